@@ -1,0 +1,139 @@
+#pragma once
+
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine
+{
+
+class Scene;
+
+// A per-scene service that takes part in the frame (input, physics, tweens, rendering...).
+// Created on first use through Scene::System<T>(); destroyed with the scene, after every object.
+class FrameSystem
+{
+public:
+  virtual ~FrameSystem() = default;
+  virtual void OnInput() {}
+  virtual void OnFixedStep() {}
+  virtual void OnTweens() {}
+  virtual void OnRender() {}
+  virtual void OnEndOfFrame() {}
+  // An object is about to be deleted: drop whatever refers to it (tweens, delayed calls...).
+  virtual void OnObjectDestroyed(Object&) {}
+};
+
+// The scene: owns the root objects and runs frames in this order:
+//   set-up of new components -> Start -> input -> fixed steps (0.02 s of scaled time each) ->
+//   Update -> tweens -> routines -> LateUpdate -> render -> end-of-frame routines ->
+//   deferred destruction.
+class Scene
+{
+public:
+  explicit Scene(uint64_t seed = 1);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  Object& CreateObject(std::string name, Object* parent = nullptr);
+  const std::vector<std::unique_ptr<Object>>& roots() const { return _roots; }
+  // The first object with this name anywhere in the scene (depth first), or null.
+  Object* Find(std::string_view name) const;
+
+  template <class T> T* FindComponent(bool includeInactive = false) const
+  {
+    for (const auto& r : _roots)
+      if (auto* t = r->GetComponentInChildren<T>(includeInactive))
+        return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> FindComponents(bool includeInactive = false) const
+  {
+    std::vector<T*> out;
+    for (const auto& r : _roots)
+      for (auto* t : r->GetComponentsInChildren<T>(includeInactive))
+        out.push_back(t);
+    return out;
+  }
+
+  // One frame. Headless runs pass nothing and step exactly 1/60 s.
+  void Step(float unscaledDelta = Time::kHeadlessFrame);
+  void StepFrames(int frames);
+  // Steps whole frames until at least `seconds` of unscaled time have passed.
+  void StepSeconds(float seconds);
+  // Runs the set-up (Awake, OnEnable) of components added since the last frame, now. Code that
+  // builds objects and needs them set up at once calls this; frames call it themselves.
+  void AwakePending();
+  // Deletes the objects whose destruction was requested. Frames do this at their end.
+  void FlushDestroyed();
+
+  Time& time() { return _time; }
+  const Time& time() const { return _time; }
+  Random& random() { return _random; }
+  Application& application() { return _application; }
+  RoutineScheduler& routines() { return _routines; }
+  bool inFrame() const { return _inFrame; }
+
+  template <class T> T& System()
+  {
+    auto it = _systemIndex.find(std::type_index(typeid(T)));
+    if (it != _systemIndex.end())
+      return static_cast<T&>(*_systems[it->second]);
+    auto system = std::make_unique<T>(*this);
+    T& ref = *system;
+    _systemIndex.emplace(std::type_index(typeid(T)), _systems.size());
+    _systems.push_back(std::move(system));
+    return ref;
+  }
+  template <class T> T* FindSystem() const
+  {
+    auto it = _systemIndex.find(std::type_index(typeid(T)));
+    return it == _systemIndex.end() ? nullptr : static_cast<T*>(_systems[it->second].get());
+  }
+
+  // Runs when the scene goes, before any object is deleted; singletons clear themselves here.
+  void OnTeardown(std::function<void()> callback) { _teardown.push_back(std::move(callback)); }
+
+private:
+  friend class Object;
+  friend class Component;
+  void Register(Component& c);
+  void RequestDestroy(Object& o);
+  void RequestDestroy(Component& c);
+  void NotifyEnabledState(Component& c);
+  void RunStarts();
+  template <class Fn> void ForEachLiveComponent(Fn&& fn);
+  void DestroyObjectNow(Object& o);
+  void DestroyComponentNow(Component& c);
+
+  Time _time;
+  Random _random;
+  Application _application;
+  RoutineScheduler _routines;
+  std::vector<std::unique_ptr<FrameSystem>> _systems;
+  std::unordered_map<std::type_index, size_t> _systemIndex;
+  std::vector<std::unique_ptr<Object>> _roots;
+  // Every live component in the order it was added; iteration snapshots it.
+  std::vector<Ref<Component>> _all;
+  std::vector<Ref<Component>> _pendingAwake;
+  std::vector<Ref<Component>> _pendingStart;
+  std::vector<Ref<Object>> _destroyObjects;
+  std::vector<Ref<Component>> _destroyComponents;
+  std::vector<Component*> _snapshot;
+  std::vector<std::function<void()>> _teardown;
+  float _fixedAccumulator = 0.0f;
+  bool _inFrame = false;
+  bool _tearingDown = false;
+};
+
+} // namespace engine
