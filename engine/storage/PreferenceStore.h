@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine
+{
+
+// Typed key/value preferences (string, int, float), held in memory and persisted to
+// `prefs.sqlite` in the data dir by Save(), which writes every change since the last Save in one
+// transaction, so a crash never leaves a torn value. A store whose file cannot be opened or read
+// keeps working in memory and logs one line naming the file and the problem.
+class PreferenceStore
+{
+public:
+  using Value = std::variant<std::string, int, float>;
+
+  // Opens (creating if needed) `<dataDir>/prefs.sqlite` and loads every key.
+  explicit PreferenceStore(const std::filesystem::path& dataDir);
+  // An in-memory store that never touches the disk (tests).
+  PreferenceStore();
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  bool HasKey(const std::string& key) const;
+  void Delete(const std::string& key);
+  void DeleteAll();
+
+  void SetString(const std::string& key, const std::string& value);
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  // A key of another type reads as the fallback.
+  std::string GetString(const std::string& key, const std::string& fallback = "") const;
+  int GetInt(const std::string& key, int fallback = 0) const;
+  float GetFloat(const std::string& key, float fallback = 0.0f) const;
+  std::optional<Value> Get(const std::string& key) const;
+  std::vector<std::string> Keys() const; // sorted
+
+  // Flushes every change since the last Save to disk in one transaction. False (and one log
+  // line) when the write failed; the values stay in memory and the next Save tries again.
+  bool Save();
+  const std::filesystem::path& path() const { return _path; }
+
+private:
+  struct Db;
+  std::filesystem::path _path;
+  std::unique_ptr<Db> _db;
+  std::map<std::string, Value> _values;
+  std::map<std::string, bool> _dirty; // key -> true: write, false: delete
+  bool _clearAll = false;
+};
+
+} // namespace engine
