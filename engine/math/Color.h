@@ -29,8 +29,8 @@ struct Color
   friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
-// HTML colour strings: "#RGB", "#RRGGBB", "#RGBA", "#RRGGBBAA" (hexadecimal digits; the '#' may
-// be left out for the digit forms) or a colour name ("red", "cyan", "blue", "darkblue",
+// HTML colour strings: a leading '#' followed by RGB, RRGGBB, RGBA or RRGGBBAA hexadecimal digits
+// (the '#' is required: "811F1F" does not parse), or a colour name ("red", "cyan", "blue", "darkblue",
 // "lightblue", "purple", "yellow", "lime", "fuchsia", "white", "silver", "grey", "gray", "black",
 // "orange", "brown", "maroon", "green", "olive", "navy", "teal", "aqua", "magenta").
 // Empty when the text does not parse.
