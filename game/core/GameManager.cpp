@@ -16,6 +16,7 @@
 #include "game/core/SaveManager.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
+#include "game/stages/Wound.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/DebugPanel.h"
 #include "game/monetisation/RemoteValuesController.h"
