@@ -1,10 +1,10 @@
+#include "game/core/BaseGameplayStage.h"
+
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "game/core/BaseGameplayStage.h"
 #include "game/core/Level.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace
@@ -34,7 +34,8 @@ protected:
     tool->SetActive(false);
     scene.AwakePending();
     progress = stage->OnProgressChanged.Subscribe([this](float p) { events.push_back(p); });
-    finished = stage->OnStageFinished.Subscribe([this](BaseGameplayStage&) { events.push_back(-1.0f); });
+    finished =
+        stage->OnStageFinished.Subscribe([this](BaseGameplayStage&) { events.push_back(-1.0f); });
   }
   engine::Scene scene;
   ProbeStage* stage = nullptr;

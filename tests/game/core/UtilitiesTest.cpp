@@ -9,7 +9,6 @@
 #include "game/core/SlowmoToggler.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -142,7 +141,8 @@ TEST(BasicRoutineHandlerTest, WaitsScaledTimeAndUpdatesEveryFrame)
   handler->WaitForSeconds(1.0f, [&] { ++waited; });
   std::vector<float> updates;
   int completed = 0;
-  handler->UpdateForSeconds(0.02f, [&](float t) { updates.push_back(t); }, [&] { ++completed; });
+  handler->UpdateForSeconds(
+      0.02f, [&](float t) { updates.push_back(t); }, [&] { ++completed; });
   EXPECT_TRUE(updates.empty()) << "updates start with the next frame";
   scene.StepSeconds(1.9f);
   EXPECT_EQ(waited, 0);
