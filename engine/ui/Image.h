@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/ui/Graphic.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::ui
+{
+
+// A picture by asset name, with its size in pixels (0 x 0 when unknown).
+struct Sprite
+{
+  std::string name;
+  Vec2 size{0.0f};
+
+  bool IsEmpty() const { return name.empty(); }
+  friend bool operator==(const Sprite&, const Sprite&) = default;
+};
+
+enum class ImageType
+{
+  Simple,
+  // Only the part given by the fill amount and method is drawn.
+  Filled,
+};
+
+// How a filled image reveals itself as its fill amount grows. The fill origin says where it
+// starts:
+//   Horizontal  0 left, 1 right;
+//   Vertical    0 bottom, 1 top;
+//   Radial90    (around a corner) 0 bottom left, 1 top left, 2 top right, 3 bottom right;
+//   Radial180   (around an edge's middle) 0 bottom, 1 left, 2 top, 3 right;
+//   Radial360   (around the centre, starting towards) 0 bottom, 1 right, 2 top, 3 left.
+enum class FillMethod
+{
+  Horizontal,
+  Vertical,
+  Radial90,
+  Radial180,
+  Radial360,
+};
+
+// A sprite drawn over the rectangle (a plain colour when it has none).
+class Image : public Graphic
+{
+public:
+  Sprite sprite;
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Radial360;
+  // See FillMethod; values outside the method's range are clamped into it.
+  int fillOrigin = 0;
+  // Radial fills turn clockwise as seen on the screen; otherwise counter-clockwise.
+  bool fillClockwise = true;
+  // Draws the sprite at its aspect ratio, fitted inside the rectangle.
+  bool preserveAspect = false;
+
+  // Clamped to [0, 1]; a NaN is read as 0.
+  float fillAmount() const { return _fillAmount; }
+  void SetFillAmount(float amount);
+
+  // Makes the rectangle the sprite's pixel size (nothing without a sprite size).
+  void SetNativeSize();
+
+  // The visible part of the rectangle, in the element's local space, as a polygon to be drawn as a
+  // triangle fan around its first point (it is star-shaped around that point): the four corners
+  // (counter-clockwise from bottom left) for a simple image, the filled part for a filled one;
+  // empty when nothing shows.
+  std::vector<Vec2> VisibleShape() const;
+
+private:
+  float _fillAmount = 1.0f;
+};
+
+} // namespace engine::ui
