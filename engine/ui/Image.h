@@ -2,22 +2,12 @@
 
 #include "engine/math/Math.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
 
-#include <string>
 #include <vector>
 
 namespace engine::ui
 {
-
-// A picture by asset name, with its size in pixels (0 x 0 when unknown).
-struct Sprite
-{
-  std::string name;
-  Vec2 size{0.0f};
-
-  bool IsEmpty() const { return name.empty(); }
-  friend bool operator==(const Sprite&, const Sprite&) = default;
-};
 
 enum class ImageType
 {
@@ -47,6 +37,8 @@ class Image : public Graphic
 {
 public:
   Sprite sprite;
+  // Drawn instead of `sprite` while not empty; a control's sprite-swap transition sets it.
+  Sprite overrideSprite;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   // See FillMethod; values outside the method's range are clamped into it.
@@ -55,6 +47,9 @@ public:
   bool fillClockwise = true;
   // Draws the sprite at its aspect ratio, fitted inside the rectangle.
   bool preserveAspect = false;
+
+  // What to draw: the override when set, else the sprite.
+  const Sprite& activeSprite() const { return overrideSprite.IsEmpty() ? sprite : overrideSprite; }
 
   // Clamped to [0, 1]; a NaN is read as 0.
   float fillAmount() const { return _fillAmount; }

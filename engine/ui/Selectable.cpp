@@ -45,6 +45,22 @@ Color Selectable::TintColor() const
   return {c.r * m, c.g * m, c.b * m, c.a * m};
 }
 
+Sprite Selectable::StateSprite() const
+{
+  if (transition != Transition::SpriteSwap)
+    return {};
+  switch (CurrentState())
+  {
+  case SelectionState::Normal:
+    return {};
+  case SelectionState::Pressed:
+    return spriteState.pressedSprite;
+  case SelectionState::Disabled:
+    return spriteState.disabledSprite;
+  }
+  return {};
+}
+
 void Selectable::Awake()
 {
   if (!targetGraphic)

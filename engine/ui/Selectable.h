@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine::ui
 {
@@ -23,6 +24,8 @@ enum class Transition
   None,
   // The target graphic's tint follows the state.
   ColorTint,
+  // The target image shows the state's sprite (its own sprite while normal).
+  SpriteSwap,
 };
 
 struct ColorBlock
@@ -31,6 +34,13 @@ struct ColorBlock
   Color pressedColor{0.784f, 0.784f, 0.784f, 1.0f};
   Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
   float colorMultiplier = 1.0f;
+};
+
+// Sprites of a sprite-swap transition; an empty one leaves the image's own sprite.
+struct SpriteState
+{
+  Sprite pressedSprite;
+  Sprite disabledSprite;
 };
 
 // Base of the controls a finger presses (Button, Toggle). The UISystem presses them: a touch that
@@ -43,7 +53,8 @@ public:
   bool interactable = true;
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
-  // The graphic tinted by the transition; the graphic on the same object when left empty at
+  SpriteState spriteState;
+  // The graphic the transition acts on; the graphic on the same object when left empty at
   // set-up.
   Ref<Graphic> targetGraphic;
 
@@ -52,6 +63,8 @@ public:
   SelectionState CurrentState() const;
   // The transition's colour for the current state (white without a transition).
   Color TintColor() const;
+  // The sprite-swap sprite for the current state (empty while normal or without that transition).
+  Sprite StateSprite() const;
 
 protected:
   void Awake() override;

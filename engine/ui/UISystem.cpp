@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -35,6 +36,28 @@ bool DrawnAsOverlay(const Canvas& c)
 {
   return c.renderMode() == CanvasRenderMode::ScreenSpaceOverlay ||
          (c.renderMode() == CanvasRenderMode::ScreenSpaceCamera && !c.uiCamera());
+}
+
+// Parents first, so a group arranges children whose own groups then arrange theirs.
+void ArrangeLayouts(Object& o)
+{
+  for (LayoutGroup* g : o.GetComponents<LayoutGroup>())
+    if (g->enabled())
+      g->ArrangeIfChanged();
+}
+
+void ApplyTransitions(Object& o)
+{
+  for (Selectable* s : o.GetComponents<Selectable>())
+  {
+    Graphic* target = s->targetGraphic.Get();
+    if (!target)
+      continue;
+    target->tint = s->TintColor();
+    auto* image = dynamic_cast<Image*>(target);
+    if (image && s->transition == Transition::SpriteSwap)
+      image->overrideSprite = s->StateSprite();
+  }
 }
 
 template <class Fn> void ForEachVisible(Object& o, Fn&& fn)
@@ -227,9 +250,9 @@ void UISystem::ProcessTouches(const std::vector<Touch>& touches)
     if (touch.phase != TouchPhase::Ended)
       continue;
     Selectable* pressed = it->pressed.Get();
+    // The handler may change anything in the UI; `it` is not used after it.
     if (pressed && it->armed && pressed == over && pressed->IsInteractable())
-      pressed
-          ->OnPointerClick(); // may change the UI and the pointer list's owners; `it` unused after
+      pressed->OnPointerClick();
   }
 }
 
@@ -296,21 +319,9 @@ void UISystem::UpdateCanvases()
   for (Canvas* c : canvases)
     c->Refresh();
   for (Canvas* c : canvases)
-    ForEachVisible(c->object(),
-                   [](Object& o)
-                   {
-                     for (LayoutGroup* g : o.GetComponents<LayoutGroup>())
-                       if (g->enabled())
-                         g->ArrangeIfChanged();
-                   });
+    ForEachVisible(c->object(), ArrangeLayouts);
   for (Canvas* c : canvases)
-    ForEachVisible(c->object(),
-                   [](Object& o)
-                   {
-                     for (Selectable* s : o.GetComponents<Selectable>())
-                       if (Graphic* target = s->targetGraphic.Get())
-                         target->tint = s->TintColor();
-                   });
+    ForEachVisible(c->object(), ApplyTransitions);
 }
 
 void UISystem::OnInput()

@@ -321,6 +321,27 @@ TEST_F(UISystemTest, PressTintsTheTargetGraphic)
   EXPECT_EQ(image.RenderColor(), Color(0.784f, 0, 0, 0.5f));
 }
 
+TEST_F(UISystemTest, SpriteSwapShowsTheStateSprite)
+{
+  Button& button = AddButton(canvas.object(), "upgrade", {100, 100, 200, 80});
+  Image& image = *button.object().GetComponent<Image>();
+  image.sprite = {"ui/upgrade"};
+  button.transition = Transition::SpriteSwap;
+  button.spriteState = {{"ui/upgrade_pressed"}, {"ui/upgrade_disabled"}};
+  scene.Step();
+  EXPECT_EQ(image.activeSprite().name, "ui/upgrade");
+  EXPECT_EQ(image.tint, Color::White());
+  Frame({At(0, TouchPhase::Began, {150, 120})});
+  EXPECT_EQ(image.activeSprite().name, "ui/upgrade_pressed");
+  Frame({At(0, TouchPhase::Ended, {150, 120})});
+  button.interactable = false;
+  scene.Step();
+  EXPECT_EQ(image.activeSprite().name, "ui/upgrade_disabled");
+  button.interactable = true;
+  scene.Step();
+  EXPECT_EQ(image.activeSprite().name, "ui/upgrade");
+}
+
 TEST_F(UISystemTest, DrawListIsBottomFirstWithGroupAlpha)
 {
   Object& panel = CreateUIObject(canvas.object(), "panel");
