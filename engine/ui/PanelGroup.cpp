@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
+#include "engine/ui/ComponentKind.h"
 
 #include <cmath>
 #include <vector>
@@ -17,18 +18,21 @@ void PanelGroup::SetAlpha(float alpha)
 GroupState ApplyGroups(const Object& object, const GroupState& above)
 {
   GroupState state = above;
-  const auto groups = object.GetComponents<PanelGroup>();
-  for (const PanelGroup* g : groups)
-    if (g->enabled() && g->ignoreParentGroups)
-      state = GroupState{};
-  for (const PanelGroup* g : groups)
-  {
-    if (!g->enabled())
-      continue;
-    state.alpha *= g->alpha();
-    state.interactable = state.interactable && g->interactable;
-    state.blocksInput = state.blocksInput && g->blocksInput;
-  }
+  ForEachOfKind<PanelGroup>(object, kGroupKind,
+                            [&](const PanelGroup& g)
+                            {
+                              if (g.enabled() && g.ignoreParentGroups)
+                                state = GroupState{};
+                            });
+  ForEachOfKind<PanelGroup>(object, kGroupKind,
+                            [&](const PanelGroup& g)
+                            {
+                              if (!g.enabled())
+                                return;
+                              state.alpha *= g.alpha();
+                              state.interactable = state.interactable && g.interactable;
+                              state.blocksInput = state.blocksInput && g.blocksInput;
+                            });
   return state;
 }
 

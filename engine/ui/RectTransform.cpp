@@ -184,11 +184,7 @@ void RectTransform::StretchToParent()
 
 std::array<Vec3, 4> RectTransform::WorldCorners() const
 {
-  const Rect r = rect();
-  const Mat4 m = transform().localToWorldMatrix();
-  auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0.0f, 1.0f)); };
-  return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()),
-          at(r.xMax(), r.yMin())};
+  return WorldCornersOf(transform().localToWorldMatrix(), rect());
 }
 
 std::array<Vec2, 4> RectTransform::ScreenCorners() const
@@ -223,21 +219,9 @@ Rect RectTransform::CanvasRect() const
 
 bool RectTransform::ScreenPointToLocalPoint(const Vec2& screenPoint, Vec2& localPoint) const
 {
-  const Mat4 toWorld = transform().localToWorldMatrix();
-  if (std::abs(glm::determinant(toWorld)) < 1e-12f)
-    return false;
-  const Mat4 toLocal = glm::inverse(toWorld);
   const Canvas* c = canvas();
   const ScreenRay ray = c ? c->ScreenPointToRay(screenPoint) : OverlayRay(screenPoint);
-  const Vec3 origin = Vec3(toLocal * Vec4(ray.origin, 1.0f));
-  const Vec3 direction = Vec3(toLocal * Vec4(ray.direction, 0.0f));
-  if (std::abs(direction.z) < 1e-9f)
-    return false;
-  const float t = -origin.z / direction.z;
-  if (t < 0.0f && !ray.bothWays)
-    return false;
-  localPoint = Vec2(origin + direction * t);
-  return true;
+  return RayToLocalPlane(transform().localToWorldMatrix(), ray, localPoint);
 }
 
 bool RectTransform::ScreenPointToWorldPoint(const Vec2& screenPoint, Vec3& worldPoint) const
@@ -253,6 +237,29 @@ bool RectTransform::ContainsScreenPoint(const Vec2& screenPoint) const
 {
   Vec2 local;
   return ScreenPointToLocalPoint(screenPoint, local) && rect().Contains(local);
+}
+
+bool RayToLocalPlane(const Mat4& toWorld, const ScreenRay& ray, Vec2& localPoint)
+{
+  if (std::abs(glm::determinant(glm::mat3(toWorld))) < 1e-12f)
+    return false;
+  const Mat4 toLocal = glm::inverse(toWorld);
+  const Vec3 origin = Vec3(toLocal * Vec4(ray.origin, 1.0f));
+  const Vec3 direction = Vec3(toLocal * Vec4(ray.direction, 0.0f));
+  if (std::abs(direction.z) < 1e-9f)
+    return false;
+  const float t = -origin.z / direction.z;
+  if (t < 0.0f && !ray.bothWays)
+    return false;
+  localPoint = Vec2(origin + direction * t);
+  return true;
+}
+
+std::array<Vec3, 4> WorldCornersOf(const Mat4& toWorld, const Rect& r)
+{
+  auto at = [&](float x, float y) { return Vec3(toWorld * Vec4(x, y, 0.0f, 1.0f)); };
+  return {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()),
+          at(r.xMax(), r.yMin())};
 }
 
 RectTransform& RequireRectTransform(Object& object)

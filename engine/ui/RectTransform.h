@@ -111,6 +111,15 @@ private:
   Vec2 _sizeDelta{100.0f};
 };
 
+struct ScreenRay;
+
+// Where `ray` meets the z = 0 plane of the space that `toWorld` maps to the world, in that space.
+// False when the plane is edge-on to the ray, behind its origin (for one-way rays) or the mapping
+// squashes it to nothing.
+bool RayToLocalPlane(const Mat4& toWorld, const ScreenRay& ray, Vec2& localPoint);
+// Corners of a local rectangle mapped to the world: bottom left, top left, top right, bottom right.
+std::array<Vec3, 4> WorldCornersOf(const Mat4& toWorld, const Rect& rect);
+
 // The RectTransform of `object`, added when it has none.
 RectTransform& RequireRectTransform(Object& object);
 // A child of `parent` carrying a RectTransform: centred anchors and pivot, 100 x 100, at anchored

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ComponentKind.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
@@ -38,26 +39,32 @@ bool DrawnAsOverlay(const Canvas& c)
          (c.renderMode() == CanvasRenderMode::ScreenSpaceCamera && !c.uiCamera());
 }
 
-// Parents first, so a group arranges children whose own groups then arrange theirs.
+void ArrangeLayout(LayoutGroup& g)
+{
+  if (g.enabled() && !g.IsDestroyed())
+    g.ArrangeIfChanged();
+}
+
+// Called parents first, so a group arranges children whose own groups then arrange theirs.
 void ArrangeLayouts(Object& o)
 {
-  for (LayoutGroup* g : o.GetComponents<LayoutGroup>())
-    if (g->enabled())
-      g->ArrangeIfChanged();
+  ForEachOfKind<LayoutGroup>(o, kLayoutKind, ArrangeLayout);
+}
+
+void ApplyTransition(Selectable& s)
+{
+  Graphic* target = s.targetGraphic.Get();
+  if (!target)
+    return;
+  target->tint = s.TintColor();
+  auto* image = dynamic_cast<Image*>(target);
+  if (image && s.transition == Transition::SpriteSwap)
+    image->overrideSprite = s.StateSprite();
 }
 
 void ApplyTransitions(Object& o)
 {
-  for (Selectable* s : o.GetComponents<Selectable>())
-  {
-    Graphic* target = s->targetGraphic.Get();
-    if (!target)
-      continue;
-    target->tint = s->TintColor();
-    auto* image = dynamic_cast<Image*>(target);
-    if (image && s->transition == Transition::SpriteSwap)
-      image->overrideSprite = s->StateSprite();
-  }
+  ForEachOfKind<Selectable>(o, kSelectableKind, ApplyTransition);
 }
 
 template <class Fn> void ForEachVisible(Object& o, Fn&& fn)
@@ -137,24 +144,56 @@ std::vector<Canvas*> UISystem::RootCanvases() const
 
 std::vector<UISystem::Resolved> UISystem::CollectGraphics(const Canvas& canvas) const
 {
+  // World matrices and rectangle sizes are carried down the tree rather than recomputed up the
+  // parent chain for every element.
   std::vector<Resolved> out;
   const Object& root = canvas.object();
-  const GroupState above = root.parent() ? ResolveGroups(*root.parent()) : GroupState{};
-  auto visit = [&](auto&& self, const Object& o, const GroupState& state) -> void
+  const Object* parent = root.parent();
+  const GroupState above = parent ? ResolveGroups(*parent) : GroupState{};
+  const Mat4 parentToWorld = parent ? parent->transform().localToWorldMatrix() : Mat4(1.0f);
+  const RectTransform* parentRect = canvas.rectTransform().parentRect();
+  const Vec2 parentSize = parentRect ? parentRect->size() : Vec2(0.0f);
+
+  auto visit = [&](auto&& self, const Object& o, const GroupState& state, const Mat4& toParentWorld,
+                   const Vec2& parentRectSize) -> void
   {
     if (!Visible(o))
       return;
-    if (&o != &root)
-      if (const auto* nested = o.GetComponent<Canvas>(); nested && !nested->enabled())
-        return;
-    const GroupState here = ApplyGroups(o, state);
-    for (Graphic* g : o.GetComponents<Graphic>())
-      if (g->enabled() && !g->IsDestroyed() && g->rectTransform())
-        out.push_back({g, here});
+    const RectTransform* rect = nullptr;
+    const Canvas* nested = nullptr;
+    bool grouped = false;
+    bool drawn = false;
+    for (const auto& c : o.components())
+    {
+      const uint8_t kind = KindOf(*c);
+      if ((kind & kRectKind) && !rect)
+        rect = static_cast<const RectTransform*>(c.get());
+      if ((kind & kCanvasKind) && !nested && &o != &root)
+        nested = static_cast<const Canvas*>(c.get());
+      grouped = grouped || (kind & kGroupKind);
+      drawn = drawn || (kind & kGraphicKind);
+    }
+    if (nested && !nested->enabled())
+      return;
+    const GroupState here = grouped ? ApplyGroups(o, state) : state;
+    const Mat4 toWorld = toParentWorld * o.transform().localMatrix();
+    Vec2 size(0.0f);
+    if (rect)
+    {
+      size = parentRectSize * (rect->anchorMax() - rect->anchorMin()) + rect->sizeDelta();
+      const Rect local(-rect->pivot().x * size.x, -rect->pivot().y * size.y, size.x, size.y);
+      if (drawn)
+        ForEachOfKind<Graphic>(o, kGraphicKind,
+                               [&](Graphic& g)
+                               {
+                                 if (g.enabled() && !g.IsDestroyed())
+                                   out.push_back({&g, here, toWorld, local});
+                               });
+    }
     for (const auto& child : o.children())
-      self(self, *child, here);
+      self(self, *child, here, toWorld, size);
   };
-  visit(visit, root, above);
+  visit(visit, root, above, parentToWorld, parentSize);
   return out;
 }
 
@@ -164,12 +203,14 @@ std::vector<Graphic*> UISystem::Hits(const Vec2& screenPoint, bool all) const
   const auto canvases = RootCanvases();
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
   {
+    const ScreenRay ray = (*c)->ScreenPointToRay(screenPoint);
     const auto graphics = CollectGraphics(**c);
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
     {
       if (!it->graphic->raycastTarget || !it->group.blocksInput)
         continue;
-      if (!it->graphic->rectTransform()->ContainsScreenPoint(screenPoint))
+      Vec2 local;
+      if (!RayToLocalPlane(it->toWorld, ray, local) || !it->rect.Contains(local))
         continue;
       hits.push_back(it->graphic);
       if (!all)
@@ -303,7 +344,9 @@ std::vector<UIDrawItem> UISystem::DrawList() const
       UIDrawItem item;
       item.graphic = r.graphic;
       item.canvas = c;
-      item.screenCorners = r.graphic->rectTransform()->ScreenCorners();
+      const auto world = WorldCornersOf(r.toWorld, r.rect);
+      for (size_t i = 0; i < 4; ++i)
+        item.screenCorners[i] = c->WorldToScreenPoint(world[i]);
       item.color = Multiply(r.graphic->color, r.graphic->tint);
       item.color.a *= r.group.alpha;
       item.group = r.group;

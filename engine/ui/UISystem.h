@@ -5,6 +5,7 @@
 #include "engine/input/Touch.h"
 #include "engine/math/Color.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/Rect.h"
 
 #include <array>
 #include <functional>
@@ -115,10 +116,13 @@ private:
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
 
+  // A graphic with what the traversal worked out for it on the way down.
   struct Resolved
   {
     Graphic* graphic;
     GroupState group;
+    Mat4 toWorld;
+    Rect rect;
   };
   std::vector<Resolved> CollectGraphics(const Canvas& canvas) const;
   // Stops at the first hit unless `all`.
