@@ -86,7 +86,18 @@ std::vector<Vec2> Image::VisibleShape() const
   const RectTransform* rect = rectTransform();
   if (!rect)
     return {};
-  const Rect r = rect->rect();
+  Rect r = rect->rect();
+  const Vec2 spriteSize = activeSprite().size;
+  if (preserveAspect && spriteSize.x > 0.0f && spriteSize.y > 0.0f && r.width > 0.0f &&
+      r.height > 0.0f)
+  {
+    // The largest rectangle of the sprite's aspect inside, placed by the pivot.
+    const float scale = std::min(r.width / spriteSize.x, r.height / spriteSize.y);
+    const Vec2 fitted = spriteSize * scale;
+    const Vec2 pivot = rect->pivot();
+    r = {r.x + (r.width - fitted.x) * pivot.x, r.y + (r.height - fitted.y) * pivot.y, fitted.x,
+         fitted.y};
+  }
   if (type == ImageType::Simple)
     return Corners(r);
   const float f = _fillAmount;

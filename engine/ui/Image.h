@@ -45,7 +45,8 @@ public:
   int fillOrigin = 0;
   // Radial fills turn clockwise as seen on the screen; otherwise counter-clockwise.
   bool fillClockwise = true;
-  // Draws the sprite at its aspect ratio, fitted inside the rectangle.
+  // Draws the sprite at its aspect ratio, as large as fits inside the rectangle, placed by the
+  // pivot (needs the sprite's size).
   bool preserveAspect = false;
 
   // What to draw: the override when set, else the sprite.
@@ -58,10 +59,10 @@ public:
   // Makes the rectangle the sprite's pixel size (nothing without a sprite size).
   void SetNativeSize();
 
-  // The visible part of the rectangle, in the element's local space, as a polygon to be drawn as a
-  // triangle fan around its first point (it is star-shaped around that point): the four corners
-  // (counter-clockwise from bottom left) for a simple image, the filled part for a filled one;
-  // empty when nothing shows.
+  // The visible part of the rectangle (fitted to the sprite with preserveAspect), in the element's
+  // local space, as a polygon to be drawn as a triangle fan around its first point (it is
+  // star-shaped around that point): the four corners (counter-clockwise from bottom left) for a
+  // simple image, the filled part for a filled one; empty when nothing shows.
   std::vector<Vec2> VisibleShape() const;
 
 private:

@@ -83,6 +83,12 @@ TEST_F(ImageTest, VisibleShapeFollowsTheFill)
 
   image.SetFillAmount(0.0f);
   EXPECT_TRUE(image.VisibleShape().empty());
+
+  // A 2:1 sprite kept at its aspect: 100 x 50, centred by the pivot.
+  image.type = ImageType::Simple;
+  image.sprite = {"ui/banner", {200, 100}};
+  image.preserveAspect = true;
+  ExpectShape(image.VisibleShape(), {{-50, -25}, {50, -25}, {50, 25}, {-50, 25}});
 }
 
 TEST_F(ImageTest, NativeSizeTakesTheSpriteSize)
