@@ -14,13 +14,16 @@ namespace engine
 // Typed key/value preferences (string, int, float), held in memory and persisted to
 // `prefs.sqlite` in the data dir by Save(), which writes every change since the last Save in one
 // transaction, so a crash never leaves a torn value. A store whose file cannot be opened or read
-// keeps working in memory and logs one line naming the file and the problem.
+// keeps working in memory and logs one line naming the file and the problem; a file that is not a
+// database (or is damaged) is moved aside to `prefs.sqlite.corrupt-<n>`, never deleted, and a new
+// one is started. Keys and string values may hold any bytes. Main thread only.
 class PreferenceStore
 {
 public:
   using Value = std::variant<std::string, int, float>;
 
-  // Opens (creating if needed) `<dataDir>/prefs.sqlite` and loads every key.
+  // Opens (creating the folder and file if needed) `<dataDir>/prefs.sqlite` and loads every key.
+  // The destructor does not save: changes not flushed by Save() are dropped.
   explicit PreferenceStore(const std::filesystem::path& dataDir);
   // An in-memory store that never touches the disk (tests).
   PreferenceStore();
@@ -46,9 +49,15 @@ public:
   // line) when the write failed; the values stay in memory and the next Save tries again.
   bool Save();
   const std::filesystem::path& path() const { return _path; }
+  // True while the store has its file open; false for the in-memory store and for one whose file
+  // could not be opened (Save retries the file).
+  bool IsPersistent() const { return _db != nullptr; }
 
 private:
   struct Db;
+  bool Connect();
+  int Load(Db& db, std::string& problem);
+
   std::filesystem::path _path;
   std::unique_ptr<Db> _db;
   std::map<std::string, Value> _values;

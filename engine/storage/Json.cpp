@@ -1,0 +1,106 @@
+#include "engine/storage/Json.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace engine::Json
+{
+namespace
+{
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest names the place.
+std::string WithoutPrefix(const char* what)
+{
+  std::string_view text(what);
+  if (!text.empty() && text.front() == '[')
+  {
+    const auto end = text.find("] ");
+    if (end != std::string_view::npos)
+      text.remove_prefix(end + 2);
+  }
+  return std::string(text);
+}
+
+std::string Describe(const Value& value)
+{
+  switch (value.type())
+  {
+  case Value::value_t::number_integer:
+  case Value::value_t::number_unsigned:
+  case Value::value_t::number_float:
+    return "number " + value.dump();
+  case Value::value_t::boolean:
+    return value.dump();
+  default:
+    return value.type_name();
+  }
+}
+
+std::string Where(const std::string& path)
+{
+  return path.empty() ? "the top-level value" : path;
+}
+} // namespace
+
+std::optional<Value> Parse(std::string_view text, std::string* error)
+{
+  try
+  {
+    return Value::parse(text.begin(), text.end(), nullptr, true, false);
+  }
+  catch (const Value::exception& e)
+  {
+    if (error)
+      *error = "not valid JSON: " + WithoutPrefix(e.what());
+    return std::nullopt;
+  }
+}
+
+std::string Dump(const Value& value)
+{
+  return value.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
+bool Dump(const Value& value, std::string& out, std::string* error)
+{
+  try
+  {
+    out = value.dump(-1, ' ', false, Value::error_handler_t::strict);
+    return true;
+  }
+  catch (const Value::exception& e)
+  {
+    if (error)
+      *error = "cannot write JSON: " + WithoutPrefix(e.what());
+    return false;
+  }
+}
+
+namespace detail
+{
+double ShortestFloat(float value)
+{
+  if (!std::isfinite(value))
+    return static_cast<double>(value);
+  // The shortest decimal that reads back as this float, as a double: the writer then prints
+  // that decimal rather than the float's exact binary value widened to double digits.
+  char buffer[64];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  double widened = static_cast<double>(value);
+  std::from_chars(buffer, written.ptr, widened);
+  return widened;
+}
+
+bool Fail(ReadContext& context, const char* expected, const Value& found)
+{
+  context.error = Where(context.path) + ": expected " + expected + ", found " + Describe(found);
+  return false;
+}
+
+bool FailRange(ReadContext& context, const Value& found, const char* target)
+{
+  context.error = Where(context.path) + ": " + found.dump() + " is out of range for " + target;
+  return false;
+}
+} // namespace detail
+
+} // namespace engine::Json

@@ -1,0 +1,409 @@
+#include "engine/storage/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace engine
+{
+namespace
+{
+constexpr const char* kFileName = "prefs.sqlite";
+
+// `value` is declared without a type so SQLite applies no affinity: a string "123" stays text and
+// a float stays a float, whatever the row's `type` says.
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs ("
+                                     "key TEXT PRIMARY KEY NOT NULL, "
+                                     "type TEXT NOT NULL, "
+                                     "value)";
+
+constexpr const char* kTypeString = "string";
+constexpr const char* kTypeInt = "int";
+constexpr const char* kTypeFloat = "float";
+
+bool IsDamaged(int code)
+{
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Text(sqlite3_stmt* statement, int column)
+{
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  const int size = sqlite3_column_bytes(statement, column);
+  return bytes ? std::string(bytes, static_cast<size_t>(size)) : std::string();
+}
+
+// Quoted so a key holding blanks or line breaks still reads as one item in a log line.
+std::string Quoted(const std::string& text)
+{
+  std::string out = "\"";
+  for (char c : text)
+  {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+} // namespace
+
+struct PreferenceStore::Db
+{
+  sqlite3* handle = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_stmt* removeAll = nullptr;
+
+  Db() = default;
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+  ~Db()
+  {
+    sqlite3_finalize(upsert);
+    sqlite3_finalize(remove);
+    sqlite3_finalize(removeAll);
+    sqlite3_close_v2(handle);
+  }
+
+  std::string Error() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
+
+  // Opens the file and readies the table and statements. On failure returns the SQLite code and
+  // leaves `problem` set; the caller drops the Db, which closes the file untouched.
+  int Open(const std::filesystem::path& file, std::string& problem)
+  {
+    int code =
+        sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code == SQLITE_OK)
+    {
+      sqlite3_extended_result_codes(handle, 1);
+      // Another process (the `prefs` command beside a running game) may hold the lock briefly.
+      sqlite3_busy_timeout(handle, 2000);
+      code = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
+    }
+    if (code == SQLITE_OK)
+      code = Prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                     upsert);
+    if (code == SQLITE_OK)
+      code = Prepare("DELETE FROM prefs WHERE key = ?1", remove);
+    if (code == SQLITE_OK)
+      code = Prepare("DELETE FROM prefs", removeAll);
+    if (code != SQLITE_OK)
+      problem = Error();
+    return code;
+  }
+
+  int Prepare(const char* sql, sqlite3_stmt*& statement)
+  {
+    return sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  }
+
+  int Exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+
+  // Runs a prepared statement to completion and resets it, so it can be bound again.
+  int Run(sqlite3_stmt* statement)
+  {
+    int code = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+  }
+};
+
+PreferenceStore::PreferenceStore(const std::filesystem::path& dataDir) : _path(dataDir / kFileName)
+{
+  Connect();
+}
+
+PreferenceStore::PreferenceStore() = default;
+
+PreferenceStore::~PreferenceStore() = default;
+
+bool PreferenceStore::Connect()
+{
+  const auto dir = _path.parent_path();
+  std::error_code ec;
+  if (!dir.empty())
+    std::filesystem::create_directories(dir, ec);
+  if (ec)
+  {
+    Log::Error("Preferences: cannot create the folder " + dir.string() + " (" + ec.message() +
+               "); values are kept in memory only");
+    return false;
+  }
+
+  std::string problem;
+  auto db = std::make_unique<Db>();
+  int code = db->Open(_path, problem);
+  if (code == SQLITE_OK)
+    code = Load(*db, problem);
+  if (code == SQLITE_OK)
+  {
+    _db = std::move(db);
+    return true;
+  }
+  db.reset();
+
+  if (!IsDamaged(code))
+  {
+    Log::Error("Preferences: cannot open " + _path.string() + " (" + problem +
+               "); values are kept in memory only");
+    return false;
+  }
+
+  // The file is not a usable database. It may still be the only copy of the player's progress,
+  // so it is moved aside, never deleted or written over.
+  std::filesystem::path aside;
+  for (int n = 1;; ++n)
+  {
+    aside = _path;
+    aside += ".corrupt-" + std::to_string(n);
+    if (!std::filesystem::exists(aside, ec) && !ec)
+      break;
+    if (ec || n > 1000)
+    {
+      Log::Error("Preferences: " + _path.string() + " is damaged (" + problem +
+                 ") and no free name was found to move it aside; values are kept in memory only");
+      return false;
+    }
+  }
+  std::filesystem::rename(_path, aside, ec);
+  if (ec)
+  {
+    Log::Error("Preferences: " + _path.string() + " is damaged (" + problem +
+               ") and could not be moved aside (" + ec.message() +
+               "); values are kept in memory only");
+    return false;
+  }
+  // A journal left beside the damaged file belongs to it; applied to the new file it would
+  // write old pages into it.
+  auto journal = _path;
+  journal += "-journal";
+  if (std::filesystem::exists(journal, ec))
+  {
+    auto journalAside = aside;
+    journalAside += "-journal";
+    std::filesystem::rename(journal, journalAside, ec);
+  }
+
+  std::string freshProblem;
+  db = std::make_unique<Db>();
+  code = db->Open(_path, freshProblem);
+  if (code != SQLITE_OK)
+  {
+    Log::Error("Preferences: " + _path.string() + " was damaged (" + problem + ") and moved to " +
+               aside.string() + "; a new file could not be created (" + freshProblem +
+               "); values are kept in memory only");
+    return false;
+  }
+  Log::Error("Preferences: " + _path.string() + " was damaged (" + problem + "); moved it to " +
+             aside.string() + " and started a new one");
+  _db = std::move(db);
+  // Whatever was read before the damage showed, or set since, belongs in the new file.
+  for (const auto& [key, value] : _values)
+    _dirty[key] = true;
+  return true;
+}
+
+int PreferenceStore::Load(Db& db, std::string& problem)
+{
+  sqlite3_stmt* select = nullptr;
+  int code = sqlite3_prepare_v2(db.handle, "SELECT key, type, value FROM prefs ORDER BY key", -1,
+                                &select, nullptr);
+  while (code == SQLITE_OK)
+  {
+    const int step = sqlite3_step(select);
+    if (step == SQLITE_DONE)
+      break;
+    if (step != SQLITE_ROW)
+    {
+      code = step;
+      break;
+    }
+    const std::string key = Text(select, 0);
+    const std::string type = Text(select, 1);
+    const int storage = sqlite3_column_type(select, 2);
+    std::optional<Value> value;
+    if (type == kTypeString && storage == SQLITE_TEXT)
+      value = Text(select, 2);
+    else if (type == kTypeInt && storage == SQLITE_INTEGER)
+    {
+      const sqlite3_int64 n = sqlite3_column_int64(select, 2);
+      if (n >= INT_MIN && n <= INT_MAX)
+        value = static_cast<int>(n);
+    }
+    else if (type == kTypeFloat && storage == SQLITE_NULL)
+      value = std::numeric_limits<float>::quiet_NaN(); // SQLite stores a bound NaN as NULL
+    else if (type == kTypeFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER))
+    {
+      const double d = sqlite3_column_double(select, 2);
+      if (!std::isfinite(d) || std::fabs(d) <= FLT_MAX)
+        value = static_cast<float>(d);
+    }
+    if (!value)
+    {
+      // Left in the file as it is: only a Set, Delete or DeleteAll of this key changes it.
+      Log::Warning("Preferences: " + _path.string() + ": skipped key " + Quoted(key) +
+                   ", its stored value does not match its type \"" + type + "\"");
+      continue;
+    }
+    // A key changed in memory (a store that opened late, in Save) keeps its newer value.
+    if (!_clearAll && !_dirty.contains(key))
+      _values.emplace(key, std::move(*value));
+  }
+  if (code != SQLITE_OK)
+    problem = db.Error();
+  sqlite3_finalize(select);
+  return code;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const
+{
+  return _values.contains(key);
+}
+
+void PreferenceStore::Delete(const std::string& key)
+{
+  _values.erase(key);
+  _dirty[key] = false;
+}
+
+void PreferenceStore::DeleteAll()
+{
+  _values.clear();
+  _dirty.clear();
+  _clearAll = true;
+}
+
+void PreferenceStore::SetString(const std::string& key, const std::string& value)
+{
+  _values[key] = value;
+  _dirty[key] = true;
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value)
+{
+  _values[key] = value;
+  _dirty[key] = true;
+}
+
+void PreferenceStore::SetFloat(const std::string& key, float value)
+{
+  _values[key] = value;
+  _dirty[key] = true;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& fallback) const
+{
+  auto it = _values.find(key);
+  if (it == _values.end())
+    return fallback;
+  const auto* value = std::get_if<std::string>(&it->second);
+  return value ? *value : fallback;
+}
+
+int PreferenceStore::GetInt(const std::string& key, int fallback) const
+{
+  auto it = _values.find(key);
+  if (it == _values.end())
+    return fallback;
+  const auto* value = std::get_if<int>(&it->second);
+  return value ? *value : fallback;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float fallback) const
+{
+  auto it = _values.find(key);
+  if (it == _values.end())
+    return fallback;
+  const auto* value = std::get_if<float>(&it->second);
+  return value ? *value : fallback;
+}
+
+std::optional<PreferenceStore::Value> PreferenceStore::Get(const std::string& key) const
+{
+  auto it = _values.find(key);
+  if (it == _values.end())
+    return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> PreferenceStore::Keys() const
+{
+  std::vector<std::string> keys;
+  keys.reserve(_values.size());
+  for (const auto& [key, value] : _values)
+    keys.push_back(key);
+  return keys;
+}
+
+bool PreferenceStore::Save()
+{
+  if (_path.empty())
+    return true;
+  // A store that could not open its file tries again, so a passing fault (a full disk, a lock
+  // held too long) does not cost the player the rest of the session.
+  if (!_db && !Connect())
+    return false;
+  if (!_clearAll && _dirty.empty())
+    return true;
+
+  Db& db = *_db;
+  int code = db.Exec("BEGIN IMMEDIATE");
+  if (code == SQLITE_OK && _clearAll)
+    code = db.Run(db.removeAll);
+  for (auto it = _dirty.begin(); code == SQLITE_OK && it != _dirty.end(); ++it)
+  {
+    const std::string& key = it->first;
+    if (!it->second)
+    {
+      sqlite3_bind_text(db.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      code = db.Run(db.remove);
+      continue;
+    }
+    const Value& value = _values.at(key);
+    sqlite3_stmt* s = db.upsert;
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const auto* text = std::get_if<std::string>(&value))
+    {
+      sqlite3_bind_text(s, 2, kTypeString, -1, SQLITE_STATIC);
+      sqlite3_bind_text(s, 3, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    }
+    else if (const auto* n = std::get_if<int>(&value))
+    {
+      sqlite3_bind_text(s, 2, kTypeInt, -1, SQLITE_STATIC);
+      sqlite3_bind_int(s, 3, *n);
+    }
+    else
+    {
+      sqlite3_bind_text(s, 2, kTypeFloat, -1, SQLITE_STATIC);
+      sqlite3_bind_double(s, 3, static_cast<double>(std::get<float>(value)));
+    }
+    code = db.Run(s);
+  }
+  if (code == SQLITE_OK)
+    code = db.Exec("COMMIT");
+  if (code != SQLITE_OK)
+  {
+    const std::string problem = db.Error();
+    if (!sqlite3_get_autocommit(db.handle))
+      db.Exec("ROLLBACK");
+    Log::Error("Preferences: could not save to " + _path.string() + " (" + problem +
+               "); the changes are kept in memory for the next save");
+    return false;
+  }
+  _dirty.clear();
+  _clearAll = false;
+  return true;
+}
+
+} // namespace engine

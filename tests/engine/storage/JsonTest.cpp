@@ -1,0 +1,276 @@
+#include "engine/storage/Json.h"
+
+#include "engine/core/Random.h"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace
+{
+// The game's save record, kept local so the test pins the stored form on its own.
+struct SaveRecord
+{
+  int currentLevelId = -999;
+  int playedLevelCount = 0;
+  int currency = 500;
+  int lastPlayedLevelIndex = 0;
+  int currentFloorDataIndex = 0;
+  int currentUnitStageIndex = 0;
+  int playedStageCount = 0;
+  int fakeUnitStageIndex = 0;
+  int currentLevelIndex = 0;
+  bool isFirstSetRemoteValues = false;
+  std::vector<int> playedLevelIds;
+  std::vector<int> hospitalFloorUpgrades;
+};
+STITCHWORKS_JSON_RECORD(SaveRecord, currentLevelId, playedLevelCount, currency,
+                        lastPlayedLevelIndex, currentFloorDataIndex, currentUnitStageIndex,
+                        playedStageCount, fakeUnitStageIndex, currentLevelIndex,
+                        isFirstSetRemoteValues, playedLevelIds, hospitalFloorUpgrades)
+
+constexpr const char* kFirstRunSave =
+    R"({"currentLevelId":-999,"playedLevelCount":0,"currency":500,"lastPlayedLevelIndex":0,)"
+    R"("currentFloorDataIndex":0,"currentUnitStageIndex":0,"playedStageCount":0,)"
+    R"("fakeUnitStageIndex":0,"currentLevelIndex":0,"isFirstSetRemoteValues":false,)"
+    R"("playedLevelIds":[],"hospitalFloorUpgrades":[]})";
+
+enum class Level
+{
+  Quiet = 0,
+  Loud = 3,
+};
+
+struct Place
+{
+  std::optional<std::string> city;
+  std::optional<std::string> country;
+};
+STITCHWORKS_JSON_RECORD_NAMED(Place, (city, "city"), (country, "country"))
+
+struct Base
+{
+  std::string id = "none";
+};
+
+// Members named apart from their fields, 64-bit and floating values, nested and optional records.
+struct Profile : Base
+{
+  std::int64_t firstTouch = 0;
+  float volume = 1.0f;
+  double ratio = 0.5;
+  Level level = Level::Quiet;
+  Place place;
+  std::optional<Place> previous;
+  std::vector<Place> visits;
+  std::map<std::string, int> counters;
+  std::vector<std::vector<int>> grid;
+  engine::Json::Value extra;
+};
+STITCHWORKS_JSON_RECORD_NAMED(Profile, (id, "user_id"), (firstTouch, "first_touch_timestamp"),
+                              (volume, "volume"), (ratio, "ratio"), (level, "log_level"),
+                              (place, "geo"), (previous, "previous"), (visits, "visits"),
+                              (counters, "counters"), (grid, "grid"), (extra, "extra"))
+} // namespace
+
+using engine::Json::FromJson;
+using engine::Json::ToJson;
+
+TEST(JsonTest, FirstRunSaveRecordIsTheStoredFormByteForByte)
+{
+  EXPECT_EQ(ToJson(SaveRecord{}), kFirstRunSave);
+
+  SaveRecord played;
+  played.currentLevelId = 12;
+  played.isFirstSetRemoteValues = true;
+  played.playedLevelIds = {3, 1, 2};
+  played.hospitalFloorUpgrades = {0, 1};
+  const std::string text = ToJson(played);
+  EXPECT_EQ(text.find(' '), std::string::npos);
+  EXPECT_NE(text.find(R"("isFirstSetRemoteValues":true,"playedLevelIds":[3,1,2],)"
+                      R"("hospitalFloorUpgrades":[0,1]})"),
+            std::string::npos);
+
+  SaveRecord back;
+  ASSERT_TRUE(FromJson(text, back));
+  EXPECT_EQ(ToJson(back), text);
+}
+
+TEST(JsonTest, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored)
+{
+  SaveRecord record;
+  std::string error;
+  ASSERT_TRUE(FromJson(R"({"currency":42,"somethingNew":{"deep":[1,2]},"playedLevelIds":[7]})",
+                       record, &error))
+      << error;
+  EXPECT_EQ(record.currency, 42);
+  EXPECT_EQ(record.currentLevelId, -999);
+  EXPECT_EQ(record.playedLevelIds, std::vector<int>{7});
+
+  SaveRecord empty;
+  ASSERT_TRUE(FromJson("{}", empty));
+  EXPECT_EQ(ToJson(empty), kFirstRunSave);
+}
+
+TEST(JsonTest, WrongTypesAndBadTextFailNamingTheFieldOrPosition)
+{
+  struct Case
+  {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"currency":"500"})", "currency: expected an integer, found string"},
+      {R"({"currency":1.5})", "currency: expected an integer, found number 1.5"},
+      {R"({"currency":null})", "currency: expected an integer, found null"},
+      {R"({"currency":3000000000})", "currency: 3000000000 is out of range for a 32-bit integer"},
+      {R"({"isFirstSetRemoteValues":1})", "isFirstSetRemoteValues: expected true or false"},
+      {R"({"playedLevelIds":{}})", "playedLevelIds: expected an array, found object"},
+      {R"({"playedLevelIds":[1,2,"x"]})", "playedLevelIds[2]: expected an integer, found string"},
+      {R"([1,2])", "the top-level value: expected an object, found array"},
+      {"", "not valid JSON"},
+      {"not json", "not valid JSON: parse error at line 1, column 2"},
+      {R"({"currency":500)", "not valid JSON: parse error at line 1, column 16"},
+      {R"({"currency":500} trailing)", "not valid JSON: parse error at line 1, column 20"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    SaveRecord record;
+    record.currency = 77;
+    record.playedLevelIds = {9};
+    std::string error;
+    EXPECT_FALSE(FromJson(c.text, record, &error));
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    // A failed read leaves the record as it was, even the fields read before the fault.
+    EXPECT_EQ(record.currency, 77);
+    EXPECT_EQ(record.playedLevelIds, std::vector<int>{9});
+    EXPECT_FALSE(FromJson(c.text, record)); // no error text wanted
+  }
+}
+
+TEST(JsonTest, NestedRecordsListsMapsAndOptionalsRoundTrip)
+{
+  Profile profile;
+  profile.id = "a \"quoted\"\nid ✂";
+  profile.firstTouch = 1700000000123;
+  profile.volume = 0.1f;
+  profile.ratio = 1.0 / 3.0;
+  profile.level = Level::Loud;
+  profile.place.city = "Zürich";
+  profile.visits = {Place{"Oslo", std::nullopt}, Place{}};
+  profile.counters = {{"b", 2}, {"a", 1}};
+  profile.grid = {{1, 2}, {}, {3}};
+  profile.extra = engine::Json::Value::parse(R"({"z":1,"a":[true,null]})");
+
+  const std::string text = ToJson(profile);
+  EXPECT_EQ(text,
+            R"({"user_id":"a \"quoted\"\nid ✂","first_touch_timestamp":1700000000123,)"
+            R"("volume":0.1,"ratio":0.3333333333333333,"log_level":3,)"
+            R"("geo":{"city":"Zürich","country":null},"previous":null,)"
+            R"("visits":[{"city":"Oslo","country":null},{"city":null,"country":null}],)"
+            R"("counters":{"a":1,"b":2},"grid":[[1,2],[],[3]],"extra":{"z":1,"a":[true,null]}})");
+
+  Profile back;
+  std::string error;
+  ASSERT_TRUE(FromJson(text, back, &error)) << error;
+  EXPECT_EQ(ToJson(back), text);
+  EXPECT_EQ(back.visits.size(), 2u);
+  EXPECT_EQ(back.place.city, "Zürich");
+  EXPECT_EQ(back.place.country, std::nullopt);
+  EXPECT_EQ(back.level, Level::Loud);
+  EXPECT_EQ(back.volume, 0.1f);
+}
+
+TEST(JsonTest, NestedFaultsNameTheirPath)
+{
+  struct Case
+  {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"geo":{"city":5}})", "geo.city: expected a string, found number 5"},
+      {R"({"visits":[{},{"country":[]}]})", "visits[1].country: expected a string, found array"},
+      {R"({"counters":{"x":true}})", R"(counters["x"]: expected an integer, found true)"},
+      {R"({"grid":[[1],[2,"3"]]})", "grid[1][1]: expected an integer, found string"},
+      {R"({"first_touch_timestamp":18446744073709551615})",
+       "first_touch_timestamp: 18446744073709551615 is out of range for a 64-bit integer"},
+      {R"({"volume":1e300})", "volume: 1e+300 is out of range for a float"},
+      {R"({"volume":"loud"})", "volume: expected a number, found string"},
+      {R"({"geo":null})", "geo: expected an object, found null"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    Profile profile;
+    std::string error;
+    EXPECT_FALSE(FromJson(c.text, profile, &error));
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+TEST(JsonTest, ReadingKeepsWhatTheRecordHeldForMissingMembers)
+{
+  Profile profile;
+  profile.previous = Place{"Rome", "Italy"};
+  std::string error;
+  // A present optional record is read into, so its own missing members keep their values.
+  ASSERT_TRUE(FromJson(R"({"previous":{"city":"Milan"},"volume":2,"extra":[1]})", profile, &error))
+      << error;
+  ASSERT_TRUE(profile.previous.has_value());
+  EXPECT_EQ(profile.previous->city, "Milan");
+  EXPECT_EQ(profile.previous->country, "Italy");
+  EXPECT_EQ(profile.volume, 2.0f); // integers read as floats
+  EXPECT_EQ(profile.id, "none");
+  EXPECT_EQ(profile.extra, engine::Json::Value::parse("[1]"));
+  ASSERT_TRUE(FromJson(R"({"previous":null})", profile));
+  EXPECT_EQ(profile.previous, std::nullopt);
+}
+
+TEST(JsonTest, FloatsWriteTheShortestTextThatReadsBackTheSame)
+{
+  struct Case
+  {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {{0.1f, "0.1"},
+                        {1.0f, "1.0"},
+                        {-2.5f, "-2.5"},
+                        {1e-45f, "1e-45"},
+                        {3.4028235e38f, "3.4028235e+38"},
+                        {16777216.0f, "16777216.0"},
+                        {0.3f, "0.3"}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ToJson(c.value), c.text);
+  }
+
+  engine::Random random(1234);
+  for (int i = 0; i < 20000; ++i)
+  {
+    const auto bits =
+        static_cast<std::uint32_t>(random.Range(0, 0x7f7fffff)) | (i % 2 ? 0x80000000u : 0u);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    float back = 0.0f;
+    ASSERT_TRUE(FromJson(ToJson(value), back));
+    ASSERT_EQ(back, value) << ToJson(value);
+  }
+  EXPECT_EQ(ToJson(std::nanf("")), "null");
+}
+
+TEST(JsonTest, WritingBadUtf8IsReplacedOrReported)
+{
+  const std::string bad = "ok\xff";
+  EXPECT_EQ(ToJson(bad), "\"ok\xEF\xBF\xBD\"");
+  std::string out = "untouched";
+  std::string error;
+  EXPECT_FALSE(ToJson(bad, out, &error));
+  EXPECT_EQ(out, "untouched");
+  EXPECT_NE(error.find("UTF-8"), std::string::npos) << error;
+  EXPECT_TRUE(ToJson(std::string("fine"), out, &error));
+  EXPECT_EQ(out, "\"fine\"");
+}
