@@ -48,6 +48,7 @@
 // `not valid JSON: parse error at line 1, column 3: ...`, and leave `out` untouched. Nothing here
 // throws.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -206,10 +207,25 @@ template <class T> bool Read(const Value& in, T& out, ReadContext& context)
     if (!in.is_number())
       return Fail(context, "a number", in);
     const double d = in.get<double>();
-    if (d > static_cast<double>(std::numeric_limits<T>::max()) ||
-        d < -static_cast<double>(std::numeric_limits<T>::max()))
-      return FailRange(context, in, "a float");
-    out = static_cast<T>(d);
+    if constexpr (std::is_same_v<T, float>)
+    {
+      // Text a little above FLT_MAX (its own shortest form 3.4028235e+38 among it) still rounds
+      // to FLT_MAX; only what would round to infinity is out of range.
+      constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+      if (!(std::fabs(d) < kRoundsToInfinity))
+        return FailRange(context, in, "a float");
+      constexpr float kMax = std::numeric_limits<float>::max();
+      if (std::fabs(d) > static_cast<double>(kMax))
+        out = d > 0 ? kMax : -kMax;
+      else
+        out = static_cast<float>(d);
+    }
+    else
+    {
+      if (!std::isfinite(d))
+        return FailRange(context, in, "a double");
+      out = static_cast<T>(d);
+    }
     return true;
   }
   else if constexpr (std::is_same_v<T, std::string>)

@@ -225,6 +225,7 @@ TEST(JsonTest, NestedFaultsNameTheirPath)
        "first_touch_timestamp: 18446744073709551615 is out of range for a 64-bit integer"},
       {R"({"volume":1e300})", "volume: 1e+300 is out of range for a float"},
       {R"({"volume":"loud"})", "volume: expected a number, found string"},
+      {R"({"ratio":-1e999})", "not valid JSON: number overflow parsing '-1e999'"},
       {R"({"geo":null})", "geo: expected an object, found null"},
   };
   for (const auto& c : cases)
@@ -295,6 +296,22 @@ TEST(JsonTest, FloatsWriteTheShortestTextThatReadsBackTheSame)
     ASSERT_EQ(back, value) << ToJson(value);
   }
   EXPECT_EQ(ToJson(std::nanf("")), "null");
+
+  // The largest floats read back; text past them reads as the largest until it would round to
+  // infinity, which is out of range.
+  const float max = std::numeric_limits<float>::max();
+  for (const float edge : {max, -max})
+  {
+    float back = 0.0f;
+    ASSERT_TRUE(FromJson(ToJson(edge), back)) << ToJson(edge);
+    EXPECT_EQ(back, edge);
+  }
+  float near = 0.0f;
+  EXPECT_TRUE(FromJson("-3.40282356e38", near));
+  EXPECT_EQ(near, -max);
+  std::string error;
+  EXPECT_FALSE(FromJson("3.4028236e38", near, &error));
+  EXPECT_EQ(error, "the top-level value: 3.4028236e+38 is out of range for a float");
 }
 
 TEST(JsonTest, WritingBadUtf8IsReplacedOrReported)
