@@ -152,3 +152,33 @@ TEST_F(SceneTest, SystemsAreCreatedOnceAndDestroyedAfterObjects)
   scene.StepFrames(3);
   EXPECT_EQ(c.inputs, 3);
 }
+
+TEST_F(SceneTest, SystemCreatedFromAnotherSystemsHookJoinsSafely)
+{
+  // A physics callback may be the first user of a system; the frame must not walk a list that
+  // just grew under it.
+  struct Late : FrameSystem
+  {
+    explicit Late(Scene&) {}
+    int steps = 0;
+    void OnFixedStep() override { ++steps; }
+  };
+  struct Other : FrameSystem
+  {
+    explicit Other(Scene&) {}
+    int inputs = 0;
+    void OnInput() override { ++inputs; }
+  };
+  struct Maker : FrameSystem
+  {
+    explicit Maker(Scene& s) : scene(s) {}
+    Scene& scene;
+    void OnInput() override { scene.System<Late>(); }
+  };
+  Scene scene;
+  scene.System<Maker>();
+  scene.System<Other>(); // the list is full, so the new system moves it
+  scene.StepFrames(3);
+  EXPECT_EQ(scene.System<Other>().inputs, 3);
+  EXPECT_GT(scene.System<Late>().steps, 0);
+}
