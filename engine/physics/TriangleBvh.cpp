@@ -289,7 +289,6 @@ void TriangleBvh::Clear()
   _packets.clear();
   _excluded.clear();
   _builtSpread = 0.0f;
-  _root = 0;
   _triangleCount = 0;
   _depth = 0;
   _bounds = Bounds();

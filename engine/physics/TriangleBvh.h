@@ -100,8 +100,6 @@ private:
 
   std::vector<Node, CacheLineAllocator<Node>> _nodes;
   std::vector<Packet, CacheLineAllocator<Packet>> _packets;
-  // The root when it is a single leaf (kLeafBit set), else 0: node 0.
-  uint32_t _root = 0;
   size_t _triangleCount = 0;
   int _depth = 0;
   Bounds _bounds;
