@@ -449,6 +449,10 @@ bool ServicesServer::Start(std::string* error)
     return false;
   for (httplib::Server* server : {&s.consent, &s.config, &s.crossPromo, &s.analytics})
     s.threads.emplace_back([server] { server->listen_after_bind(); });
+  // A stop before a server loop runs would be lost; ready means every loop is running.
+  for (httplib::Server* server : {&s.consent, &s.config, &s.crossPromo, &s.analytics})
+    for (int i = 0; i < 5000 && !server->is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   s.started = true;
   return true;
 }
