@@ -221,6 +221,10 @@ struct DropCase
   std::string fault;
   SDKError kind;
 };
+void PrintTo(const DropCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 class EventQueueDrop : public EventQueueTest, public ::testing::WithParamInterface<DropCase>
 {

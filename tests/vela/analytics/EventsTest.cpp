@@ -7,7 +7,6 @@
 #include "vela/support/VelaFixture.h"
 
 #include <gtest/gtest.h>
-#include <regex>
 
 using namespace vela;
 
@@ -38,6 +37,21 @@ protected:
 };
 
 using Strings = std::vector<std::string>;
+
+// Lower-case hexadecimal in the 8-4-4-4-12 form, version 4.
+bool IsGuid(const std::string& id)
+{
+  if (id.size() != 36 || id[14] != '4')
+    return false;
+  for (size_t i = 0; i < id.size(); ++i)
+  {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = id[i];
+    if (dash ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+      return false;
+  }
+  return true;
+}
 } // namespace
 
 TEST_F(EventsTest, AnEventWithoutAUserRecordHasEveryMemberAndNoUserParts)
@@ -53,9 +67,7 @@ TEST_F(EventsTest, AnEventWithoutAUserRecordHasEveryMemberAndNoUserParts)
   EXPECT_EQ(members, (Strings{"event_id", "event_timestamp", "event_type", "user_id",
                               "first_event_timestamp", "device", "location", "app_info", "platform",
                               "attribution", "event_data", "user_properties"}));
-  EXPECT_TRUE(std::regex_match(
-      event.EventId,
-      std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  EXPECT_TRUE(IsGuid(event.EventId)) << event.EventId;
   EXPECT_EQ((*value)["event_timestamp"], 1700000000123);
   EXPECT_EQ((*value)["event_type"], "market_click");
   EXPECT_TRUE((*value)["user_id"].is_null());

@@ -53,6 +53,10 @@ struct LevelCase
   LogLevel level;
   bool debug, info, warn; // Error, Exception and Editor are always written
 };
+void PrintTo(const LevelCase& c, std::ostream* os)
+{
+  *os << vela::LogLevelName(c.level);
+}
 
 class LogLevelTable : public LogTest, public ::testing::WithParamInterface<LevelCase>
 {

@@ -22,6 +22,11 @@ struct PathCase
   bool debug, development;
   std::string url;
 };
+void PrintTo(const PathCase& c, std::ostream* os)
+{
+  *os << RequestTypeName(c.type) << (c.debug ? " debug" : "")
+      << (c.development ? " development" : "");
+}
 
 class HttpPathsTable : public ::testing::TestWithParam<PathCase>
 {

@@ -153,6 +153,10 @@ struct StatusCase
   int status;
   std::string body;
 };
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+  *os << c.status << (c.body.empty() ? " without body" : " with body");
+}
 
 class RequestRunnerStatus : public RequestRunnerTest,
                             public ::testing::WithParamInterface<StatusCase>
@@ -203,6 +207,10 @@ struct AnswerFaultCase
   std::string fault; // switches for GetGameConfig, as JSON members
   SDKError expected;
 };
+void PrintTo(const AnswerFaultCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
 
 class RequestRunnerAnswerFault : public RequestRunnerTest,
                                  public ::testing::WithParamInterface<AnswerFaultCase>
