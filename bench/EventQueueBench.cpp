@@ -143,6 +143,7 @@ void BM_EventQueueDelivery(benchmark::State& state)
   QueueScene s(state.range(0));
   vela::VelaSettings::Use(Settings(true));
   vela::RequestRunner* runner = vela::RequestRunner::Instance();
+  int64_t frames = 0;
   for (auto _ : state)
   {
     s.queue->Add(vela::LevelEvent(57, 12, vela::LevelStatus::Success, 37.0));
@@ -150,8 +151,11 @@ void BM_EventQueueDelivery(benchmark::State& state)
     {
       s.scene.Step();
       runner->WaitForActivity(5);
+      ++frames;
     }
   }
+  state.counters["frames_per_event"] =
+      static_cast<double>(frames) / static_cast<double>(state.iterations());
   if (s.queue->WaitingCount() != 0)
     state.SkipWithError("some events were not delivered");
   state.SetItemsProcessed(state.iterations());

@@ -44,9 +44,9 @@ DeviceRecord DeviceRecordNow()
   d.Language = facts.language;
   d.DeviceId = facts.deviceId;
   d.WifiState = Device::WifiState();
-  d.Carrier = facts.carrier.empty() ? "unknown" : facts.carrier;
-  d.Locale = facts.locale.empty() ? "unknown" : facts.locale;
-  d.IsTablet = Device::IsTablet() ? "1" : "0";
+  d.Carrier = facts.carrier.empty() ? std::string("unknown") : facts.carrier;
+  d.Locale = facts.locale.empty() ? std::string("unknown") : facts.locale;
+  d.IsTablet = std::string(Device::IsTablet() ? "1" : "0");
   return d;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/storage/Json.h"
+#include "vela/core/JsonRecords.h"
 
 #include <cstdint>
 #include <string>
