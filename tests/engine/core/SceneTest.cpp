@@ -1,8 +1,8 @@
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
-#include <gtest/gtest.h>
+#include "engine/core/Log.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -47,7 +47,7 @@ TEST_F(SceneTest, HooksRunInFrameOrder)
   scene.CreateObject("a").AddComponent<Recorder>("a");
   scene.Step(); // 1/60 s: no fixed step yet (0.0167 < 0.02)
   EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update",
-                                               "a.LateUpdate"}));
+                                             "a.LateUpdate"}));
   calls.clear();
   scene.Step(); // 0.033 s: one fixed step
   EXPECT_EQ(calls, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));
@@ -151,4 +151,34 @@ TEST_F(SceneTest, SystemsAreCreatedOnceAndDestroyedAfterObjects)
   EXPECT_EQ(&c, &scene.System<Counter>());
   scene.StepFrames(3);
   EXPECT_EQ(c.inputs, 3);
+}
+
+TEST_F(SceneTest, SystemCreatedFromAnotherSystemsHookJoinsSafely)
+{
+  // A physics callback may be the first user of a system; the frame must not walk a list that
+  // just grew under it.
+  struct Late : FrameSystem
+  {
+    explicit Late(Scene&) {}
+    int steps = 0;
+    void OnFixedStep() override { ++steps; }
+  };
+  struct Other : FrameSystem
+  {
+    explicit Other(Scene&) {}
+    int inputs = 0;
+    void OnInput() override { ++inputs; }
+  };
+  struct Maker : FrameSystem
+  {
+    explicit Maker(Scene& s) : scene(s) {}
+    Scene& scene;
+    void OnInput() override { scene.System<Late>(); }
+  };
+  Scene scene;
+  scene.System<Maker>();
+  scene.System<Other>(); // the list is full, so the new system moves it
+  scene.StepFrames(3);
+  EXPECT_EQ(scene.System<Other>().inputs, 3);
+  EXPECT_GT(scene.System<Late>().steps, 0);
 }

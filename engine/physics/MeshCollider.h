@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/TriangleBvh.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine
+{
+
+class Mesh;
+
+// A collider made of a mesh's triangles, in the object's local space. Rays hit front faces only
+// unless Physics::queriesHitBackfaces is set.
+//
+// The bounding-volume hierarchy is brought up to date on the first query after the mesh was set
+// or changed (any change bumps Mesh::version), so replacing the mesh by a freshly baked one, or
+// baking into the mesh the collider already holds, is picked up by the next ray cast. When only
+// the positions differ (the new mesh has the same triangle list, as a re-baked mesh has), the
+// hierarchy is refitted to them, which is exact and far cheaper than a build; otherwise it is
+// built anew.
+class MeshCollider : public Collider
+{
+public:
+  const std::shared_ptr<Mesh>& sharedMesh() const { return _mesh; }
+  void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+
+  // Brings the hierarchy up to date now if the mesh changed (queries do this anyway).
+  void RebuildIfChanged() const;
+  // How often the hierarchy was built and refitted (for tests and profiling).
+  int buildCount() const { return _buildCount; }
+  int refitCount() const { return _refitCount; }
+  const TriangleBvh& bvh() const { return _bvh; }
+
+  Bounds bounds() const override;
+  bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
+                    RaycastHit& hit) const override;
+
+private:
+  std::shared_ptr<Mesh> _mesh;
+  mutable TriangleBvh _bvh;
+  mutable uint64_t _builtMeshId = 0;
+  mutable uint64_t _builtVersion = 0;
+  mutable int _buildCount = 0;
+  mutable int _refitCount = 0;
+  mutable uint64_t _builtTopology = 0;
+  mutable std::vector<uint32_t> _builtTriangles; // the triangle list of the last build
+  mutable size_t _builtVertexCount = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/tween/Tween.h"
+#include "game/core/GameState.h"
+
+#include <string>
+
+class GameCamera;
+class GameData;
+class Level;
+struct Gameplay;
+
+// Name and icons of a stage's tool, shown by the progress bar and the tool selector.
+struct GameplayStageToolData
+{
+  std::string toolName;
+  std::string toolIcon;          // image name
+  std::string toolActivatedIcon; // image name, shown while the tool is selected
+};
+
+// Base of every surgical stage. The gameplay controller drives the lifecycle:
+//   Initialize (once, after loading) -> InitializeForLevelStart (each level using the stage) ->
+//   InitializeForGameplayStart (first gameplay, then at every change of gameplay, also when the
+//   new gameplay does not use the stage) -> StartGameplayStage / StopGameplayStage.
+// A stage works while IsActive (and, with a tool, IsPlaced), reports its whole progress with
+// IncreaseProgress and, once done and IsCorrectRequriedStage, calls FinishGameplayStage once.
+class BaseGameplayStage : public engine::Component
+{
+public:
+  // Designer-set.
+  int stageId = 0;
+  GameplayStageToolData toolData;
+
+  bool IsActive() const { return _isActive; }
+  bool IsPlaced() const { return _isPlaced; }
+  bool IsCorrectRequriedStage() const { return _isCorrectRequiredStage; }
+  // Scaled game time at the last start.
+  float StageStartTime() const { return _stageStartTime; }
+
+  engine::Event<BaseGameplayStage&> OnStageFinished;
+  engine::Event<float> OnProgressChanged;
+  engine::Event<HapticPattern> OnVibrationRequested;
+
+  // Keeps the game data; overrides call the base.
+  virtual void Initialize(engine::Ref<GameCamera> gameCamera, engine::Ref<GameData> gameData);
+  virtual void InitializeForLevelStart(Level& level) = 0;
+  virtual void InitializeForGameplayStart(const Gameplay& gameplay) = 0;
+
+  void StartGameplayStage(bool isCorrectStage);
+  // Stops the stage, then kills the placement without completing it.
+  void StopGameplayStage();
+  // Moves `tool` (activated first) to the world position over `duration` seconds; IsPlaced turns
+  // true when it arrives. A second call replaces the first placement.
+  void PlaceTool(engine::Object& tool, const engine::Vec3& targetPosition, float duration);
+
+protected:
+  virtual void OnStartGameplayStage() = 0;
+  virtual void OnStopGameplayStage() = 0;
+
+  // `amount` is the stage's whole progress so far, clamped to [0, 1].
+  void IncreaseProgress(float amount);
+  // Progress 1, then OnStageFinished(this).
+  void FinishGameplayStage();
+  void Vibrate(HapticPattern hapticType);
+
+  // The shared game data (named Get... so that `GameData` stays the type name in stages).
+  GameData* GetGameData() const { return _gameData.Get(); }
+  void SetIsActive(bool value) { _isActive = value; }
+  void SetIsPlaced(bool value) { _isPlaced = value; }
+
+  void OnDestroy() override;
+
+private:
+  void KillPlacement();
+
+  bool _isActive = false;
+  bool _isPlaced = false;
+  bool _isCorrectRequiredStage = false;
+  float _stageStartTime = 0.0f;
+  engine::Ref<GameData> _gameData;
+  engine::Tween _placementTween;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+#include "engine/storage/Json.h"
+
+#include <optional>
+#include <string>
+
+namespace engine
+{
+class Object;
+}
+
+namespace Brisk
+{
+
+// Axis-aligned box in world space.
+struct Bounds
+{
+  engine::Vec3 center{0.0f};
+  engine::Vec3 size{0.0f};
+
+  engine::Vec3 extents() const { return size * 0.5f; }
+  engine::Vec3 min() const { return center - extents(); }
+  engine::Vec3 max() const { return center + extents(); }
+  void Encapsulate(const Bounds& other);
+};
+
+class Helper
+{
+public:
+  // Compact JSON of a record declared with STITCHWORKS_JSON_RECORD, fields in declaration order.
+  template <class T> static std::string Serialize(const T& toSerialize)
+  {
+    return engine::Json::ToJson(toSerialize);
+  }
+  // The record read back; empty (and `error` set) when the text is not such a record.
+  template <class T>
+  static std::optional<T> Deserialize(const std::string& toDeserialize,
+                                      std::string* error = nullptr)
+  {
+    T out{};
+    if (!engine::Json::FromJson(toDeserialize, out, error))
+      return std::nullopt;
+    return out;
+  }
+
+  // World bounds enclosing every active mesh renderer of the object and its descendants; the
+  // empty box at the origin when there is none. Placeholder: no renderer exists yet, so the
+  // answer is always the empty box.
+  static Bounds CalculateCumulativeBounds(const engine::Object& object);
+  // Development views only; draws nothing until there is a debug-line renderer.
+  static void DrawDebugBounds(const Bounds& bounds, const engine::Color& color, float duration);
+};
+
+} // namespace Brisk

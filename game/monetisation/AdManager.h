@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <functional>
+
+enum class RewardedTypes : int32_t
+{
+  FreeGold = 0,
+  CoinMultiplier = 1,
+  FloorUpgrade = 2,
+  Gift = 3,
+};
+
+// The game's ad controller. Placeholder until the SDK's ads facade lands: no ad is ever loaded,
+// so an interstitial request only logs, counts and calls its close callback at once, and no
+// rewarded video is available.
+class AdManager : public engine::Component
+{
+public:
+  // The one live manager, or null. Registered at set-up, cleared when the scene goes.
+  static AdManager* instance();
+
+  static bool _rewardedAvailable;
+
+  void showInterstitial(std::function<void()> closeCallback);
+  void showRewarded(std::function<void()> rewardAction, RewardedTypes type);
+
+  int InterstitialRequestCount() const { return _interstitialRequests; }
+
+protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+private:
+  int _interstitialRequests = 0;
+};
