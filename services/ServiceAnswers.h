@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/storage/Json.h"
 #include "vela/consent/ConsentMessages.h"
 #include "vela/core/GameConfigMessages.h"
-#include "vela/core/JsonRecords.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
 #include "vela/http/IdentityMessages.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/storage/Json.h"
 #include "vela/analytics/EventBase.h"
 #include "vela/core/AutoSingletonComponent.h"
-#include "vela/core/JsonRecords.h"
 #include "vela/http/RequestTypes.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/storage/Json.h"
 #include "vela/core/AutoSingletonComponent.h"
-#include "vela/core/JsonRecords.h"
 #include "vela/http/RequestTypes.h"
 
 #include <cstdint>
