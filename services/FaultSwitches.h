@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vela/core/JsonRecords.h"
+#include "engine/storage/Json.h"
 #include "vela/http/RequestTypes.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vela/core/JsonRecords.h"
+#include "engine/storage/Json.h"
 #include "vela/consent/ConsentMessages.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/crosspromo/CrossPromoMessages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vela/core/JsonRecords.h"
+#include "engine/storage/Json.h"
 #include "vela/ads/AdUnitType.h"
 #include "vela/analytics/AnalyticsRecords.h"
 

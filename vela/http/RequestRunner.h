@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vela/core/JsonRecords.h"
+#include "engine/storage/Json.h"
 #include "vela/core/AutoSingletonComponent.h"
 #include "vela/http/RequestTypes.h"
 
