@@ -2,11 +2,10 @@
 
 #include "game/core/StageTypeNames.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -28,8 +27,7 @@ class ContentLoaderTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    dir = fs::temp_directory_path() /
-          UniqueName("stitchworks-content-");
+    dir = fs::temp_directory_path() / UniqueName("stitchworks-content-");
     fs::remove_all(dir);
     fs::copy(content::DefaultContentDir(), dir, fs::copy_options::recursive);
     fs::remove_all(dir / "vela");
@@ -87,7 +85,8 @@ TEST_F(ContentLoaderTest, ReadsALevelFile)
 {
   const content::Content c = content::LoadContent(dir);
   ASSERT_TRUE(c.ok()) << All(c);
-  const auto it = std::find_if(c.levels.begin(), c.levels.end(), [](const auto& l) { return l.ID == 57; });
+  const auto it =
+      std::find_if(c.levels.begin(), c.levels.end(), [](const auto& l) { return l.ID == 57; });
   ASSERT_NE(it, c.levels.end());
   EXPECT_EQ(it->file, "levels/level_057.json");
   ASSERT_EQ(it->gameplayStages.size(), 2u);
@@ -124,24 +123,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"UnknownStage", "levels/level_055.json", "\"CleanUpGameplayStage\"", "\"Cleanup\"",
                 "gameplayStages[0].gameplayStageData[0].stageTypeName"},
-        BadCase{"WrongType", "game.json", "\"gainedCoinAtLevel\": 200", "\"gainedCoinAtLevel\": \"200\"",
-                "gameData.gainedCoinAtLevel"},
+        BadCase{"WrongType", "game.json", "\"gainedCoinAtLevel\": 200",
+                "\"gainedCoinAtLevel\": \"200\"", "gameData.gainedCoinAtLevel"},
         BadCase{"Missing", "game.json", "\"rewardedCoinMultiplier\": 5,", "",
                 "gameData.rewardedCoinMultiplier"},
         BadCase{"Misspelt", "levels/level_056.json", "\"cameraDistance\"", "\"cameraDistanse\"",
                 "levelTemplate.cameraDistanse"},
         BadCase{"BadGender", "levels/level_056.json", "\"Female\"", "\"Woman\"",
                 "levelTemplate.characterData.gender"},
-        BadCase{"ShortVector", "levels/level_057.json", "\"cameraOffset\": [\n      0.05,\n      0.0\n    ]",
-                "\"cameraOffset\": [0.05]", "levelTemplate.cameraOffset"},
-        BadCase{"GameplayCount", "levels/level_057.json", "\"gameplayStages\": [", "\"gameplayStages\": [ {\"gameplayStageData\": [{\"stageTypeName\": \"BoneSwap\"}]},",
-                "gameplayStages"},
+        BadCase{"ShortVector", "levels/level_057.json",
+                "\"cameraOffset\": [\n      0.05,\n      0.0\n    ]", "\"cameraOffset\": [0.05]",
+                "levelTemplate.cameraOffset"},
+        BadCase{
+            "GameplayCount", "levels/level_057.json", "\"gameplayStages\": [",
+            "\"gameplayStages\": [ {\"gameplayStageData\": [{\"stageTypeName\": \"BoneSwap\"}]},",
+            "gameplayStages"},
         BadCase{"DuplicateId", "levels/level_056.json", "\"ID\": 56", "\"ID\": 55", "ID"},
         BadCase{"BadColour", "game.json", "\"#811F1F\"", "\"811F1F\"", "materials.woundMaterial"},
-        BadCase{"InterstitialRange", "game.json", "\"interstitialPosition\": 2", "\"interstitialPosition\": 4",
-                "gameData.interstitialPosition"},
-        BadCase{"TooFewIcons", "game.json", "\"UnitStageIconFloor2\", ", "", "gameData.unitStageIcons"},
-        BadCase{"NoFloors", "hospital.json", "\"floors\": [", "\"floors\": [], \"old\": [", "floors"},
+        BadCase{"InterstitialRange", "game.json", "\"interstitialPosition\": 2",
+                "\"interstitialPosition\": 4", "gameData.interstitialPosition"},
+        BadCase{"TooFewIcons", "game.json", "\"UnitStageIconFloor2\", ", "",
+                "gameData.unitStageIcons"},
+        BadCase{"NoFloors", "hospital.json", "\"floors\": [", "\"floors\": [], \"old\": [",
+                "floors"},
         BadCase{"NotJson", "levels/level_060.json", "{", "{{", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -151,7 +155,8 @@ TEST_F(ContentLoaderTest, ReportsEveryProblemAtOnce)
   Replace("game.json", "\"giftCoinMinAmount\": 200", "\"giftCoinMinAmount\": true");
   fs::remove(dir / "hospital.json");
   const content::Content c = content::LoadContent(dir);
-  EXPECT_TRUE(Has(c, "levels/level_055.json", "gameplayStages[0].gameplayStageData[0].stageTypeName"));
+  EXPECT_TRUE(
+      Has(c, "levels/level_055.json", "gameplayStages[0].gameplayStageData[0].stageTypeName"));
   EXPECT_TRUE(Has(c, "game.json", "gameData.giftCoinMinAmount"));
   EXPECT_TRUE(Has(c, "hospital.json", "")) << All(c);
   EXPECT_EQ(c.errors.size(), 3u) << All(c);

@@ -8,10 +8,9 @@
 #include "game/stages/TestGameplayStage.h"
 #include "game/ui/UIManager.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -37,8 +36,7 @@ class GameSceneBuilderTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    dataDir = fs::temp_directory_path() /
-              UniqueName("stitchworks-data-");
+    dataDir = fs::temp_directory_path() / UniqueName("stitchworks-data-");
     fs::remove_all(dataDir);
   }
   void TearDown() override { fs::remove_all(dataDir); }
@@ -64,8 +62,8 @@ TEST_F(GameSceneBuilderTest, StartsFromTheShippedContentAndReachesMenuAfterTheLo
   content::GameScene game = Build();
   ASSERT_TRUE(game.ok());
   std::vector<std::string> lines;
-  auto c = game.gameManager->OnGameStateChanged.Subscribe(
-      [&](GameState, GameState s) { lines.emplace_back(ToString(s)); });
+  auto c = game.gameManager->OnGameStateChanged.Subscribe([&](GameState, GameState s)
+                                                          { lines.emplace_back(ToString(s)); });
   StepToMenu(game);
   EXPECT_EQ(lines, (std::vector<std::string>{"Loading", "Menu"}));
   EXPECT_NEAR(game.scene->time().time(), 5.0f, 0.05f);

@@ -1,7 +1,6 @@
 #include "game/core/GameData.h"
 
 #include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 
@@ -10,7 +9,8 @@ namespace
 struct Recorder
 {
   explicit Recorder(GameData& data)
-      : connection(data.OnCurrencyChanged.Subscribe([this](int o, int n) { seen.emplace_back(o, n); }))
+      : connection(
+            data.OnCurrencyChanged.Subscribe([this](int o, int n) { seen.emplace_back(o, n); }))
   {
   }
   std::vector<std::pair<int, int>> seen;
@@ -25,7 +25,8 @@ TEST(GameDataTest, CurrencyEventsCountFromThePreviousBalanceUnlessItDrops)
   data.SetCurrency(1000, true);
   data.SetCurrency(1200, false);
   data.SetCurrency(800, false);
-  EXPECT_EQ(recorder.seen, (std::vector<std::pair<int, int>>{{1000, 1000}, {1000, 1200}, {800, 800}}));
+  EXPECT_EQ(recorder.seen,
+            (std::vector<std::pair<int, int>>{{1000, 1000}, {1000, 1200}, {800, 800}}));
   EXPECT_EQ(data.Currency(), 800);
 }
 

@@ -3,7 +3,6 @@
 #include "game/monetisation/RemoteValuesController.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,13 +39,14 @@ TEST_P(PriceAndOrderListTest, Parses)
 INSTANTIATE_TEST_SUITE_P(
     Strings, PriceAndOrderListTest,
     ::testing::Values(
-        PriceAndOrderCase{"BuiltIn",
-                          RemoteValuesController::HospitalFloorUpgradePriceAndOrderList,
-                          {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6}},
-                          {{100, -1, 200, -1, 300, -1, 400, -1, 500},
-                           {150, -1, 250, -1, 350, -1, 450, -1, 550},
-                           {200, -1, 300, -1, 400, -1}},
-                          0},
+        PriceAndOrderCase{
+            "BuiltIn",
+            RemoteValuesController::HospitalFloorUpgradePriceAndOrderList,
+            {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6}},
+            {{100, -1, 200, -1, 300, -1, 400, -1, 500},
+             {150, -1, 250, -1, 350, -1, 450, -1, 550},
+             {200, -1, 300, -1, 400, -1}},
+            0},
         PriceAndOrderCase{"ReorderedItems", "2.0 _ 1.10 _ 3.+20", {{1, 0, 2}}, {{10, 20}}, 0},
         PriceAndOrderCase{"ItemWithoutPoint", "1.0 _ 2100 _ 3.30", {{0, 0, 2}}, {{30}}, 1},
         PriceAndOrderCase{"NumberOutsideGroup", "1.0 _ 4.50 _ 0.7", {{0, 0, 0}}, {{}}, 2},
@@ -105,13 +105,12 @@ TEST_P(LevelListParseTest, Parses)
   EXPECT_EQ(log.Count("LevelList"), GetParam().logLines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strings, LevelListParseTest,
-    ::testing::Values(LevelListCase{"Repeats", "55.57.55", {55, 57, 55}, 0},
-                      LevelListCase{"Trimmed", " 1.2.3 ", {1, 2, 3}, 0},
-                      LevelListCase{"BadParts", "1.x.3.4a.", {1, 3}, 3},
-                      LevelListCase{"Empty", "", {}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Strings, LevelListParseTest,
+                         ::testing::Values(LevelListCase{"Repeats", "55.57.55", {55, 57, 55}, 0},
+                                           LevelListCase{"Trimmed", " 1.2.3 ", {1, 2, 3}, 0},
+                                           LevelListCase{"BadParts", "1.x.3.4a.", {1, 3}, 3},
+                                           LevelListCase{"Empty", "", {}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelListParseTest, BuiltInListHas35Entries)
 {

@@ -1,5 +1,4 @@
 #include "SpineFixture.h"
-
 #include "engine/core/Log.h"
 #include "game/core/PreferenceService.h"
 #include "game/monetisation/DebugPanel.h"
@@ -45,7 +44,8 @@ TEST_F(GameManagerTest, FirstRunLoadsWaitsFiveSecondsAndReachesMenu)
   int disclaimers = 0;
   auto c = manager->OnShowDisclaimerPopupRequested.Subscribe([&] { ++disclaimers; });
   scene->Step();
-  EXPECT_EQ(states, (std::vector<std::pair<GameState, GameState>>{{GameState::None, GameState::Loading}}));
+  EXPECT_EQ(states,
+            (std::vector<std::pair<GameState, GameState>>{{GameState::None, GameState::Loading}}));
   EXPECT_EQ(data->Currency(), 500);
   EXPECT_TRUE(Store().HasKey("SaveData")) << "the record is written back before any level";
   EXPECT_EQ(ui->LoadingDuration(), 5.0f);
@@ -85,7 +85,8 @@ TEST_F(GameManagerTest, ChangingToTheSameStateStillRaises)
   StartToMenu();
   states.clear();
   manager->ChangeCurrentGameState(GameState::Menu);
-  EXPECT_EQ(states, (std::vector<std::pair<GameState, GameState>>{{GameState::Menu, GameState::Menu}}));
+  EXPECT_EQ(states,
+            (std::vector<std::pair<GameState, GameState>>{{GameState::Menu, GameState::Menu}}));
 }
 
 TEST_F(GameManagerTest, AFinishedLevelAdvancesAndNextLevelSaves)
@@ -172,9 +173,10 @@ TEST_F(GameManagerTest, InterstitialPositionsFollowTheRemoteValue)
     int remote;
     InterstitialPosition expected;
   };
-  for (const Case& c : {Case{0, InterstitialPosition::EndOfLevels}, Case{4, InterstitialPosition::EndOfLevels},
-                        Case{-1, InterstitialPosition::EndOfLevels}, Case{1, InterstitialPosition::EndOfStages},
-                        Case{3, InterstitialPosition::EndOfStages | InterstitialPosition::EndOfLevels}})
+  for (const Case& c :
+       {Case{0, InterstitialPosition::EndOfLevels}, Case{4, InterstitialPosition::EndOfLevels},
+        Case{-1, InterstitialPosition::EndOfLevels}, Case{1, InterstitialPosition::EndOfStages},
+        Case{3, InterstitialPosition::EndOfStages | InterstitialPosition::EndOfLevels}})
   {
     manager->SetInterstitialPosition(c.remote);
     EXPECT_EQ(data->interstitialPosition, c.expected) << c.remote;

@@ -1,5 +1,4 @@
 #include "SpineFixture.h"
-
 #include "engine/core/Log.h"
 
 using namespace spine_test;
@@ -19,9 +18,9 @@ protected:
     connections += controller->OnGameplayStarted.Subscribe([this] { Note("started"); });
     connections += controller->OnGameplayChanged.Subscribe([this] { Note("changed"); });
     connections += controller->OnGameplayFinished.Subscribe([this] { Note("finished"); });
-    connections += controller->OnInterstitialRequested.Subscribe([this](InterstitialPosition p) {
-      Note(p == InterstitialPosition::EndOfStages ? "interstitial" : "interstitial?");
-    });
+    connections += controller->OnInterstitialRequested.Subscribe(
+        [this](InterstitialPosition p)
+        { Note(p == InterstitialPosition::EndOfStages ? "interstitial" : "interstitial?"); });
     level = levels->CreateLevel(id);
     controller->StartGameplay(*level);
     controller->StartFirstStage();
@@ -142,7 +141,8 @@ TEST_F(GameplayControllerTest, VibrationsAreRelayed)
 {
   Play(1, {{"StageA"}});
   std::vector<HapticPattern> seen;
-  connections += controller->OnVibrationRequested.Subscribe([&](HapticPattern p) { seen.push_back(p); });
+  connections +=
+      controller->OnVibrationRequested.Subscribe([&](HapticPattern p) { seen.push_back(p); });
   Stage("StageC").RequestVibration(HapticPattern::HeavyImpact);
   EXPECT_EQ(seen, (std::vector<HapticPattern>{HapticPattern::HeavyImpact}));
 }

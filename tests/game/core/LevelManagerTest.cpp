@@ -1,5 +1,4 @@
 #include "SpineFixture.h"
-
 #include "engine/core/Log.h"
 
 using namespace spine_test;

@@ -96,14 +96,14 @@ TEST_P(SaveManagerCorruptTest, UnreadableRecordIsKeptAsideAndReplacedByTheDefaul
   EXPECT_EQ(data.Currency(), 500);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, SaveManagerCorruptTest,
-    ::testing::Values(CorruptCase{"NotJson", "this is not json"},
-                      CorruptCase{"Truncated", R"({"currentLevelId":5,"curr)"},
-                      CorruptCase{"WrongType", R"({"currency":"lots"})"},
-                      CorruptCase{"WrongListItem", R"({"playedLevelIds":[1,"two"]})"},
-                      CorruptCase{"NotAnObject", "[1,2,3]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, SaveManagerCorruptTest,
+                         ::testing::Values(CorruptCase{"NotJson", "this is not json"},
+                                           CorruptCase{"Truncated", R"({"currentLevelId":5,"curr)"},
+                                           CorruptCase{"WrongType", R"({"currency":"lots"})"},
+                                           CorruptCase{"WrongListItem",
+                                                       R"({"playedLevelIds":[1,"two"]})"},
+                                           CorruptCase{"NotAnObject", "[1,2,3]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveManagerTest, AnEarlierCorruptTextIsNeverOverwritten)
 {

@@ -23,7 +23,6 @@
 #include "game/ui/UIManager.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,7 +101,8 @@ protected:
     }
     if (testLevel)
     {
-      testLevel->levelTemplate = BuildTestLevel(*templates, testLevel->ID, testLevel->gameplayStages.size());
+      testLevel->levelTemplate =
+          BuildTestLevel(*templates, testLevel->ID, testLevel->gameplayStages.size());
       levels->testLevelData = testLevel;
     }
 
@@ -116,7 +116,8 @@ protected:
     hospital = &hospitalObject.AddComponent<HospitalManager>();
     for (int f = 0; f < 2; ++f)
     {
-      engine::Object& floorObject = scene->CreateObject("Floor" + std::to_string(f), &hospitalObject);
+      engine::Object& floorObject =
+          scene->CreateObject("Floor" + std::to_string(f), &hospitalObject);
       Floor& floor = floorObject.AddComponent<Floor>();
       for (int s = 0; s < 2; ++s)
       {
@@ -138,13 +139,14 @@ protected:
     manager->lightSwitcher = lights;
     manager->testLevelId = testLevel ? testLevel->ID : 0;
     engine::Object& themes = scene->CreateObject("Themes");
-    manager->themes = {&scene->CreateObject("ThemeA", &themes), &scene->CreateObject("ThemeB", &themes)};
+    manager->themes = {&scene->CreateObject("ThemeA", &themes),
+                       &scene->CreateObject("ThemeB", &themes)};
 
     ui = &scene->CreateObject("UIManager").AddComponent<UIManager>();
     ui->gameManager = manager;
 
-    stateConnection = manager->OnGameStateChanged.Subscribe(
-        [this](GameState o, GameState n) { states.emplace_back(o, n); });
+    stateConnection = manager->OnGameStateChanged.Subscribe([this](GameState o, GameState n)
+                                                            { states.emplace_back(o, n); });
   }
 
   // Steps until the loading wait is over and the game is in Menu.
@@ -200,7 +202,8 @@ private:
       level.gameplayStages.push_back(entry);
     }
     const size_t count = level.gameplayStages.size();
-    level.instantiate = [id, count](engine::Object& parent) { return BuildTestLevel(parent, id, count); };
+    level.instantiate = [id, count](engine::Object& parent)
+    { return BuildTestLevel(parent, id, count); };
     return level;
   }
 };
