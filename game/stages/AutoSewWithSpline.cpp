@@ -34,8 +34,8 @@ engine::Vec3 AutoSewWithSpline::GetWoundEndPosition() const
   const Wound* wound = _wound.Get();
   if (!wound)
     return engine::Vec3(0.0f);
-  const auto& point =
-      _sewDirection == SewDirection::BottomToTop ? wound->bottomReferencePoint : wound->topReferencePoint;
+  const auto& point = _sewDirection == SewDirection::BottomToTop ? wound->bottomReferencePoint
+                                                                 : wound->topReferencePoint;
   return point ? point->transform().position() : wound->transform().position();
 }
 
@@ -44,8 +44,8 @@ engine::Vec3 AutoSewWithSpline::GetWoundStartPosition() const
   const Wound* wound = _wound.Get();
   if (!wound)
     return engine::Vec3(0.0f);
-  const auto& point =
-      _sewDirection == SewDirection::BottomToTop ? wound->topReferencePoint : wound->bottomReferencePoint;
+  const auto& point = _sewDirection == SewDirection::BottomToTop ? wound->topReferencePoint
+                                                                 : wound->bottomReferencePoint;
   return point ? point->transform().position() : wound->transform().position();
 }
 
@@ -131,7 +131,8 @@ void AutoSewWithSpline::CreateSpline()
   for (int j = 0; j < n; ++j)
   {
     const engine::Object* joint = joints[static_cast<size_t>(j)].Get();
-    const engine::Vec3 position = joint ? joint->transform().position() : wound->transform().position();
+    const engine::Vec3 position =
+        joint ? joint->transform().position() : wound->transform().position();
     _jointsCenterPoints[static_cast<size_t>(j)] = position + engine::Vec3(0.0f, kJointRaise, 0.0f);
     const float f = wound->GetBlendShapeOpenedPercentage(j);
     for (int s = 0; s < 2; ++s)
@@ -161,8 +162,8 @@ engine::Vec3 AutoSewWithSpline::GetSurfacePointForBlendShape(int index, float pe
   if (index % 2 == 1)
     o = -o;
   engine::RaycastHit hit;
-  if (scene().System<engine::Physics>().Raycast(_jointsCenterPoints[joint] + o, engine::math::kDown, hit,
-                                                 kSurfaceRayDistance, characterLayer))
+  if (scene().System<engine::Physics>().Raycast(_jointsCenterPoints[joint] + o, engine::math::kDown,
+                                                hit, kSurfaceRayDistance, characterLayer))
     return hit.point;
   return engine::Vec3(0.0f);
 }
@@ -172,7 +173,7 @@ bool AutoSewWithSpline::RaycastAndAddPoint(const engine::Vec3& origin, int index
   platform::Spline* spline = _sewSpline.Get();
   engine::RaycastHit hit;
   const bool found = scene().System<engine::Physics>().Raycast(origin, engine::math::kDown, hit,
-                                                                kRayDistance, characterLayer);
+                                                               kRayDistance, characterLayer);
   if (spline)
     spline->SetPoint(index, platform::SplinePoint(found ? hit.point : origin));
   return found;
@@ -198,7 +199,8 @@ void AutoSewWithSpline::ResetValues()
   {
     const engine::Transform& w = wound.transform();
     const float a = engine::math::SignedAngle(GetWoundDirection2D(), engine::Vec2(0.0f, -1.0f));
-    hint->transform().SetPosition(w.position() + engine::Vec3(0.0f, 0.03f, 0.0f) + w.forward() * 0.02f);
+    hint->transform().SetPosition(w.position() + engine::Vec3(0.0f, 0.03f, 0.0f) +
+                                  w.forward() * 0.02f);
     hint->transform().SetRotation(engine::math::Euler(0.0f, a + 180.0f, 0.0f));
     hint->transform().SetLocalScale(engine::Vec3(w.localScale().x));
   }
@@ -276,8 +278,8 @@ void AutoSewWithSpline::SetNeedlePositionAndRotation()
     return;
   const engine::Vec3 e = GetWoundEndPosition();
   engine::RaycastHit hit;
-  const bool found = scene().System<engine::Physics>().Raycast(e + engine::math::kUp, engine::math::kDown,
-                                                                hit, kRayDistance, characterLayer);
+  const bool found = scene().System<engine::Physics>().Raycast(
+      e + engine::math::kUp, engine::math::kDown, hit, kRayDistance, characterLayer);
   const float y = found ? hit.point.y : e.y + 0.1f;
   OnPlaceTool.Invoke(*needle, engine::Vec3(e.x, y, e.z), 1.0f);
   const float a = engine::math::SignedAngle(GetWoundDirection2D(), engine::Vec2(0.0f, -1.0f));
@@ -368,7 +370,8 @@ void AutoSewWithSpline::UpdateBlendShapes()
   const bool bottomToTop = _sewDirection == SewDirection::BottomToTop;
   for (int k = 0; k < n; ++k)
   {
-    const float w = engine::math::Clamp(_remainingInputPoint - kPointsPerJoint * static_cast<float>(k), 0.0f, 100.0f);
+    const float w = engine::math::Clamp(
+        _remainingInputPoint - kPointsPerJoint * static_cast<float>(k), 0.0f, 100.0f);
     wound.SetBlendShapeWeight(bottomToTop ? k : n - 1 - k, w, false);
   }
 }

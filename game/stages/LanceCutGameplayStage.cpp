@@ -26,8 +26,8 @@ engine::Vec3 LanceCutGameplayStage::CutStart() const
   const Wound* wound = _wound.Get();
   if (!wound)
     return engine::Vec3(0.0f);
-  const auto& point =
-      _cutDirection == CutDirection::BottomToTop ? wound->bottomReferencePoint : wound->topReferencePoint;
+  const auto& point = _cutDirection == CutDirection::BottomToTop ? wound->bottomReferencePoint
+                                                                 : wound->topReferencePoint;
   return point ? point->transform().position() : wound->transform().position();
 }
 
@@ -36,8 +36,8 @@ engine::Vec3 LanceCutGameplayStage::CutEnd() const
   const Wound* wound = _wound.Get();
   if (!wound)
     return engine::Vec3(0.0f);
-  const auto& point =
-      _cutDirection == CutDirection::BottomToTop ? wound->topReferencePoint : wound->bottomReferencePoint;
+  const auto& point = _cutDirection == CutDirection::BottomToTop ? wound->topReferencePoint
+                                                                 : wound->bottomReferencePoint;
   return point ? point->transform().position() : wound->transform().position();
 }
 
@@ -56,14 +56,17 @@ void LanceCutGameplayStage::InitializeForGameplayStart(const Gameplay& gameplay)
   Wound* wound = _wound.Get();
   if (!wound)
     return;
-  _openedConnection = wound->OnOpenedWoundFragment.Subscribe([this] { Wound_OnWoundFragmentOpened(); });
+  _openedConnection =
+      wound->OnOpenedWoundFragment.Subscribe([this] { Wound_OnWoundFragmentOpened(); });
   const GameData* data = GetGameData();
   if (data && data->isPlayBloodParticleAtLanceCut)
-    _touchedConnection = wound->OnTouchedWoundFragment.Subscribe([this] { Wound_PlayBloodParticle(); });
+    _touchedConnection =
+        wound->OnTouchedWoundFragment.Subscribe([this] { Wound_PlayBloodParticle(); });
   if (engine::Object* lance = lanceTransform.Get())
     _initialPosition = lance->transform().position();
   _openedFragmentCount = 0;
-  _cutDirection = scene().random().Range(0, 2) == 1 ? CutDirection::BottomToTop : CutDirection::TopToBottom;
+  _cutDirection =
+      scene().random().Range(0, 2) == 1 ? CutDirection::BottomToTop : CutDirection::TopToBottom;
   _lastLancePosition = CutStart();
 }
 
@@ -75,7 +78,8 @@ void LanceCutGameplayStage::OnStartGameplayStage()
   _isFirstMove = true;
   engine::RaycastHit hit;
   const bool found = scene().System<engine::Physics>().Raycast(
-      _lastLancePosition + engine::math::kUp, engine::math::kDown, hit, kRayDistance, characterLayer);
+      _lastLancePosition + engine::math::kUp, engine::math::kDown, hit, kRayDistance,
+      characterLayer);
   const float y = found ? hit.point.y : _lastLancePosition.y + 0.1f;
   PlaceTool(*lance, engine::Vec3(_lastLancePosition.x, y, _lastLancePosition.z), 1.0f);
 }
@@ -134,7 +138,8 @@ void LanceCutGameplayStage::MoveLance()
   engine::Vec3 target = _lastLancePosition + step;
   engine::RaycastHit skin;
   if (scene().System<engine::Physics>().Raycast(target + engine::Vec3(0.0f, 2.0f, 0.0f),
-                                                 engine::math::kDown, skin, kRayDistance, characterLayer))
+                                                engine::math::kDown, skin, kRayDistance,
+                                                characterLayer))
     target.y = skin.point.y;
   const float dt = time().deltaTime();
   lance.SetPosition(engine::math::Lerp(lance.position(), target, dt * lanceSpeed));
@@ -169,7 +174,8 @@ void LanceCutGameplayStage::Wound_OnWoundFragmentOpened()
     return;
   ++_openedFragmentCount;
   const int count = wound->WoundFragmentCount();
-  IncreaseProgress(count > 0 ? static_cast<float>(_openedFragmentCount) / static_cast<float>(count) : 1.0f);
+  IncreaseProgress(count > 0 ? static_cast<float>(_openedFragmentCount) / static_cast<float>(count)
+                             : 1.0f);
   if (_openedFragmentCount != count)
     return;
   wound->OpenGeneralBlendShape();

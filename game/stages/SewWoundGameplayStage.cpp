@@ -8,7 +8,8 @@
 
 #include <string>
 
-void SewWoundGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera, engine::Ref<GameData> gameData)
+void SewWoundGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera,
+                                       engine::Ref<GameData> gameData)
 {
   BaseGameplayStage::Initialize(gameCamera, gameData);
   const int type = gameData ? gameData->sewWoundType : 0;
@@ -16,26 +17,29 @@ void SewWoundGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera, engin
       type != static_cast<int>(SewWoundType::StapleTypeStitch))
     engine::Log::Warning("SewWoundGameplayStage: sewWoundType " + std::to_string(type) +
                          " names no way of sewing; the needle is used");
-  _sewWoundType = type == static_cast<int>(SewWoundType::StapleTypeStitch) ? SewWoundType::StapleTypeStitch
-                                                                            : SewWoundType::AutoSewWithSpline;
+  _sewWoundType = type == static_cast<int>(SewWoundType::StapleTypeStitch)
+                      ? SewWoundType::StapleTypeStitch
+                      : SewWoundType::AutoSewWithSpline;
   _subStageConnections.Clear();
   SewSubStage* sub = ActiveSubStage();
   if (!sub)
   {
     engine::Log::Error("SewWoundGameplayStage: the " +
-                       std::string(_sewWoundType == SewWoundType::StapleTypeStitch ? "stapleTypeStitch"
-                                                                                    : "autoSewWithSpline") +
+                       std::string(_sewWoundType == SewWoundType::StapleTypeStitch
+                                       ? "stapleTypeStitch"
+                                       : "autoSewWithSpline") +
                        " sub-stage is not set; the stage cannot be played");
     return;
   }
-  _subStageConnections += sub->OnPlaceTool.Subscribe(
-      [this](engine::Object& tool, engine::Vec3 target, float duration)
-      { SubStage_OnPlaceTool(tool, target, duration); });
   _subStageConnections +=
-      sub->OnIncreaseProgress.Subscribe([this](float progress) { SubStage_OnIncreaseProgress(progress); });
+      sub->OnPlaceTool.Subscribe([this](engine::Object& tool, engine::Vec3 target, float duration)
+                                 { SubStage_OnPlaceTool(tool, target, duration); });
+  _subStageConnections += sub->OnIncreaseProgress.Subscribe(
+      [this](float progress) { SubStage_OnIncreaseProgress(progress); });
   _subStageConnections += sub->OnVibrationRequested.Subscribe(
       [this](HapticPattern pattern) { SubStage_OnVibrationRequested(pattern); });
-  _subStageConnections += sub->OnFinishGameplayStage.Subscribe([this] { SubStage_OnFinishGameplayStage(); });
+  _subStageConnections +=
+      sub->OnFinishGameplayStage.Subscribe([this] { SubStage_OnFinishGameplayStage(); });
 }
 
 SewSubStage* SewWoundGameplayStage::ActiveSubStage() const
@@ -59,6 +63,7 @@ void SewWoundGameplayStage::InitializeForGameplayStart(const Gameplay& gameplay)
 
 void SewWoundGameplayStage::OnStartGameplayStage()
 {
+  _isFinished = false;
   if (SewSubStage* sub = ActiveSubStage())
     sub->OnStartGameplayStage(IsCorrectRequriedStage());
 }
@@ -75,19 +80,29 @@ void SewWoundGameplayStage::Update()
     sub->CustomUpdate(IsActive(), IsCorrectRequriedStage());
 }
 
-void SewWoundGameplayStage::SubStage_OnPlaceTool(engine::Object& tool, const engine::Vec3& target, float duration)
+void SewWoundGameplayStage::SubStage_OnPlaceTool(engine::Object& tool, const engine::Vec3& target,
+                                                 float duration)
 {
   PlaceTool(tool, target, duration);
 }
 
-void SewWoundGameplayStage::SubStage_OnIncreaseProgress(float progress) { IncreaseProgress(progress); }
+void SewWoundGameplayStage::SubStage_OnIncreaseProgress(float progress)
+{
+  IncreaseProgress(progress);
+}
 
-void SewWoundGameplayStage::SubStage_OnVibrationRequested(HapticPattern hapticType) { Vibrate(hapticType); }
+void SewWoundGameplayStage::SubStage_OnVibrationRequested(HapticPattern hapticType)
+{
+  Vibrate(hapticType);
+}
 
 void SewWoundGameplayStage::SubStage_OnFinishGameplayStage()
 {
-  // A close animation can complete after the stage was stopped or restarted as the wrong stage;
-  // only the running, required stage may finish.
-  if (IsActive() && IsCorrectRequriedStage())
-    FinishGameplayStage();
+  // A close animation can complete after the stage was stopped or restarted as the wrong stage,
+  // and the needle reports its end on every frame its budget stays spent: only the running,
+  // required stage finishes, once per start.
+  if (!IsActive() || !IsCorrectRequriedStage() || _isFinished)
+    return;
+  _isFinished = true;
+  FinishGameplayStage();
 }

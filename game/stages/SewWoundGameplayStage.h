@@ -40,5 +40,7 @@ private:
   void SubStage_OnFinishGameplayStage();
 
   SewWoundType _sewWoundType = SewWoundType::AutoSewWithSpline;
+  // Finished since the last start: a sub-stage may report its end more than once.
+  bool _isFinished = false;
   engine::Connections _subStageConnections;
 };

@@ -18,13 +18,15 @@ bool StageInput::GetMouseButtonDown() const
   return touch && touch->phase == engine::TouchPhase::Began;
 }
 
-bool StageInput::GetMouseButton() const { return FirstTouch() != nullptr; }
+bool StageInput::GetMouseButton() const
+{
+  return FirstTouch() != nullptr;
+}
 
 bool StageInput::GetMouseButtonUp() const
 {
   const engine::Input* input = _scene->FindSystem<engine::Input>();
-  return input && input->touchCount() == 1 &&
-         input->GetTouch(0).phase == engine::TouchPhase::Ended;
+  return input && input->touchCount() == 1 && input->GetTouch(0).phase == engine::TouchPhase::Ended;
 }
 
 engine::Vec3 StageInput::GetMousePosition() const
@@ -42,7 +44,10 @@ bool StageInput::IsPointerOverScene() const
   return !(isPointerOverUI && isPointerOverUI(touch->fingerId));
 }
 
-engine::Camera* StageInput::GameCamera() const { return engine::Camera::main(*_scene); }
+engine::Camera* StageInput::GameCamera() const
+{
+  return engine::Camera::main(*_scene);
+}
 
 bool StageInput::RaycastWithMousePosition(const engine::Vec3& offset,
                                           engine::RaycastHit& raycastHit, float distance,
@@ -54,5 +59,5 @@ bool StageInput::RaycastWithMousePosition(const engine::Vec3& offset,
   const engine::Vec3 screenPoint =
       GetMousePosition() + offset * static_cast<float>(camera->pixelHeight());
   return _scene->System<engine::Physics>().Raycast(camera->ScreenPointToRay(screenPoint),
-                                                    raycastHit, distance, layerMask);
+                                                   raycastHit, distance, layerMask);
 }

@@ -5,10 +5,9 @@
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/StapleTypeStitch.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>

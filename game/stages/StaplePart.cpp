@@ -62,7 +62,10 @@ void StaplePart::SubscribeToWound()
       { Wound_OnBlendShapeWeightChanged(index, weight, actualWeight); });
 }
 
-void StaplePart::UnsubscribeFromWound() { _woundConnection.Disconnect(); }
+void StaplePart::UnsubscribeFromWound()
+{
+  _woundConnection.Disconnect();
+}
 
 void StaplePart::Wound_OnBlendShapeWeightChanged(int index, float, float)
 {

@@ -12,7 +12,10 @@
 
 namespace
 {
-engine::Vec2 Flat(const engine::Vec3& p) { return {p.x, p.z}; }
+engine::Vec2 Flat(const engine::Vec3& p)
+{
+  return {p.x, p.z};
+}
 } // namespace
 
 std::optional<engine::Vec2> StapleTypeStitch::GetIntersectionPointCoordinates(const engine::Vec2& a,
@@ -54,7 +57,8 @@ void StapleTypeStitch::InitializeForGameplayStart(const Gameplay& gameplay)
   _closedConnection.Disconnect();
   _wound = gameplay.wound;
   if (Wound* wound = _wound.Get())
-    _closedConnection = wound->OnClosedWoundFragment.Subscribe([this] { Wound_OnClosedWoundFragment(); });
+    _closedConnection =
+        wound->OnClosedWoundFragment.Subscribe([this] { Wound_OnClosedWoundFragment(); });
   _isPlacedFirstPoint = false;
   _stapleParts.clear();
 }
@@ -67,12 +71,16 @@ void StapleTypeStitch::OnStartGameplayStage(bool isCorrectRequiredStage)
       wound->ChangeGeneralBlendShape(0.0f);
 }
 
-void StapleTypeStitch::OnStopGameplayStage() { _isActive = false; }
+void StapleTypeStitch::OnStopGameplayStage()
+{
+  _isActive = false;
+}
 
 bool StapleTypeStitch::RaycastTouch(engine::Vec3& point) const
 {
   engine::RaycastHit hit;
-  if (!scene().System<StageInput>().RaycastWithMousePosition(offset, hit, kRayDistance, characterLayer))
+  if (!scene().System<StageInput>().RaycastWithMousePosition(offset, hit, kRayDistance,
+                                                             characterLayer))
     return false;
   point = hit.point;
   return true;
@@ -138,7 +146,8 @@ void StapleTypeStitch::JudgeStaple()
     FailStaple();
     return;
   }
-  _closestBlendShapeIndex = wound->FindClosestBlendShapeIndex(engine::Vec3(crossing->x, 0.0f, crossing->y));
+  _closestBlendShapeIndex =
+      wound->FindClosestBlendShapeIndex(engine::Vec3(crossing->x, 0.0f, crossing->y));
   if (IsPointsOnMesh() || !IsValidRotation(a, b, wound->Direction2D(), rotationTolerance) ||
       !IsValidDistance(*crossing))
   {
@@ -171,7 +180,8 @@ bool StapleTypeStitch::IsValidDistance(const engine::Vec2& intersectionPoint)
   const float first = engine::math::Distance(intersectionPoint, Flat(staple.FirstPointPosition()));
   if (first > limit)
     return false;
-  const float second = engine::math::Distance(intersectionPoint, Flat(staple.SecondPointPosition()));
+  const float second =
+      engine::math::Distance(intersectionPoint, Flat(staple.SecondPointPosition()));
   staple.SetPointDistances(first, second);
   return second <= limit;
 }
@@ -188,7 +198,8 @@ void StapleTypeStitch::SuccessStaple()
   _isPlacedFirstPoint = false;
   Wound& wound = *_wound;
   wound.CloseWoundFragment(_closestBlendShapeIndex, 0.0f);
-  wound.ChangeNeighborBlendShapesWeight(_closestBlendShapeIndex, decreasePercentageOfNeighborBlendShape);
+  wound.ChangeNeighborBlendShapesWeight(_closestBlendShapeIndex,
+                                        decreasePercentageOfNeighborBlendShape);
   StaplePart& staple = *_staplePart;
   staple.SetWound(wound, _closestBlendShapeIndex);
   staple.SubscribeToWound();

@@ -17,7 +17,10 @@ namespace
 constexpr float kDefaultMaxWeight = 100.0f;
 }
 
-void Wound::Awake() { SetUp(); }
+void Wound::Awake()
+{
+  SetUp();
+}
 
 void Wound::OnEnable()
 {
@@ -61,8 +64,8 @@ void Wound::SetUp() const
                          std::to_string(blendShapesMaxWeights.size()) + " entries, the mesh has " +
                          std::to_string(shapes) + " blend shapes");
   if (mesh && static_cast<int>(_blendShapeJoints.size()) != _woundFragmentCount)
-    engine::Log::Warning(name + "has " + std::to_string(_blendShapeJoints.size()) +
-                         " joints for " + std::to_string(_woundFragmentCount) + " fragments");
+    engine::Log::Warning(name + "has " + std::to_string(_blendShapeJoints.size()) + " joints for " +
+                         std::to_string(_woundFragmentCount) + " fragments");
   for (size_t i = 0; i < blendShapesMaxWeights.size(); ++i)
     if (!(blendShapesMaxWeights[i] > 0.0f))
       engine::Log::Warning(name + "blendShapesMaxWeights[" + std::to_string(i) +
@@ -147,7 +150,10 @@ float Wound::GetBlendShapeWeight(int index) const
   return GetBlendShapeActualWeight(index) / MaxWeight(index) * 100.0f;
 }
 
-float Wound::GetBlendShapeOpenedPercentage(int index) const { return MaxWeight(index) / 100.0f; }
+float Wound::GetBlendShapeOpenedPercentage(int index) const
+{
+  return MaxWeight(index) / 100.0f;
+}
 
 float Wound::GetPercentageBlendShapeWeight() const
 {
@@ -175,7 +181,8 @@ void Wound::SetBlendShapeWeight(int index, float weight, bool updateAllBlendShap
   SetActualWeight(index, actual);
   if (!updateAllBlendShape)
   {
-    OnBlendShapeWeightChanged.Invoke(index, weight / 100.0f, GetBlendShapeActualWeight(index) / 100.0f);
+    OnBlendShapeWeightChanged.Invoke(index, weight / 100.0f,
+                                     GetBlendShapeActualWeight(index) / 100.0f);
     return;
   }
   const int n = WoundFragmentCount();

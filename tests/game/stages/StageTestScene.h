@@ -17,8 +17,8 @@
 #include "game/core/GameData.h"
 #include "game/core/Level.h"
 #include "game/stages/StageInput.h"
-#include "game/stages/StageSettings.h"
 #include "game/stages/StageRigs.h"
+#include "game/stages/StageSettings.h"
 #include "game/stages/WoundBuilder.h"
 
 #include <memory>
@@ -28,7 +28,10 @@
 namespace stage_test
 {
 
-inline std::filesystem::path ContentDir() { return std::filesystem::path(STITCHWORKS_SOURCE_DIR) / "content/data"; }
+inline std::filesystem::path ContentDir()
+{
+  return std::filesystem::path(STITCHWORKS_SOURCE_DIR) / "content/data";
+}
 
 // The shipped stage settings; a broken file is a failed test, not a silent default.
 inline StageSettings ShippedSettings()
@@ -91,7 +94,8 @@ public:
     camera = &cameraObject.AddComponent<engine::Camera>();
     cameraObject.transform().SetPosition(this->options.woundPosition +
                                          engine::Vec3(0.0f, this->options.cameraHeight, 0.0f));
-    cameraObject.transform().SetRotation(engine::math::LookRotation(engine::math::kDown, engine::math::kForward));
+    cameraObject.transform().SetRotation(
+        engine::math::LookRotation(engine::math::kDown, engine::math::kForward));
 
     gameData = std::make_unique<GameData>();
     gameData->sewWoundType = this->options.sewWoundType;
@@ -124,7 +128,24 @@ public:
     stage.InitializeForLevelStart(*level);
     stage.InitializeForGameplayStart(level->gameplays.front());
   }
-  void Start(BaseGameplayStage& stage, bool isCorrect = true) { stage.StartGameplayStage(isCorrect); }
+  void Start(BaseGameplayStage& stage, bool isCorrect = true)
+  {
+    stage.StartGameplayStage(isCorrect);
+  }
+
+  // Press at `from`, move in equal steps to `to` over `frames` frames, stay there `holdFrames`
+  // frames with the finger down, then lift.
+  void DragAndHold(engine::Vec2 from, engine::Vec2 to, int frames, int holdFrames)
+  {
+    touches->Press(from);
+    for (int i = 1; i <= frames; ++i)
+    {
+      touches->Wait(1);
+      touches->Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+    }
+    touches->Wait(holdFrames + 1);
+    touches->Release(to, 0);
+  }
 
   void Step(int frames = 1) { scene->StepFrames(frames); }
   // Steps until the scripted touches have all played.

@@ -60,7 +60,8 @@ inline std::shared_ptr<engine::Mesh> BuildWoundMesh(const WoundRecipe& r)
   positions.reserve(static_cast<size_t>(rows * kColumns));
   for (int row = 0; row < rows; ++row)
   {
-    const float x = r.length * 0.5f - r.length * static_cast<float>(row) / static_cast<float>(rows - 1);
+    const float x =
+        r.length * 0.5f - r.length * static_cast<float>(row) / static_cast<float>(rows - 1);
     for (int c = 0; c < kColumns; ++c)
       positions.emplace_back(x, 0.0f, static_cast<float>(c - 2) * 0.5f * r.closedOffset);
   }
@@ -102,7 +103,8 @@ inline std::shared_ptr<engine::Mesh> BuildWoundMesh(const WoundRecipe& r)
   {
     for (int row = 0; row < rows; ++row)
       for (int c = 0; c < kColumns; ++c)
-        deltas[at(row, c)] = shapeDelta(c, r.openedOffset - r.closedOffset, r.depth) * share(row, f);
+        deltas[at(row, c)] =
+            shapeDelta(c, r.openedOffset - r.closedOffset, r.depth) * share(row, f);
     mesh->AddBlendShape("Fragment" + std::to_string(f), deltas);
   }
   for (int row = 0; row < rows; ++row)
@@ -127,7 +129,8 @@ inline Wound& BuildWound(engine::Scene& scene, engine::Object* parent, const Wou
   for (int f = 0; f < fragments; ++f)
   {
     engine::Object& joint = scene.CreateObject("Joint" + std::to_string(f), &joints);
-    const float x = r.length * 0.5f - r.length * (static_cast<float>(f) + 0.5f) / static_cast<float>(fragments);
+    const float x =
+        r.length * 0.5f - r.length * (static_cast<float>(f) + 0.5f) / static_cast<float>(fragments);
     joint.transform().SetLocalPosition({x, 0.0f, 0.0f});
   }
 

@@ -7,7 +7,6 @@
 #include "game/stages/WoundBuilder.h"
 
 #include <gtest/gtest.h>
-
 #include <tuple>
 #include <vector>
 
@@ -28,8 +27,9 @@ protected:
     connections += w.OnTouchedWoundFragment.Subscribe([this] { ++touched; });
     connections += w.OnOpenedWoundFragment.Subscribe([this] { ++opened; });
     connections += w.OnClosedWoundFragment.Subscribe([this] { ++closed; });
-    connections += w.OnBlendShapeWeightChanged.Subscribe(
-        [this](int index, float weight, float actual) { changes.emplace_back(index, weight, actual); });
+    connections +=
+        w.OnBlendShapeWeightChanged.Subscribe([this](int index, float weight, float actual)
+                                              { changes.emplace_back(index, weight, actual); });
     return w;
   }
   engine::Vec3 JointPosition(const Wound& w, int i) const
@@ -143,7 +143,8 @@ TEST_F(WoundTest, NeighboursOfTheEndsAreTheOneBesideThem)
     int middle;
     std::vector<float> expected;
   };
-  for (const Case& c : {Case{0, {100, 70, 100, 100}}, Case{3, {100, 100, 70, 100}}, Case{1, {70, 100, 70, 100}}})
+  for (const Case& c :
+       {Case{0, {100, 70, 100, 100}}, Case{3, {100, 100, 70, 100}}, Case{1, {70, 100, 70, 100}}})
   {
     Wound& w = Make(true);
     w.ChangeNeighborBlendShapesWeight(c.middle, 0.3f);
@@ -185,7 +186,8 @@ TEST_F(WoundTest, ColliderHitsTheWoundAsDeformedOnlyAfterTheUpdate)
 {
   Wound& w = Make(false);
   // Just inside the open edge of fragment 1, outside its closed edge.
-  const engine::Vec3 probe = JointPosition(w, 1) + engine::Vec3(0.0f, 1.0f, w.blendShapeOpenedOffset * 0.8f);
+  const engine::Vec3 probe =
+      JointPosition(w, 1) + engine::Vec3(0.0f, 1.0f, w.blendShapeOpenedOffset * 0.8f);
   engine::RaycastHit hit;
   EXPECT_FALSE(w.Raycast(probe, engine::math::kDown, hit, 2.0f));
   w.SetBlendShapeWeight(1, 100.0f, false);
