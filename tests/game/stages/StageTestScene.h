@@ -69,10 +69,10 @@ public:
     touches = &scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
     scene->System<StageInput>();
 
-    engine::Object& body = scene->CreateObject("Body");
-    body.layer = characterLayer;
-    body.transform().SetPosition(this->options.woundPosition - engine::Vec3(0.0f, 0.1f, 0.0f));
-    body.AddComponent<engine::BoxCollider>().size = {2.0f, 0.2f, 2.0f};
+    body = &scene->CreateObject("Body");
+    body->layer = characterLayer;
+    body->transform().SetPosition(this->options.woundPosition - engine::Vec3(0.0f, 0.1f, 0.0f));
+    body->AddComponent<engine::BoxCollider>().size = {2.0f, 0.2f, 2.0f};
 
     engine::Object& moveArea = scene->CreateObject("MoveArea");
     moveArea.layer = moveAreaLayer;
@@ -163,6 +163,7 @@ public:
   int moveAreaLayer = -1;
   int woundLayer = -1;
   engine::ScriptedTouchSource* touches = nullptr;
+  engine::Object* body = nullptr;
   Level* level = nullptr;
   Wound* wound = nullptr;
   engine::Camera* camera = nullptr;
