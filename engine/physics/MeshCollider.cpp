@@ -43,8 +43,7 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
   RebuildIfChanged();
   if (_bvh.empty())
     return false;
-  const Mat4 toWorld = transform().localToWorldMatrix();
-  const Mat4 toLocal = glm::inverse(toWorld);
+  const Mat4& toLocal = WorldToLocal();
   // The local direction keeps the world length of a unit step, so distances stay world units.
   const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1.0f));
   const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0.0f));

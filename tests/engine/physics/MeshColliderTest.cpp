@@ -240,6 +240,32 @@ TEST_F(MeshColliderTest, BrokenTrianglesAreSkipped)
   EXPECT_EQ(hit.triangleIndex, 2);
 }
 
+TEST_F(MeshColliderTest, ManyTrianglesInOneSpotStayFindable)
+{
+  // 200 copies of the quad's triangles, 0.001 apart: centroids nearly coincide.
+  auto mesh = std::make_shared<Mesh>("stack");
+  std::vector<Vec3> v;
+  std::vector<uint32_t> t;
+  for (uint32_t k = 0; k < 200; ++k)
+  {
+    const float z = 0.001f * static_cast<float>(k);
+    for (const Vec3& p : {Vec3(-1, -1, z), Vec3(-1, 1, z), Vec3(1, 1, z)})
+      v.push_back(p);
+    t.insert(t.end(), {3 * k, 3 * k + 1, 3 * k + 2});
+  }
+  mesh->SetVertices(v);
+  mesh->SetTriangles(t);
+  auto& collider = AddCollider(mesh);
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(Ray({-0.5f, 0.5f, -5}, {0, 0, 1}), hit));
+  EXPECT_EQ(hit.triangleIndex, 0);
+  EXPECT_FALSE(physics().Raycast(Ray({-0.5f, 0.5f, 5}, {0, 0, -1}), 10.0f));
+  physics().queriesHitBackfaces = true;
+  ASSERT_TRUE(physics().Raycast(Ray({-0.5f, 0.5f, 5}, {0, 0, -1}), hit));
+  EXPECT_EQ(hit.triangleIndex, 199);
+  EXPECT_EQ(collider.bvh().triangleCount(), 200u);
+}
+
 TEST_F(MeshColliderTest, NoMeshNoHit)
 {
   auto& collider = AddCollider(nullptr);
