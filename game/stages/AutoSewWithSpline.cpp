@@ -3,9 +3,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/SewingPart.h"
-#include "game/stages/StageInput.h"
+#include "game/stages/StageRaycast.h"
 #include "game/stages/Wound.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/SplineNode.h"
@@ -323,12 +324,11 @@ float AutoSewWithSpline::MoveNeedle()
   engine::Object* needle = needleParent.Get();
   if (!needle)
     return 0.0f;
-  const StageInput& input = scene().System<StageInput>();
   engine::RaycastHit hit;
-  if (!input.RaycastWithMousePosition(needleOffset, hit, kRayDistance, moveAreaLayer))
+  if (!RaycastWithMousePosition(scene(), needleOffset, hit, kRayDistance, moveAreaLayer))
     return 0.0f;
   engine::Transform& t = needle->transform();
-  if (input.GetMouseButtonDown() || (input.GetMouseButton() && _isFirstMove))
+  if (InputHandler::GetMouseButtonDown() || (InputHandler::GetMouseButton() && _isFirstMove))
   {
     SetHintActive(false);
     _isFirstMove = false;
@@ -338,7 +338,7 @@ float AutoSewWithSpline::MoveNeedle()
     _needleScaleTween.Kill();
     t.SetLocalScale(_needleScale);
   }
-  if (!input.IsPointerOverScene())
+  if (!InputHandler::IsPointerOverScene())
     return 0.0f;
 
   const engine::Vec3 d = GetWoundDirection();

@@ -5,8 +5,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/GameData.h"
+#include "game/core/InputHandler.h"
 #include "game/core/Level.h"
-#include "game/stages/StageInput.h"
+#include "game/stages/StageRaycast.h"
 #include "game/stages/Wound.h"
 
 #include <cmath>
@@ -109,19 +110,18 @@ void LanceCutGameplayStage::Update()
 
 void LanceCutGameplayStage::MoveLance()
 {
-  const StageInput& input = scene().System<StageInput>();
   engine::Transform& lance = lanceTransform->transform();
   engine::RaycastHit hit;
-  if (!input.RaycastWithMousePosition(lanceOffset, hit, kRayDistance, moveAreaLayer))
+  if (!RaycastWithMousePosition(scene(), lanceOffset, hit, kRayDistance, moveAreaLayer))
     return;
-  if (input.GetMouseButtonDown() || _isFirstMove)
+  if (InputHandler::GetMouseButtonDown() || _isFirstMove)
   {
     _isFirstMove = false;
     _clickedPosition = hit.point;
     _lastLancePosition = lance.position();
     _lastDot = 0.0f;
   }
-  if (!input.IsPointerOverScene())
+  if (!InputHandler::IsPointerOverScene())
     return;
 
   const engine::Vec3 start = CutStart();

@@ -3,8 +3,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "game/core/InputHandler.h"
 #include "game/core/Level.h"
-#include "game/stages/StageInput.h"
+#include "game/stages/StageRaycast.h"
 #include "game/stages/StaplePart.h"
 #include "game/stages/Wound.h"
 
@@ -79,8 +80,7 @@ void StapleTypeStitch::OnStopGameplayStage()
 bool StapleTypeStitch::RaycastTouch(engine::Vec3& point) const
 {
   engine::RaycastHit hit;
-  if (!scene().System<StageInput>().RaycastWithMousePosition(offset, hit, kRayDistance,
-                                                             characterLayer))
+  if (!RaycastWithMousePosition(scene(), offset, hit, kRayDistance, characterLayer))
     return false;
   point = hit.point;
   return true;
@@ -90,9 +90,8 @@ void StapleTypeStitch::CustomUpdate(bool isActive, bool isCorrectRequiredStage)
 {
   if (!isActive || !isCorrectRequiredStage || !_wound)
     return;
-  const StageInput& input = scene().System<StageInput>();
   engine::Vec3 point;
-  if (input.GetMouseButtonDown() && !_isPlacedFirstPoint)
+  if (InputHandler::GetMouseButtonDown() && !_isPlacedFirstPoint)
   {
     if (!RaycastTouch(point))
       return;
@@ -108,7 +107,7 @@ void StapleTypeStitch::CustomUpdate(bool isActive, bool isCorrectRequiredStage)
   }
   // The release is checked before the hold: the touch that ends this frame still counts as a
   // touch, and the staple must be judged in that frame rather than only dragged.
-  else if (input.GetMouseButtonUp() && _isPlacedFirstPoint)
+  else if (InputHandler::GetMouseButtonUp() && _isPlacedFirstPoint)
   {
     if (!RaycastTouch(point))
     {
@@ -119,7 +118,7 @@ void StapleTypeStitch::CustomUpdate(bool isActive, bool isCorrectRequiredStage)
       staple->SetSecondPointPosition(point);
     JudgeStaple();
   }
-  else if (input.GetMouseButton() && _isPlacedFirstPoint)
+  else if (InputHandler::GetMouseButton() && _isPlacedFirstPoint)
   {
     if (RaycastTouch(point))
       if (StaplePart* staple = _staplePart.Get())

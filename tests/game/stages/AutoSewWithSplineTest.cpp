@@ -20,6 +20,7 @@ protected:
   {
     options.wound.isOpenStart = true;
     options.sewWoundType = 0;
+    world.reset(); // one scene at a time: the input layer answers for the newest
     world = std::make_unique<stage_test::StageScene>(std::move(options));
     stage = world->sewWound;
     sew = stage->autoSewWithSpline.Get();
@@ -118,7 +119,7 @@ TEST_F(AutoSewWithSplineTest, ADragOverTheUserInterfaceAddsNothing)
   const Vec2 a = Screen(Vec3(0.0f)), b = Screen(forward);
   const Vec2 low = glm::min(a, b) - Vec2(30.0f), high = glm::max(a, b) + Vec2(30.0f);
   engine::Scene& scene = *world->scene;
-  scene.System<StageInput>().isPointerOverUI = [&scene, low, high](int fingerId)
+  world->inputHandler->isPointerOverUi = [&scene, low, high](int fingerId)
   {
     for (const engine::Touch& t : scene.System<engine::Input>().touches())
       if (t.fingerId == fingerId)
@@ -133,7 +134,7 @@ TEST_F(AutoSewWithSplineTest, ADragOverTheUserInterfaceAddsNothing)
   EXPECT_FLOAT_EQ(world->wound->GetPercentageBlendShapeWeight(), 0.0f);
 
   // Off the button the same drag sews.
-  scene.System<StageInput>().isPointerOverUI = nullptr;
+  world->inputHandler->isPointerOverUi = nullptr;
   Drag(Vec3(0.0f), forward);
   EXPECT_EQ(finished, 1);
 }

@@ -19,6 +19,7 @@ class LanceCutGameplayStageTest : public ::testing::Test
 protected:
   void Build(stage_test::StageSceneOptions options = {})
   {
+    world.reset(); // one scene at a time: the input layer answers for the newest
     world = std::make_unique<stage_test::StageScene>(std::move(options));
     stage = world->lanceCut;
     connections += stage->OnStageFinished.Subscribe([this](BaseGameplayStage&) { ++finished; });

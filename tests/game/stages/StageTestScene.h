@@ -15,8 +15,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameData.h"
+#include "game/core/InputHandler.h"
 #include "game/core/Level.h"
-#include "game/stages/StageInput.h"
 #include "game/stages/StageRigs.h"
 #include "game/stages/StageSettings.h"
 #include "game/stages/WoundBuilder.h"
@@ -67,7 +67,7 @@ public:
     this->options.wound.layer = woundLayer;
 
     touches = &scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
-    scene->System<StageInput>();
+    inputHandler = &scene->CreateObject("InputHandler").AddComponent<InputHandler>();
 
     body = &scene->CreateObject("Body");
     body->layer = characterLayer;
@@ -163,6 +163,9 @@ public:
   int moveAreaLayer = -1;
   int woundLayer = -1;
   engine::ScriptedTouchSource* touches = nullptr;
+  // The input layer's queries are static and answer for the last InputHandler set up: keep one
+  // StageScene alive at a time.
+  InputHandler* inputHandler = nullptr;
   engine::Object* body = nullptr;
   Level* level = nullptr;
   Wound* wound = nullptr;

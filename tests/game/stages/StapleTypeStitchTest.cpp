@@ -19,6 +19,7 @@ protected:
   {
     options.wound.isOpenStart = true;
     options.sewWoundType = 1;
+    world.reset(); // one scene at a time: the input layer answers for the newest
     world = std::make_unique<stage_test::StageScene>(std::move(options));
     stage = world->sewWound;
     staple = stage->stapleTypeStitch.Get();
