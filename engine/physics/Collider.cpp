@@ -5,6 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 
+#include <cstring>
+
 namespace engine
 {
 
@@ -48,27 +50,22 @@ Mat4 Collider::InverseAffine(const Mat4& m)
 
 void Collider::RefreshPose() const
 {
+  static_assert(sizeof(Pose) == 10 * sizeof(float), "poses compare as raw floats");
   size_t depth = 0;
   bool same = true;
   for (const Transform* t = &transform(); t; t = t->parent(), ++depth)
   {
     const Pose pose{t->localPosition(), t->localRotation(), t->localScale()};
-    if (depth >= _poseChain.size())
+    if (depth < _poseChain.size())
     {
-      _poseChain.push_back(pose);
-      same = false;
-    }
-    else if (same)
-    {
-      const Pose& old = _poseChain[depth];
-      if (old.position != pose.position || old.rotation != pose.rotation || old.scale != pose.scale)
-      {
-        _poseChain[depth] = pose;
-        same = false;
-      }
+      // Bitwise: a pose that reads the same gives the same matrix.
+      if (same && std::memcmp(&_poseChain[depth], &pose, sizeof(Pose)) == 0)
+        continue;
+      _poseChain[depth] = pose;
     }
     else
-      _poseChain[depth] = pose;
+      _poseChain.push_back(pose);
+    same = false;
   }
   if (same && depth == _poseChain.size())
     return;

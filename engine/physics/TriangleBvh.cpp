@@ -96,6 +96,21 @@ bool Finite(const Vec3& v)
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Whether a triangle can be hit at all: corners in range, finite, and a non-zero area.
+bool Usable(std::span<const Vec3> positions, uint32_t a, uint32_t b, uint32_t c)
+{
+  if (a >= positions.size() || b >= positions.size() || c >= positions.size())
+    return false;
+  const Vec3 &p0 = positions[a], &p1 = positions[b], &p2 = positions[c];
+  return Finite(p0) && Finite(p1) && Finite(p2) && glm::cross(p1 - p0, p2 - p0) != Vec3(0.0f);
+}
+
+float LaneArea(float lx, float ly, float lz, float hx, float hy, float hz)
+{
+  const float ex = hx - lx, ey = hy - ly, ez = hz - lz;
+  return ex >= 0.0f ? ex * ey + ey * ez + ez * ex : 0.0f;
+}
+
 int BinOf(float value, float lo, float scale, int bins)
 {
   return std::min(bins - 1, std::max(0, static_cast<int>((value - lo) * scale)));
@@ -272,7 +287,8 @@ void TriangleBvh::Clear()
 {
   _nodes.clear();
   _packets.clear();
-  _root = 0;
+  _excluded.clear();
+  _builtSpread = 0.0f;
   _triangleCount = 0;
   _depth = 0;
   _bounds = Bounds();
@@ -288,13 +304,12 @@ void TriangleBvh::Build(std::span<const Vec3> positions, std::span<const uint32_
   for (size_t t = 0; t < triangles; ++t)
   {
     const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
-    if (a >= positions.size() || b >= positions.size() || c >= positions.size())
+    if (!Usable(positions, a, b, c))
+    {
+      _excluded.push_back(static_cast<uint32_t>(t));
       continue;
+    }
     const Vec3 &p0 = positions[a], &p1 = positions[b], &p2 = positions[c];
-    if (!Finite(p0) || !Finite(p1) || !Finite(p2))
-      continue;
-    if (glm::cross(p1 - p0, p2 - p0) == Vec3(0.0f))
-      continue;
     Prim p;
     p.box.Grow(Point(p0));
     p.box.Grow(Point(p1));
@@ -409,6 +424,123 @@ void TriangleBvh::Build(std::span<const Vec3> positions, std::span<const uint32_
       node.child[i] = refs[i];
     }
   }
+  _builtSpread = Spread();
+}
+
+float TriangleBvh::Spread() const
+{
+  float inner = 0.0f, leaves = 0.0f;
+  for (const Node& n : _nodes)
+    for (uint32_t i = 0; i < n.count; ++i)
+    {
+      const float a =
+          LaneArea(n.loX.v[i], n.loY.v[i], n.loZ.v[i], n.hiX.v[i], n.hiY.v[i], n.hiZ.v[i]);
+      (n.child[i] & kLeafBit ? leaves : inner) += a;
+    }
+  return leaves > 0.0f ? inner / leaves : 0.0f;
+}
+
+bool TriangleBvh::Refit(std::span<const Vec3> positions, std::span<const uint32_t> indices)
+{
+  if (_nodes.empty())
+    return false;
+  for (uint32_t t : _excluded)
+    if (3 * size_t(t) + 2 < indices.size() &&
+        Usable(positions, indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]))
+    {
+      Clear();
+      return false;
+    }
+  // Packets: new corners and edges; every kept triangle must still be usable.
+  for (Packet& p : _packets)
+    for (int k = 0; k < 4; ++k)
+    {
+      if (p.e1X.v[k] == 0.0f && p.e1Y.v[k] == 0.0f && p.e1Z.v[k] == 0.0f && p.e2X.v[k] == 0.0f &&
+          p.e2Y.v[k] == 0.0f && p.e2Z.v[k] == 0.0f)
+        continue; // an unused lane
+      const uint32_t t = p.id[k];
+      if (3 * size_t(t) + 2 >= indices.size() ||
+          !Usable(positions, indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]))
+      {
+        Clear();
+        return false;
+      }
+      const Vec3 v0 = positions[indices[3 * t]];
+      const Vec3 e1 = positions[indices[3 * t + 1]] - v0;
+      const Vec3 e2 = positions[indices[3 * t + 2]] - v0;
+      p.v0X.v[k] = v0.x;
+      p.v0Y.v[k] = v0.y;
+      p.v0Z.v[k] = v0.z;
+      p.e1X.v[k] = e1.x;
+      p.e1Y.v[k] = e1.y;
+      p.e1Z.v[k] = e1.z;
+      p.e2X.v[k] = e2.x;
+      p.e2Y.v[k] = e2.y;
+      p.e2Z.v[k] = e2.z;
+    }
+  // Boxes bottom-up: children always come after their parent in the node array.
+  _refitScratch.resize(_nodes.size() * 6);
+  for (size_t ni = _nodes.size(); ni-- > 0;)
+  {
+    Node& n = _nodes[ni];
+    float box[6] = {kInf, kInf, kInf, -kInf, -kInf, -kInf};
+    for (uint32_t i = 0; i < n.count; ++i)
+    {
+      float lo[3] = {kInf, kInf, kInf}, hi[3] = {-kInf, -kInf, -kInf};
+      const uint32_t ref = n.child[i];
+      if (ref & kLeafBit)
+      {
+        const Packet& p = _packets[ref & ~kLeafBit];
+        const Lane4* v0[3] = {&p.v0X, &p.v0Y, &p.v0Z};
+        const Lane4* e1[3] = {&p.e1X, &p.e1Y, &p.e1Z};
+        const Lane4* e2[3] = {&p.e2X, &p.e2Y, &p.e2Z};
+        for (int k = 0; k < 4; ++k)
+        {
+          bool used = false;
+          for (int a = 0; a < 3; ++a)
+            used = used || e1[a]->v[k] != 0.0f || e2[a]->v[k] != 0.0f;
+          if (!used)
+            continue;
+          for (int a = 0; a < 3; ++a)
+          {
+            const float c0 = v0[a]->v[k], c1 = c0 + e1[a]->v[k], c2 = c0 + e2[a]->v[k];
+            lo[a] = std::min({lo[a], c0, c1, c2});
+            hi[a] = std::max({hi[a], c0, c1, c2});
+          }
+        }
+      }
+      else
+      {
+        const float* c = &_refitScratch[6 * size_t(ref)];
+        for (int a = 0; a < 3; ++a)
+        {
+          lo[a] = c[a];
+          hi[a] = c[3 + a];
+        }
+      }
+      n.loX.v[i] = lo[0];
+      n.loY.v[i] = lo[1];
+      n.loZ.v[i] = lo[2];
+      n.hiX.v[i] = hi[0];
+      n.hiY.v[i] = hi[1];
+      n.hiZ.v[i] = hi[2];
+      for (int a = 0; a < 3; ++a)
+      {
+        box[a] = std::min(box[a], lo[a]);
+        box[3 + a] = std::max(box[3 + a], hi[a]);
+      }
+    }
+    std::copy(box, box + 6, &_refitScratch[6 * ni]);
+  }
+  // Inner boxes that grew far more than the leaves mean the structure no longer fits the mesh.
+  if (Spread() > 2.0f * _builtSpread + 1.0f)
+  {
+    Clear();
+    return false;
+  }
+  const float* root = _refitScratch.data();
+  _bounds = Bounds::FromMinMax(Vec3(root[0], root[1], root[2]), Vec3(root[3], root[4], root[5]));
+  return true;
 }
 
 bool TriangleBvh::Intersect(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -40,6 +40,12 @@ public:
   // Replaces the hierarchy by one over `indices` (triples into `positions`; triples with an index
   // out of range are left out).
   void Build(std::span<const Vec3> positions, std::span<const uint32_t> indices);
+  // Moves the hierarchy onto new positions of the same triangle list as the last Build (the
+  // same `indices`), keeping its structure: much cheaper than a build, and exact, as every box is
+  // recomputed. Returns false, leaving the hierarchy empty, when the caller must build instead:
+  // a triangle left out at the build would now count (or the reverse), or the inner boxes have
+  // grown so much more than the leaves that the old structure would make queries slow.
+  bool Refit(std::span<const Vec3> positions, std::span<const uint32_t> indices);
   void Clear();
 
   // The nearest hit along origin + t * direction with 0 <= t <= maxDistance. `direction` need
@@ -77,6 +83,7 @@ private:
     uint32_t id[4];
   };
   static constexpr uint32_t kLeafBit = 0x80000000u;
+  float Spread() const;
 
   template <class T> struct CacheLineAllocator
   {
@@ -93,11 +100,14 @@ private:
 
   std::vector<Node, CacheLineAllocator<Node>> _nodes;
   std::vector<Packet, CacheLineAllocator<Packet>> _packets;
-  // The root when it is a single leaf (kLeafBit set), else 0: node 0.
-  uint32_t _root = 0;
   size_t _triangleCount = 0;
   int _depth = 0;
   Bounds _bounds;
+  // Triangles left out at the build (degenerate or not finite), and how much bigger the inner
+  // boxes were than the leaf boxes then (summed areas), which a refit compares against.
+  std::vector<uint32_t> _excluded;
+  float _builtSpread = 0.0f;
+  std::vector<float> _refitScratch; // per node: its box (6 floats), reused between refits
 };
 
 } // namespace engine

@@ -11,6 +11,7 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace engine;
 
@@ -127,6 +128,9 @@ TEST_F(PhysicsTest, LayerMaskMaxDistanceAndNearestFirst)
   EXPECT_EQ(hit.collider.Get(), &middle);
   EXPECT_FALSE(physics().Raycast(ray, 100.0f, LayerMask::Of({4})));
   EXPECT_FALSE(physics().Raycast(ray, 100.0f, LayerMask::Nothing()));
+  const std::vector<int> fromData{4, 5, 40};
+  EXPECT_EQ(LayerMask::FromLayers(fromData), LayerMask::Of({4, 5}));
+  EXPECT_EQ(LayerMask::Nothing().With(3).With(99), LayerMask::Of({3}));
 
   // The near box's face is 2.5 away: a ray of exactly that length reaches it.
   EXPECT_FALSE(physics().Raycast(ray, 2.49f));
