@@ -168,16 +168,18 @@ void Scene::Step(float unscaledDelta)
   AwakePending();
   RunStarts();
 
-  for (auto& s : _systems)
-    s->OnInput();
+  // Index loops: a system's hook may create another system (a click handler starting the first
+  // tween), which grows the vector.
+  for (size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->OnInput();
 
   _fixedAccumulator += _time.deltaTime();
   while (_fixedAccumulator >= Time::kFixedDeltaTime - 1e-6f)
   {
     _fixedAccumulator -= Time::kFixedDeltaTime;
     ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
-    for (auto& s : _systems)
-      s->OnFixedStep();
+    for (size_t i = 0; i < _systems.size(); ++i)
+      _systems[i]->OnFixedStep();
   }
 
   ForEachLiveComponent([](Component& c) { c.Update(); });
@@ -243,8 +245,8 @@ void Scene::DestroyObjectNow(Object& o)
     for (auto& c : obj->_components)
       DestroyComponentNow(*c);
   for (Object* obj : subtree)
-    for (auto& s : _systems)
-      s->OnObjectDestroyed(*obj);
+    for (size_t i = 0; i < _systems.size(); ++i)
+      _systems[i]->OnObjectDestroyed(*obj);
   auto& list = o._parent ? o._parent->_children : _roots;
   auto it = std::find_if(list.begin(), list.end(), [&o](const auto& p) { return p.get() == &o; });
   if (it != list.end())
