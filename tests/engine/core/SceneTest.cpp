@@ -152,3 +152,30 @@ TEST_F(SceneTest, SystemsAreCreatedOnceAndDestroyedAfterObjects)
   scene.StepFrames(3);
   EXPECT_EQ(c.inputs, 3);
 }
+
+TEST_F(SceneTest, SystemCreatedFromAnotherSystemsHookJoinsSafely)
+{
+  // A physics callback may be the first user of a system; the frame must not walk a list that
+  // just grew under it.
+  struct Late : FrameSystem
+  {
+    explicit Late(Scene&) {}
+    int steps = 0;
+    void OnFixedStep() override { ++steps; }
+  };
+  struct Maker : FrameSystem
+  {
+    explicit Maker(Scene& s) : scene(s) {}
+    Scene& scene;
+    void OnInput() override { scene.System<Late>(); }
+    void OnFixedStep() override
+    {
+      for (int i = 0; i < 8; ++i)
+        scene.System<Late>();
+    }
+  };
+  Scene scene;
+  scene.System<Maker>();
+  scene.StepFrames(3);
+  EXPECT_GT(scene.System<Late>().steps, 0);
+}
