@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/Ray.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine
+{
+
+// Base of the colliders. A collider takes part in ray casts from its set-up while it is enabled
+// and its object is active in the hierarchy (and not being destroyed); it follows its object's
+// transform as it is at the moment of the query. Its object's `layer` decides which layer masks
+// see it.
+class Collider : public Component
+{
+public:
+  // Casts `ray` against this collider alone, ignoring layers, up to `maxDistance` world units.
+  // False while the collider does not take part (see above).
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+
+  // The world-space axis-aligned box around the collider.
+  virtual Bounds bounds() const = 0;
+
+  // The test behind every ray cast, without the participation checks. `ray.direction` is unit
+  // length; on a hit within maxDistance it fills point, normal, distance and, for meshes,
+  // barycentric coordinate, uv and triangle index (not `collider`). Rays that start inside a
+  // primitive collider do not hit it.
+  virtual bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
+                            RaycastHit& hit) const = 0;
+
+  // Whether the collider takes part in ray casts now.
+  bool IsQueryable() const;
+
+protected:
+  void OnEnable() final;
+  void OnDisable() final;
+};
+
+} // namespace engine

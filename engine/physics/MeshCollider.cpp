@@ -1,0 +1,74 @@
+#include "engine/physics/MeshCollider.h"
+
+#include "engine/core/Transform.h"
+#include "engine/render/Mesh.h"
+
+namespace engine
+{
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh)
+{
+  _mesh = std::move(mesh);
+  _builtMeshId = 0;
+  _builtVersion = 0;
+}
+
+void MeshCollider::RebuildIfChanged() const
+{
+  if (!_mesh)
+  {
+    if (!_bvh.empty())
+      _bvh.Clear();
+    _builtMeshId = 0;
+    return;
+  }
+  if (_builtMeshId == _mesh->id() && _builtVersion == _mesh->version())
+    return;
+  _bvh.Build(_mesh->vertices(), _mesh->triangles());
+  _builtMeshId = _mesh->id();
+  _builtVersion = _mesh->version();
+  ++_buildCount;
+}
+
+Bounds MeshCollider::bounds() const
+{
+  if (!_mesh)
+    return Bounds(transform().position(), Vec3(0.0f));
+  return _mesh->bounds().Transformed(transform().localToWorldMatrix());
+}
+
+bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
+                                RaycastHit& hit) const
+{
+  RebuildIfChanged();
+  if (_bvh.empty())
+    return false;
+  const Mat4 toWorld = transform().localToWorldMatrix();
+  const Mat4 toLocal = glm::inverse(toWorld);
+  // The local direction keeps the world length of a unit step, so distances stay world units.
+  const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1.0f));
+  const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0.0f));
+  TriangleBvh::Hit h;
+  if (!_bvh.Intersect(o, d, maxDistance, hitBackfaces, h))
+    return false;
+
+  const auto& tris = _mesh->triangles();
+  const auto& verts = _mesh->vertices();
+  const uint32_t i0 = tris[3 * h.triangle], i1 = tris[3 * h.triangle + 1],
+                 i2 = tris[3 * h.triangle + 2];
+  const Vec3 localNormal = glm::cross(verts[i1] - verts[i0], verts[i2] - verts[i0]);
+  const float w0 = 1.0f - h.u - h.v;
+
+  hit = RaycastHit{};
+  hit.distance = h.distance;
+  hit.point = ray.GetPoint(h.distance);
+  hit.normal = math::Normalized(glm::transpose(glm::mat3(toLocal)) * localNormal);
+  hit.barycentricCoordinate = Vec3(w0, h.u, h.v);
+  hit.triangleIndex = static_cast<int>(h.triangle);
+  const auto& uv = _mesh->uv();
+  if (!uv.empty())
+    hit.textureCoord = uv[i0] * w0 + uv[i1] * h.u + uv[i2] * h.v;
+  return true;
+}
+
+} // namespace engine

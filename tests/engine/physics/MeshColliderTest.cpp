@@ -1,0 +1,249 @@
+#include "engine/physics/MeshCollider.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using namespace engine;
+
+namespace
+{
+void ExpectVec(const Vec3& actual, const Vec3& expected, float eps = 1e-4f)
+{
+  EXPECT_NEAR(actual.x, expected.x, eps);
+  EXPECT_NEAR(actual.y, expected.y, eps);
+  EXPECT_NEAR(actual.z, expected.z, eps);
+}
+
+// A 2 x 2 quad in the xy plane facing -z (clockwise seen from -z), uvs 0..1.
+std::shared_ptr<Mesh> Quad()
+{
+  auto mesh = std::make_shared<Mesh>("quad");
+  const std::vector<Vec3> v{{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+  const std::vector<Vec2> uv{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  const std::vector<uint32_t> t{0, 1, 2, 0, 2, 3};
+  mesh->SetVertices(v);
+  mesh->SetUVs(uv);
+  mesh->SetTriangles(t);
+  return mesh;
+}
+
+struct BruteHit
+{
+  float t = std::numeric_limits<float>::infinity();
+  int triangle = -1;
+};
+
+// Reference: every triangle tested, in double precision.
+BruteHit BruteForce(const Mesh& mesh, const Vec3& o, const Vec3& d, float maxDistance,
+                    bool backfaces)
+{
+  BruteHit best;
+  const auto& v = mesh.vertices();
+  const auto& idx = mesh.triangles();
+  for (size_t t = 0; t < mesh.triangleCount(); ++t)
+  {
+    const glm::dvec3 p0 = v[idx[3 * t]], p1 = v[idx[3 * t + 1]], p2 = v[idx[3 * t + 2]];
+    const glm::dvec3 dd = d, oo = o;
+    const glm::dvec3 e1 = p1 - p0, e2 = p2 - p0;
+    const glm::dvec3 p = glm::cross(dd, e2);
+    const double det = glm::dot(e1, p);
+    if (backfaces ? det == 0.0 : det <= 0.0)
+      continue;
+    const glm::dvec3 s = oo - p0;
+    const double u = glm::dot(s, p) / det;
+    if (u < 0 || u > 1)
+      continue;
+    const glm::dvec3 q = glm::cross(s, e1);
+    const double w = glm::dot(dd, q) / det;
+    if (w < 0 || u + w > 1)
+      continue;
+    const double dist = glm::dot(e2, q) / det;
+    if (dist >= 0 && dist <= maxDistance && dist < best.t)
+    {
+      best.t = static_cast<float>(dist);
+      best.triangle = static_cast<int>(t);
+    }
+  }
+  return best;
+}
+
+class MeshColliderTest : public ::testing::Test
+{
+protected:
+  MeshCollider& AddCollider(std::shared_ptr<Mesh> mesh, const Vec3& position = Vec3(0.0f))
+  {
+    Object& o = scene.CreateObject("mesh");
+    o.transform().SetPosition(position);
+    auto& c = o.AddComponent<MeshCollider>();
+    c.SetSharedMesh(std::move(mesh));
+    scene.AwakePending();
+    return c;
+  }
+  Physics& physics() { return scene.System<Physics>(); }
+  Scene scene;
+};
+} // namespace
+
+TEST_F(MeshColliderTest, QuadHitGivesUvBarycentricAndTriangle)
+{
+  AddCollider(Quad());
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(Ray({0.5f, -0.5f, -5}, {0, 0, 1}), hit));
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-5f);
+  ExpectVec(hit.point, {0.5f, -0.5f, 0});
+  ExpectVec(hit.normal, {0, 0, -1});
+  EXPECT_EQ(hit.triangleIndex, 1); // below the diagonal: corners 0, 2, 3
+  ExpectVec(hit.barycentricCoordinate, {0.25f, 0.25f, 0.5f});
+  EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-5f);
+  EXPECT_NEAR(hit.textureCoord.y, 0.25f, 1e-5f);
+
+  ASSERT_TRUE(physics().Raycast(Ray({-0.5f, 0.5f, -5}, {0, 0, 1}), hit));
+  EXPECT_EQ(hit.triangleIndex, 0);
+  EXPECT_NEAR(hit.textureCoord.x, 0.25f, 1e-5f);
+  EXPECT_NEAR(hit.textureCoord.y, 0.75f, 1e-5f);
+}
+
+TEST_F(MeshColliderTest, BackFacesAreHitOnlyWhenAsked)
+{
+  AddCollider(Quad());
+  const Ray fromBehind({0.2f, 0.1f, 5}, {0, 0, -1});
+  EXPECT_FALSE(physics().Raycast(fromBehind, 10.0f));
+  physics().queriesHitBackfaces = true;
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(fromBehind, hit, 10.0f));
+  ExpectVec(hit.normal, {0, 0, -1}); // the face's own normal
+}
+
+TEST_F(MeshColliderTest, TransformedMeshAndMaxDistance)
+{
+  auto& c = AddCollider(Quad(), {0, 2, 0});
+  c.transform().SetEulerAngles({90, 0, 0}); // the front (-z) now faces up (+y)
+  c.transform().SetLocalScale({3, 3, 3});
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(Ray({2.5f, 10, 2.5f}, {0, -1, 0}), hit));
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
+  ExpectVec(hit.point, {2.5f, 2, 2.5f});
+  ExpectVec(hit.normal, {0, 1, 0});
+  EXPECT_FALSE(physics().Raycast(Ray({2.5f, 10, 2.5f}, {0, -1, 0}), 7.9f));
+  EXPECT_FALSE(physics().Raycast(Ray({3.5f, 10, 0}, {0, -1, 0}), 20.0f)) << "outside the quad";
+}
+
+TEST_F(MeshColliderTest, HierarchyAgreesWithBruteForceOnARandomMesh)
+{
+  Random random(7);
+  auto mesh = std::make_shared<Mesh>("soup");
+  std::vector<Vec3> v;
+  std::vector<uint32_t> t;
+  auto rand3 = [&](float lo, float hi)
+  { return Vec3(random.Range(lo, hi), random.Range(lo, hi), random.Range(lo, hi)); };
+  for (uint32_t i = 0; i < 1500; ++i)
+  {
+    const Vec3 centre = rand3(-5, 5);
+    for (int k = 0; k < 3; ++k)
+    {
+      v.push_back(centre + rand3(-0.6f, 0.6f));
+      t.push_back(3 * i + k);
+    }
+  }
+  mesh->SetVertices(v);
+  mesh->SetTriangles(t);
+  auto& collider = AddCollider(mesh);
+
+  for (bool backfaces : {false, true})
+  {
+    physics().queriesHitBackfaces = backfaces;
+    int hits = 0;
+    for (int r = 0; r < 1000; ++r)
+    {
+      const Vec3 origin = rand3(-8, 8);
+      const Vec3 dir = glm::normalize(rand3(-1, 1) + Vec3(1e-3f));
+      const float maxDistance = r % 5 == 0 ? 3.0f : 100.0f;
+      const BruteHit expected = BruteForce(*mesh, origin, dir, maxDistance, backfaces);
+      RaycastHit hit;
+      const bool got = collider.Raycast(Ray(origin, dir), hit, maxDistance);
+      ASSERT_EQ(got, expected.triangle >= 0) << "ray " << r;
+      if (!got)
+        continue;
+      ++hits;
+      EXPECT_NEAR(hit.distance, expected.t, 1e-3f) << "ray " << r;
+      if (std::abs(hit.distance - expected.t) < 1e-5f)
+        continue; // equally near triangles may differ
+      EXPECT_EQ(hit.triangleIndex, expected.triangle) << "ray " << r;
+    }
+    EXPECT_GT(hits, 100) << "the sample must exercise hits";
+  }
+  EXPECT_EQ(collider.buildCount(), 1);
+  EXPECT_LE(collider.bvh().depth(), TriangleBvh::kMaxDepth);
+}
+
+TEST_F(MeshColliderTest, RebuiltWhenABakedMeshReplacesItsMesh)
+{
+  // A wound-like quad whose blend shape lifts it 2 units towards the ray.
+  auto source = Quad();
+  const std::vector<Vec3> lift(4, Vec3(0, 0, -2));
+  ASSERT_EQ(source->AddBlendShape("lift", lift), 0);
+  Object& o = scene.CreateObject("wound");
+  auto& skin = o.AddComponent<SkinnedMeshRenderer>();
+  skin.SetSharedMesh(source);
+  auto& collider = o.AddComponent<MeshCollider>();
+  collider.SetSharedMesh(skin.BakeMesh());
+  scene.AwakePending();
+
+  const Ray ray({0.3f, 0.3f, -10}, {0, 0, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(ray, hit));
+  EXPECT_NEAR(hit.distance, 10.0f, 1e-4f);
+
+  skin.SetBlendShapeWeight(0, 100.0f);
+  ASSERT_TRUE(physics().Raycast(ray, hit));
+  EXPECT_NEAR(hit.distance, 10.0f, 1e-4f) << "the collider keeps its mesh until given a new one";
+
+  collider.SetSharedMesh(skin.BakeMesh());
+  ASSERT_TRUE(physics().Raycast(ray, hit));
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
+  EXPECT_EQ(collider.buildCount(), 2);
+
+  // Baking into the mesh the collider already holds is seen too.
+  skin.SetBlendShapeWeight(0, 50.0f);
+  skin.BakeMesh(*collider.sharedMesh());
+  ASSERT_TRUE(physics().Raycast(ray, hit));
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+  EXPECT_EQ(collider.buildCount(), 3);
+  ASSERT_TRUE(physics().Raycast(ray, hit));
+  EXPECT_EQ(collider.buildCount(), 3) << "no rebuild without a change";
+}
+
+TEST_F(MeshColliderTest, BrokenTrianglesAreSkipped)
+{
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto mesh = std::make_shared<Mesh>("broken");
+  const std::vector<Vec3> v{{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0},
+                            {nan, 0, 0}, {0, 0, 0},  {0, 0, 0}};
+  const std::vector<uint32_t> t{4, 1, 2, 5, 6, 5, 0, 2, 3};
+  mesh->SetVertices(v);
+  mesh->SetTriangles(t);
+  auto& collider = AddCollider(mesh);
+  collider.RebuildIfChanged();
+  EXPECT_EQ(collider.bvh().triangleCount(), 1u);
+  RaycastHit hit;
+  EXPECT_FALSE(physics().Raycast(Ray({-0.5f, 0.5f, -5}, {0, 0, 1}), 10.0f));
+  ASSERT_TRUE(physics().Raycast(Ray({0.5f, -0.5f, -5}, {0, 0, 1}), hit, 10.0f));
+  EXPECT_EQ(hit.triangleIndex, 2);
+}
+
+TEST_F(MeshColliderTest, NoMeshNoHit)
+{
+  auto& collider = AddCollider(nullptr);
+  EXPECT_FALSE(physics().Raycast(Ray({0, 0, -5}, {0, 0, 1}), 10.0f));
+  collider.SetSharedMesh(Quad());
+  EXPECT_TRUE(physics().Raycast(Ray({0, 0.2f, -5}, {0, 0, 1}), 10.0f));
+}

@@ -1,0 +1,187 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Mesh.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace engine;
+
+namespace
+{
+void ExpectVec(const Vec3& actual, const Vec3& expected, float eps = 1e-4f)
+{
+  EXPECT_NEAR(actual.x, expected.x, eps);
+  EXPECT_NEAR(actual.y, expected.y, eps);
+  EXPECT_NEAR(actual.z, expected.z, eps);
+}
+
+class PhysicsTest : public ::testing::Test
+{
+protected:
+  template <class T> T& Add(const char* name, const Vec3& position, int layer = 0)
+  {
+    Object& o = scene.CreateObject(name);
+    o.transform().SetPosition(position);
+    o.layer = layer;
+    return o.AddComponent<T>();
+  }
+  Physics& physics() { return scene.System<Physics>(); }
+
+  Scene scene;
+};
+} // namespace
+
+TEST_F(PhysicsTest, PrimitivesAreHitAtTheirSurface)
+{
+  struct Case
+  {
+    const char* what;
+    Vec3 origin;
+    float distance;
+    Vec3 normal;
+  };
+  const std::array<Case, 4> cases{{
+      {"box face", {0, 0, -5}, 4.5f, {0, 0, -1}},
+      {"sphere front", {0, 0, -5}, 4.5f, {0, 0, -1}},
+      {"capsule side", {0, 0, -5}, 4.5f, {0, 0, -1}},
+      // The capsule's top cap is centred 0.5 above its middle: at height 0.9 it is 0.3 deep.
+      {"capsule cap", {0, 0.9f, -5}, 4.7f, glm::normalize(Vec3(0, 0.4f, -0.3f))},
+  }};
+  for (size_t i = 0; i < cases.size(); ++i)
+  {
+    Scene local;
+    Object& o = local.CreateObject("target");
+    if (i == 0)
+      o.AddComponent<BoxCollider>();
+    else if (i == 1)
+      o.AddComponent<SphereCollider>();
+    else
+      o.AddComponent<CapsuleCollider>();
+    local.AwakePending();
+    RaycastHit hit;
+    ASSERT_TRUE(local.System<Physics>().Raycast(Ray(cases[i].origin, {0, 0, 1}), hit))
+        << cases[i].what;
+    EXPECT_NEAR(hit.distance, cases[i].distance, 1e-4f) << cases[i].what;
+    ExpectVec(hit.normal, cases[i].normal);
+    ExpectVec(hit.point, cases[i].origin + Vec3(0, 0, cases[i].distance));
+    EXPECT_EQ(hit.collider.Get(), o.GetComponent<Collider>()) << cases[i].what;
+    EXPECT_EQ(hit.object(), &o);
+    EXPECT_EQ(hit.triangleIndex, -1);
+  }
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirTransform)
+{
+  auto& box = Add<BoxCollider>("box", {3, 0, 0});
+  box.size = {2, 1, 1};
+  box.transform().SetEulerAngles({0, 90, 0}); // local x (2 long) now runs along world z
+  auto& sphere = Add<SphereCollider>("sphere", {0, 10, 0});
+  sphere.transform().SetLocalScale({1, 3, 2}); // radius 0.5 * 3
+  scene.AwakePending();
+
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+  ExpectVec(hit.normal, {-1, 0, 0});
+  // It spans z from -1 to 1 and x from 2.5 to 3.5.
+  EXPECT_FALSE(physics().Raycast(Ray({0, 0, 1.2f}, {1, 0, 0}), 10.0f));
+  EXPECT_TRUE(physics().Raycast(Ray({0, 0, 0.9f}, {1, 0, 0}), 10.0f));
+  ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(0, 1, 0), hit));
+  EXPECT_NEAR(hit.distance, 10.0f - 1.5f, 1e-4f);
+
+  box.transform().SetPosition({5, 0, 0});
+  ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, LayerMaskMaxDistanceAndNearestFirst)
+{
+  auto& near = Add<BoxCollider>("near", {0, 0, 2}, 3);
+  auto& far = Add<BoxCollider>("far", {0, 0, 10}, 5);
+  auto& middle = Add<SphereCollider>("middle", {0, 0, 6}, 5);
+  scene.AwakePending();
+  const Ray ray({0, 0, -1}, {0, 0, 1});
+
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(ray, hit));
+  EXPECT_EQ(hit.collider.Get(), &near);
+  ASSERT_TRUE(physics().Raycast(ray, hit, 100.0f, LayerMask::Of({5})));
+  EXPECT_EQ(hit.collider.Get(), &middle);
+  EXPECT_FALSE(physics().Raycast(ray, 100.0f, LayerMask::Of({4})));
+  EXPECT_FALSE(physics().Raycast(ray, 100.0f, LayerMask::Nothing()));
+
+  // The near box's face is 2.5 away: a ray of exactly that length reaches it.
+  EXPECT_FALSE(physics().Raycast(ray, 2.49f));
+  EXPECT_TRUE(physics().Raycast(ray, 2.5f));
+  EXPECT_FALSE(physics().Raycast(ray, -1.0f));
+  EXPECT_FALSE(physics().Raycast(Ray({0, 0, -1}, {0, 0, 0}), 100.0f));
+
+  const auto all = physics().RaycastAll(ray, 100.0f);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].collider.Get(), &near);
+  EXPECT_EQ(all[1].collider.Get(), &middle);
+  EXPECT_EQ(all[2].collider.Get(), &far);
+  EXPECT_EQ(physics().RaycastAll(ray, 8.0f).size(), 2u);
+
+  std::array<RaycastHit, 2> nearest;
+  ASSERT_EQ(physics().RaycastNonAlloc(ray, nearest, 100.0f), 2u);
+  EXPECT_EQ(nearest[0].collider.Get(), &near);
+  EXPECT_EQ(nearest[1].collider.Get(), &middle);
+}
+
+TEST_F(PhysicsTest, InactiveDisabledAndDestroyedCollidersAreNotHit)
+{
+  auto& box = Add<BoxCollider>("box", {0, 0, 2});
+  const Ray ray({0, 0, -1}, {0, 0, 1});
+  EXPECT_FALSE(physics().Raycast(ray, 10.0f)) << "not set up yet";
+  scene.AwakePending();
+  EXPECT_TRUE(physics().Raycast(ray, 10.0f));
+
+  box.SetEnabled(false);
+  EXPECT_FALSE(physics().Raycast(ray, 10.0f));
+  RaycastHit hit;
+  EXPECT_FALSE(box.Raycast(ray, hit, 10.0f));
+  box.SetEnabled(true);
+  EXPECT_TRUE(physics().Raycast(ray, 10.0f));
+
+  box.object().SetActive(false);
+  EXPECT_FALSE(physics().Raycast(ray, 10.0f));
+  box.object().SetActive(true);
+  ASSERT_TRUE(physics().Raycast(ray, hit, 10.0f));
+
+  box.object().Destroy();
+  EXPECT_FALSE(physics().Raycast(ray, 10.0f)) << "destruction requested";
+  scene.Step();
+  EXPECT_EQ(physics().colliderCount(), 0u);
+  EXPECT_EQ(hit.object(), nullptr) << "the hit's collider reads empty once destroyed";
+}
+
+TEST_F(PhysicsTest, RaysStartingInsideAPrimitiveDoNotHitIt)
+{
+  Add<BoxCollider>("box", {0, 0, 0});
+  Add<SphereCollider>("sphere", {0, 5, 0});
+  Add<CapsuleCollider>("capsule", {5, 0, 0});
+  scene.AwakePending();
+  EXPECT_FALSE(physics().Raycast(Ray({0, 0, 0}, {0, 0, 1}), 10.0f));
+  EXPECT_FALSE(physics().Raycast(Ray({0, 5, 0}, {0, 0, 1}), 10.0f));
+  EXPECT_FALSE(physics().Raycast(Ray({5, 0.8f, 0}, {0, 0, 1}), 10.0f));
+}
+
+TEST_F(PhysicsTest, ColliderRaycastIgnoresLayersButNotOtherColliders)
+{
+  auto& a = Add<BoxCollider>("a", {0, 0, 2}, 7);
+  Add<BoxCollider>("b", {0, 0, 1});
+  scene.AwakePending();
+  RaycastHit hit;
+  ASSERT_TRUE(a.Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit, 10.0f));
+  EXPECT_EQ(hit.collider.Get(), &a);
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+}

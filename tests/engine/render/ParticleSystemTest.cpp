@@ -1,0 +1,64 @@
+#include "engine/render/ParticleSystem.h"
+
+#include "engine/core/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(ParticleSystemTest, OneShotPlaysStopsEmittingAndEndsWhenParticlesDie)
+{
+  Scene scene;
+  auto& blood = scene.CreateObject("blood").AddComponent<ParticleSystem>();
+  blood.duration = 0.5f;
+  blood.startLifetime = 0.5f;
+  scene.Step();
+  EXPECT_FALSE(blood.isPlaying());
+
+  blood.Play();
+  EXPECT_TRUE(blood.isPlaying());
+  EXPECT_EQ(blood.playCount(), 1);
+  EXPECT_EQ(blood.particleCount(), blood.burstCount);
+  scene.StepSeconds(0.55f);
+  EXPECT_FALSE(blood.isEmitting());
+  EXPECT_FALSE(blood.isPlaying()) << "every particle has lived its 0.5 s";
+  EXPECT_EQ(blood.particleCount(), 0);
+
+  blood.Play();
+  blood.Play(); // a one-shot starts over
+  EXPECT_EQ(blood.playCount(), 3);
+  EXPECT_EQ(blood.time(), 0.0f);
+  blood.Stop(true, true);
+  EXPECT_FALSE(blood.isPlaying());
+  EXPECT_EQ(blood.stopCount(), 1);
+}
+
+TEST(ParticleSystemTest, LoopingKeepsPlayingUntilStoppedAndChildrenFollow)
+{
+  Scene scene;
+  Object& root = scene.CreateObject("confetti");
+  auto& parent = root.AddComponent<ParticleSystem>();
+  parent.looping = true;
+  parent.rateOverTime = 60.0f;
+  auto& child = root.CreateChild("stars").AddComponent<ParticleSystem>();
+  parent.Play();
+  EXPECT_TRUE(child.isPlaying());
+  scene.StepSeconds(3.0f);
+  EXPECT_TRUE(parent.isEmitting());
+  parent.Stop();
+  EXPECT_FALSE(parent.isEmitting());
+  EXPECT_FALSE(child.isEmitting());
+  scene.StepSeconds(1.1f);
+  EXPECT_FALSE(parent.isPlaying());
+}
+
+TEST(ParticleSystemTest, PlayOnAnInactiveObjectDoesNothing)
+{
+  Scene scene;
+  Object& o = scene.CreateObject("hair");
+  auto& p = o.AddComponent<ParticleSystem>();
+  o.SetActive(false);
+  p.Play();
+  EXPECT_FALSE(p.isPlaying());
+  EXPECT_EQ(p.playCount(), 0);
+}
