@@ -174,8 +174,9 @@ public:
     const Value* v = Find(key, required);
     if (!v)
       return false;
-    const bool shaped = v->is_array() && v->size() == static_cast<size_t>(N) &&
-                        std::all_of(v->begin(), v->end(), [](const Value& e) { return e.is_number(); });
+    const bool shaped =
+        v->is_array() && v->size() == static_cast<size_t>(N) &&
+        std::all_of(v->begin(), v->end(), [](const Value& e) { return e.is_number(); });
     if (!shaped)
       return Wrong(key, ("an array of " + std::to_string(N) + " numbers").c_str(), *v);
     for (int i = 0; i < N; ++i)
@@ -184,7 +185,8 @@ public:
   }
   // A string naming one of `names`; the result is its index.
   template <size_t N>
-  bool Name(const char* key, const std::array<const char*, N>& names, int& out, bool required = true)
+  bool Name(const char* key, const std::array<const char*, N>& names, int& out,
+            bool required = true)
   {
     std::string text;
     if (!String(key, text, required))
@@ -288,7 +290,8 @@ void ReadGameFile(Content& out)
     f.Bool("useDefaultCameraDistance", d.useDefaultCameraDistance);
     f.Int("themeIndex", d.themeIndex);
     f.Strings("themes", d.themes);
-    if (!d.themes.empty() && (d.themeIndex < 0 || d.themeIndex >= static_cast<int>(d.themes.size())))
+    if (!d.themes.empty() &&
+        (d.themeIndex < 0 || d.themeIndex >= static_cast<int>(d.themes.size())))
       f.Error("themeIndex", "must name one of the " + std::to_string(d.themes.size()) + " themes");
   }
   if (const Value* v = root.Find("camera", true))
@@ -423,7 +426,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
               LevelGameplayStageData stage;
               if (sf.String("stageTypeName", stage.stageTypeName) &&
                   !IsStageTypeName(stage.stageTypeName))
-                sf.Error("stageTypeName", "\"" + stage.stageTypeName + "\" is not a stage type name");
+                sf.Error("stageTypeName",
+                         "\"" + stage.stageTypeName + "\" is not a stage type name");
               gameplay.gameplayStageData.push_back(std::move(stage));
             }
           level.gameplayStages.push_back(std::move(gameplay));
@@ -455,7 +459,10 @@ std::string ContentError::ToString() const
   return out + ": " + message;
 }
 
-std::filesystem::path DefaultContentDir() { return STITCHWORKS_CONTENT_DIR; }
+std::filesystem::path DefaultContentDir()
+{
+  return STITCHWORKS_CONTENT_DIR;
+}
 
 Content LoadContent(const std::filesystem::path& dir)
 {
@@ -487,7 +494,8 @@ Content LoadContent(const std::filesystem::path& dir)
     content.testLevel = ReadLevelFile(dir, "test_level.json", content.errors);
 
   std::map<int, std::string> owners;
-  auto claim = [&content, &owners](const LevelDefinition& level) {
+  auto claim = [&content, &owners](const LevelDefinition& level)
+  {
     const auto [it, fresh] = owners.emplace(level.ID, level.file);
     if (!fresh)
       content.errors.push_back(

@@ -51,9 +51,8 @@ LevelData& MakeLevelData(engine::Scene& scene, engine::Object& templates,
   data.ID = definition.ID;
   data.gameplayStages = definition.gameplayStages;
   data.levelTemplate = &BuildLevelObject(scene, definition.levelTemplate, &templates);
-  data.instantiate = [recipe = definition.levelTemplate](engine::Object& parent) {
-    return &BuildLevelObject(parent.scene(), recipe, &parent);
-  };
+  data.instantiate = [recipe = definition.levelTemplate](engine::Object& parent)
+  { return &BuildLevelObject(parent.scene(), recipe, &parent); };
   return data;
 }
 
@@ -123,7 +122,8 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   Material& woundMaterial = assets.CreateMaterial("WoundMaterial");
   Material& cleanBoneMaterial = assets.CreateMaterial("CleanBoneMaterial");
   Material& dirtyBoneMaterial = assets.CreateMaterial("DirtyBoneMaterial");
-  woundMaterial.color = engine::ParseHtmlColor(content.materials.woundMaterial).value_or(woundMaterial.color);
+  woundMaterial.color =
+      engine::ParseHtmlColor(content.materials.woundMaterial).value_or(woundMaterial.color);
   cleanBoneMaterial.color =
       engine::ParseHtmlColor(content.materials.cleanBoneMaterial).value_or(cleanBoneMaterial.color);
   dirtyBoneMaterial.color =

@@ -37,9 +37,15 @@ void BaseGameplayStage::FinishGameplayStage()
   OnStageFinished.Invoke(*this);
 }
 
-void BaseGameplayStage::Vibrate(HapticPattern hapticType) { OnVibrationRequested.Invoke(hapticType); }
+void BaseGameplayStage::Vibrate(HapticPattern hapticType)
+{
+  OnVibrationRequested.Invoke(hapticType);
+}
 
-void BaseGameplayStage::OnDestroy() { KillPlacement(); }
+void BaseGameplayStage::OnDestroy()
+{
+  KillPlacement();
+}
 
 namespace
 {

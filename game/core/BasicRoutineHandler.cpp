@@ -32,7 +32,10 @@ engine::Routine UpdateFor(const engine::Time& time, float seconds,
 }
 } // namespace
 
-BasicRoutineHandler* BasicRoutineHandler::Instance() { return g_instance.Get(); }
+BasicRoutineHandler* BasicRoutineHandler::Instance()
+{
+  return g_instance.Get();
+}
 
 void BasicRoutineHandler::Awake()
 {

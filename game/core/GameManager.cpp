@@ -16,10 +16,10 @@
 #include "game/core/SaveManager.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
-#include "game/stages/Wound.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/DebugPanel.h"
 #include "game/monetisation/RemoteValuesController.h"
+#include "game/stages/Wound.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,13 +73,19 @@ std::optional<int> ParseInt(std::string_view text)
   return value;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+  return "\"" + std::string(text) + "\"";
+}
 } // namespace
 
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
-GameManager* GameManager::Instance() { return g_instance.Get(); }
+GameManager* GameManager::Instance()
+{
+  return g_instance.Get();
+}
 
 CharacterController* GameManager::CurrentCharacterController() const
 {
@@ -95,10 +101,10 @@ void GameManager::Awake()
   {
     _connections += controller->OnGameplayFinished.Subscribe(
         [this] { GameplayController_OnGameplayFinished(); });
-    _connections += controller->OnGameplayChanged.Subscribe(
-        [this] { GameplayController_OnGameplayChanged(); });
-    _connections += controller->OnVibrationRequested.Subscribe(
-        [this](HapticPattern pattern) { Vibrate(pattern); });
+    _connections +=
+        controller->OnGameplayChanged.Subscribe([this] { GameplayController_OnGameplayChanged(); });
+    _connections += controller->OnVibrationRequested.Subscribe([this](HapticPattern pattern)
+                                                               { Vibrate(pattern); });
     _connections += controller->OnInterstitialRequested.Subscribe(
         [this](InterstitialPosition position) { ShowInterstitial(position); });
   }
@@ -174,7 +180,8 @@ void GameManager::SetRemoteValues()
   data->sewWoundType = Remote::SewWoundType;
   data->objectPickType = Remote::ObjectPickType;
   data->SetObjectPickingPullResistance(Remote::ObjectPickingPullResistance);
-  const auto applyColor = [](const engine::Ref<Material>& material, const std::string& text) {
+  const auto applyColor = [](const engine::Ref<Material>& material, const std::string& text)
+  {
     if (const auto color = engine::ParseHtmlColor(text); color && material)
       material->color = *color;
   };
@@ -213,8 +220,9 @@ void GameManager::ParseHospitalFloorUpgradePriceAndOrderList(
       if (!n || !value || *n < 1 || *n > static_cast<int>(items.size()))
       {
         engine::Log::Warning("HospitalFloorUpgradePriceAndOrderList: item " + Quoted(item) +
-                             " of group " + std::to_string(g + 1) + " is not \"n.value\" with n in 1.." +
-                             std::to_string(items.size()) + "; skipped");
+                             " of group " + std::to_string(g + 1) +
+                             " is not \"n.value\" with n in 1.." + std::to_string(items.size()) +
+                             "; skipped");
         continue;
       }
       order[static_cast<size_t>(*n - 1)] = static_cast<int>(j);
@@ -226,7 +234,8 @@ void GameManager::ParseHospitalFloorUpgradePriceAndOrderList(
   }
 }
 
-std::vector<std::optional<int>> GameManager::ParseLevelCountAtFloor(const std::string& levelCountText)
+std::vector<std::optional<int>>
+GameManager::ParseLevelCountAtFloor(const std::string& levelCountText)
 {
   std::vector<std::optional<int>> counts;
   for (std::string_view part : Split(Trim(levelCountText), '.'))
@@ -406,10 +415,12 @@ void GameManager::StartGameplay(float delay)
     return;
   }
   controller->StartGameplay(*level);
-  SetCameraToWound(delay, [controller = gameplayController] {
-    if (auto* c = controller.Get())
-      c->StartFirstStage();
-  });
+  SetCameraToWound(delay,
+                   [controller = gameplayController]
+                   {
+                     if (auto* c = controller.Get())
+                       c->StartFirstStage();
+                   });
   ChangeCurrentGameState(GameState::Gameplay);
 }
 
@@ -424,19 +435,23 @@ void GameManager::SetCameraToWound(float delay, std::function<void()> onEnded)
   const Gameplay& gameplay = controller->ActiveLevelGameplay();
   const engine::Vec3 wound =
       gameplay.wound ? gameplay.wound->transform().position() : level->transform().position();
-  const engine::Vec3 point = wound + engine::Vec3(level->cameraOffset.x, 0.0f, level->cameraOffset.y);
+  const engine::Vec3 point =
+      wound + engine::Vec3(level->cameraOffset.x, 0.0f, level->cameraOffset.y);
   const float distance = useDefaultCameraDistance ? kDefaultCameraDistance : level->cameraDistance;
-  const engine::Vec3 up =
-      levels->levelReferencePoint ? levels->levelReferencePoint->transform().up() : engine::math::kUp;
+  const engine::Vec3 up = levels->levelReferencePoint
+                              ? levels->levelReferencePoint->transform().up()
+                              : engine::math::kUp;
   camera->MoveToPoint(point, distance, up, 0.1f, 0.0f, 1.0f, delay, std::move(onEnded));
 }
 
 void GameManager::GameplayController_OnGameplayChanged()
 {
-  SetCameraToWound(1.0f, [controller = gameplayController] {
-    if (auto* c = controller.Get())
-      c->StartFirstStage();
-  });
+  SetCameraToWound(1.0f,
+                   [controller = gameplayController]
+                   {
+                     if (auto* c = controller.Get())
+                       c->StartFirstStage();
+                   });
 }
 
 void GameManager::GameplayController_OnGameplayFinished()

@@ -80,9 +80,10 @@ public:
   // The remote-value parsers. Items that do not parse are skipped with one log line each.
   // One group per floor (split at ','), items "n.value" split at '_': slot n-1 of the floor's
   // order gets the item's position, and every item after the first adds its value to the prices.
-  static void ParseHospitalFloorUpgradePriceAndOrderList(const std::string& listData,
-                                                         std::vector<std::vector<int>>& upgradeOrderList,
-                                                         std::vector<std::vector<int>>& upgradePriceList);
+  static void
+  ParseHospitalFloorUpgradePriceAndOrderList(const std::string& listData,
+                                             std::vector<std::vector<int>>& upgradeOrderList,
+                                             std::vector<std::vector<int>>& upgradePriceList);
   // One entry per '.'-separated part; empty where the part is not a whole number.
   static std::vector<std::optional<int>> ParseLevelCountAtFloor(const std::string& levelCountText);
   // The IDs of a '.'-separated list, in order; parts that are not integers are left out.

@@ -36,8 +36,8 @@ void GameplayController::Awake()
                          " is ignored");
       continue;
     }
-    _stageConnections += stage->OnStageFinished.Subscribe(
-        [this](BaseGameplayStage& sender) { Stage_OnStageFinished(sender); });
+    _stageConnections += stage->OnStageFinished.Subscribe([this](BaseGameplayStage& sender)
+                                                          { Stage_OnStageFinished(sender); });
   }
 }
 
@@ -90,8 +90,8 @@ void GameplayController::StartGameplay(Level& level)
   }
   if (data->gameplayStages.size() != level.gameplays.size())
     engine::Log::Error("GameplayController: level " + std::to_string(data->ID) + " defines " +
-                       std::to_string(data->gameplayStages.size()) + " gameplays but its template has " +
-                       std::to_string(level.gameplays.size()));
+                       std::to_string(data->gameplayStages.size()) +
+                       " gameplays but its template has " + std::to_string(level.gameplays.size()));
 
   for (size_t g = 0; g < data->gameplayStages.size(); ++g)
   {
@@ -262,10 +262,12 @@ GameplayController::Advance GameplayController::SetNextLevelRequiredGameplayStag
   {
     _currentStageIndex = 0;
     CancelPendingDelay();
-    _pendingDelay = StartRoutine(CallAfterRealtime(kChangeGameplayDelay, [this] {
-      _pendingDelay.Reset();
-      ChangeGameplay();
-    }));
+    _pendingDelay = StartRoutine(CallAfterRealtime(kChangeGameplayDelay,
+                                                   [this]
+                                                   {
+                                                     _pendingDelay.Reset();
+                                                     ChangeGameplay();
+                                                   }));
     return Advance::Pending;
   }
   return Advance::LevelDone;
@@ -285,11 +287,13 @@ void GameplayController::ChangeGameplay()
 void GameplayController::FinishGameplay()
 {
   CancelPendingDelay();
-  _pendingDelay = StartRoutine(CallAfterRealtime(kFinishGameplayDelay, [this] {
-    _pendingDelay.Reset();
-    StopGameplay();
-    OnGameplayFinished.Invoke();
-  }));
+  _pendingDelay = StartRoutine(CallAfterRealtime(kFinishGameplayDelay,
+                                                 [this]
+                                                 {
+                                                   _pendingDelay.Reset();
+                                                   StopGameplay();
+                                                   OnGameplayFinished.Invoke();
+                                                 }));
 }
 
 void GameplayController::CancelPendingDelay()

@@ -15,7 +15,10 @@ void Bounds::Encapsulate(const Bounds& other)
   size = hi - lo;
 }
 
-Bounds Helper::CalculateCumulativeBounds(const engine::Object&) { return Bounds{}; }
+Bounds Helper::CalculateCumulativeBounds(const engine::Object&)
+{
+  return Bounds{};
+}
 
 void Helper::DrawDebugBounds(const Bounds&, const engine::Color&, float) {}
 

@@ -37,7 +37,8 @@ public:
   }
   // The record read back; empty (and `error` set) when the text is not such a record.
   template <class T>
-  static std::optional<T> Deserialize(const std::string& toDeserialize, std::string* error = nullptr)
+  static std::optional<T> Deserialize(const std::string& toDeserialize,
+                                      std::string* error = nullptr)
   {
     T out{};
     if (!engine::Json::FromJson(toDeserialize, out, error))

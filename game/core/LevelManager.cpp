@@ -8,7 +8,8 @@
 void LevelManager::BuildLevelDataIdTable()
 {
   _levelDataIdTable.clear();
-  auto add = [this](const engine::Ref<LevelData>& data) {
+  auto add = [this](const engine::Ref<LevelData>& data)
+  {
     if (!data)
       return;
     if (!_levelDataIdTable.emplace(data->ID, data).second)

@@ -21,7 +21,10 @@ public:
   std::vector<engine::Ref<LevelData>> allLevelDatas;
 
   // Every catalogue level and the test level by ID; built at set-up.
-  const std::map<int, engine::Ref<LevelData>>& LevelDataIdTable() const { return _levelDataIdTable; }
+  const std::map<int, engine::Ref<LevelData>>& LevelDataIdTable() const
+  {
+    return _levelDataIdTable;
+  }
   Level* ActiveLevel() const { return _activeLevel.Get(); }
   // The level to play: the test level in test mode when the test ID is its ID, else the table's
   // entry for the current ID. Null when that ID names no level.
@@ -41,7 +44,10 @@ public:
   void SetIsTestMode(bool isTestMode, int testLevelId);
   void SetTestLevelId(int testLevelId) { _testLevelId = testLevelId; }
   // The play order.
-  void SetLevelData(std::vector<engine::Ref<LevelData>> levelData) { _levelDatas = std::move(levelData); }
+  void SetLevelData(std::vector<engine::Ref<LevelData>> levelData)
+  {
+    _levelDatas = std::move(levelData);
+  }
   // Builds LevelDataIdTable from the designer fields; set-up does it, a builder that changes the
   // catalogue later calls it again.
   void BuildLevelDataIdTable();

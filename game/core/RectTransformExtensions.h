@@ -15,10 +15,17 @@ struct PivotRect
 };
 
 template <class R>
-concept PivotRectangle = requires(R& r) {
-  { r.size } -> std::convertible_to<engine::Vec2>;
-  { r.pivot } -> std::convertible_to<engine::Vec2>;
-  { r.localPosition } -> std::convertible_to<engine::Vec3>;
+concept PivotRectangle = requires(R& r)
+{
+  {
+    r.size
+    } -> std::convertible_to<engine::Vec2>;
+  {
+    r.pivot
+    } -> std::convertible_to<engine::Vec2>;
+  {
+    r.localPosition
+    } -> std::convertible_to<engine::Vec3>;
 };
 
 namespace RectTransformExtensions

@@ -2,4 +2,7 @@
 
 #include "engine/core/Scene.h"
 
-void SlowmoToggler::Slowmo(bool slowmo) { scene().time().SetTimeScale(slowmo ? kSlowmoTimeScale : 1.0f); }
+void SlowmoToggler::Slowmo(bool slowmo)
+{
+  scene().time().SetTimeScale(slowmo ? kSlowmoTimeScale : 1.0f);
+}

@@ -7,8 +7,8 @@
 // The type names a level may give its stages: the stage classes' own names, which the gameplay
 // controller's table is keyed by.
 inline constexpr std::array<std::string_view, 10> kStageTypeNames{
-    "BoneRepair",       "BoneSwap",              "CleanUpGameplayStage", "GlassPickingGameplayStage",
-    "InfectionCleaning", "Injection",            "LanceCutGameplayStage", "SewWoundGameplayStage",
+    "BoneRepair",         "BoneSwap",       "CleanUpGameplayStage",  "GlassPickingGameplayStage",
+    "InfectionCleaning",  "Injection",      "LanceCutGameplayStage", "SewWoundGameplayStage",
     "ShaveGameplayStage", "TransplantStage"};
 
 inline bool IsStageTypeName(std::string_view name)

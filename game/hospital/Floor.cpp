@@ -12,7 +12,8 @@ CharacterController* Floor::GetCurrentPatient() const
 {
   if (patientPositions.empty())
     return nullptr;
-  return patientPositions[static_cast<size_t>(_currentPatientIndex) % patientPositions.size()].Get();
+  return patientPositions[static_cast<size_t>(_currentPatientIndex) % patientPositions.size()]
+      .Get();
 }
 
 CharacterController* Floor::GetNewCharacterController()

@@ -11,7 +11,10 @@ engine::Ref<AdManager> g_instance;
 
 bool AdManager::_rewardedAvailable = false;
 
-AdManager* AdManager::instance() { return g_instance.Get(); }
+AdManager* AdManager::instance()
+{
+  return g_instance.Get();
+}
 
 void AdManager::Awake()
 {
@@ -22,10 +25,12 @@ void AdManager::Awake()
   }
   g_instance = this;
   _rewardedAvailable = false;
-  scene().OnTeardown([] {
-    g_instance.Reset();
-    _rewardedAvailable = false;
-  });
+  scene().OnTeardown(
+      []
+      {
+        g_instance.Reset();
+        _rewardedAvailable = false;
+      });
 }
 
 void AdManager::OnDestroy()

@@ -7,7 +7,10 @@ std::string TestGameplayStage::TypeName() const
   return standInFor.empty() ? BaseGameplayStage::TypeName() : standInFor;
 }
 
-void TestGameplayStage::InitializeForLevelStart(Level&) { ++_levelStarts; }
+void TestGameplayStage::InitializeForLevelStart(Level&)
+{
+  ++_levelStarts;
+}
 
 void TestGameplayStage::InitializeForGameplayStart(const Gameplay& gameplay)
 {
@@ -23,7 +26,10 @@ void TestGameplayStage::OnStartGameplayStage()
   SetIsPlaced(true);
 }
 
-void TestGameplayStage::OnStopGameplayStage() { ++_stops; }
+void TestGameplayStage::OnStopGameplayStage()
+{
+  ++_stops;
+}
 
 bool TestGameplayStage::Complete()
 {

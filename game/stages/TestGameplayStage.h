@@ -21,6 +21,7 @@ public:
   void InitializeForGameplayStart(const Gameplay& gameplay) override;
   // Finishes the stage now if it is running and required; false otherwise.
   bool Complete();
+  void RequestVibration(HapticPattern pattern) { Vibrate(pattern); }
 
   int LevelStarts() const { return _levelStarts; }
   int GameplayStarts() const { return _gameplayStarts; }

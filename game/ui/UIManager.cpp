@@ -7,9 +7,8 @@ void UIManager::Awake()
 {
   if (GameManager* manager = gameManager.Get())
     _connections += manager->OnGameStateChanged.Subscribe(
-        [this](GameState oldState, GameState newState) {
-          GameManager_OnGameStateChanged(oldState, newState);
-        });
+        [this](GameState oldState, GameState newState)
+        { GameManager_OnGameStateChanged(oldState, newState); });
 }
 
 void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
@@ -18,7 +17,8 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
     return;
   const GameManager* manager = gameManager.Get();
   const GameData* data = manager ? manager->gameData.Get() : nullptr;
-  _loadingDuration = data && data->isFirstSetRemoteValues ? kShortLoadingDuration : kLoadingDuration;
+  _loadingDuration =
+      data && data->isFirstSetRemoteValues ? kShortLoadingDuration : kLoadingDuration;
   if (_loading)
     StopRoutine(_loading);
   _loading = StartRoutine(WaitForLoading(_loadingDuration));
