@@ -3,12 +3,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine::ui
 {
 class Image;
 class Text;
-class Toggle;
 } // namespace engine::ui
 
 struct GameplayStageToolData;

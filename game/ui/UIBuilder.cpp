@@ -370,7 +370,8 @@ GameUI BuildGameUI(engine::Scene& scene, GameManager& gameManager, const UISetti
 {
   GameUI ui;
   engine::ui::Canvas& canvas = engine::ui::CreateCanvas(scene, "UICanvas");
-  canvas.SetReferenceResolution(kUIReferenceResolution, 0.5f);
+  // Scaled by the width: phones are at least as tall as the reference, so nothing is cut off.
+  canvas.SetReferenceResolution(kUIReferenceResolution, 0.0f);
   Object& root = canvas.object();
   ui.canvas = &canvas;
 
