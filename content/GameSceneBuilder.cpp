@@ -21,6 +21,7 @@
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/TestGameplayStage.h"
 #include "game/stages/Wound.h"
+#include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
 
 namespace content
@@ -212,14 +213,12 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   manager.cleanBoneMaterial = &cleanBoneMaterial;
   manager.dirtyBoneMaterial = &dirtyBoneMaterial;
 
-  engine::Object& uiObject = scene.CreateObject("UIManager");
-  UIManager& ui = uiObject.AddComponent<UIManager>();
-  ui.gameManager = &manager;
+  out.ui = BuildGameUI(scene, manager);
 
   out.gameManager = &manager;
   out.gameplayController = &controller;
   out.levelManager = &levels;
-  out.uiManager = &ui;
+  out.uiManager = out.ui.uiManager;
   out.gameCamera = &camera;
   out.hospitalManager = &hospital;
   return out;
