@@ -30,7 +30,9 @@ struct UISettings
 {
   // The address the disclaimer's link opens; shown on the link.
   std::string disclaimerUrl = "https://stitchworks.example/disclaimer";
-  std::string disclaimerText;
+  std::string disclaimerText =
+      "Stitchworks is a game. The operations in it are made up for fun and are no medical "
+      "advice: never try them on a real person. See a doctor for any injury.";
   std::string loadingText = "Loading...";
   // Typewriter speed of the loading text, seconds per character.
   float loadingTimePerCharacter = 0.12f;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
-#include "game/core/GameManager.h"
+#include "platform/haptics/Haptics.h"
 
 namespace UITweens
 {
@@ -35,11 +35,9 @@ engine::Tween Fade(engine::ui::Graphic& graphic, float endAlpha, float duration)
       .SetTarget(graphic);
 }
 
-void PlayHaptic(engine::Scene&, HapticPattern pattern)
+void PlayHaptic(engine::Scene& scene, HapticPattern pattern)
 {
-  // The game manager plays (for now: counts) every pattern the game asks for.
-  if (GameManager* manager = GameManager::Instance())
-    manager->Vibrate(pattern);
+  scene.System<platform::Haptics>().Play(static_cast<platform::HapticPattern>(pattern));
 }
 
 } // namespace UITweens

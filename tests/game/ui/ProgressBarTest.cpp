@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/ProgressBarItem.h"
+#include "platform/haptics/Haptics.h"
 
 using namespace ui_test;
 using Look = ProgressBarItem::Look;
@@ -38,6 +39,10 @@ protected:
   float Filler() const { return bar->fillerBar->fillAmount(); }
   float FillerWidth() const { return bar->fillerBackground->rectTransform()->size().x; }
   ProgressBarItem& Cell(size_t i) const { return *bar->ActiveStages().at(i); }
+  const std::vector<platform::HapticPattern>& Played() const
+  {
+    return scene->System<platform::Haptics>().played();
+  }
 
   ProgressBar* bar = nullptr;
 };
@@ -74,7 +79,7 @@ TEST_F(ProgressBarTest, AFinishedStageFliesItsBadgeFillsTheBarAndCompletesItsCel
   const engine::Vec3 start = badge.transform().position();
   EXPECT_NEAR(start.x, 360.0f, 1e-3f) << "the badge starts at the screen centre";
   EXPECT_NEAR(start.y, 640.0f, 1e-3f);
-  EXPECT_EQ(manager->LastVibration(), HapticPattern::LightImpact);
+  EXPECT_EQ(Played(), (std::vector<platform::HapticPattern>{platform::HapticPattern::LightImpact}));
 
   scene->StepSeconds(0.35f);
   EXPECT_NEAR(Filler(), 0.5f, 1e-4f) << "half the bar between the first and the last cell";
@@ -84,7 +89,8 @@ TEST_F(ProgressBarTest, AFinishedStageFliesItsBadgeFillsTheBarAndCompletesItsCel
   EXPECT_FALSE(bar->IsBadgeFlying());
   EXPECT_NEAR(badge.transform().localPosition().x, 0.0f, 1e-4f);
   EXPECT_EQ(badge.transform().localScale(), engine::Vec3(1.0f));
-  EXPECT_EQ(manager->LastVibration(), HapticPattern::Success);
+  EXPECT_EQ(Played(), (std::vector<platform::HapticPattern>{platform::HapticPattern::LightImpact,
+                                                            platform::HapticPattern::Success}));
   EXPECT_EQ(Cell(0).CurrentLook(), Look::Current) << "the current background flashes white first";
 
   scene->StepSeconds(0.22f);
