@@ -261,8 +261,14 @@ void UIManager::MenuPanel_OnGameStartRequested()
   FadeOut(
       [this]
       {
-        if (GameManager* manager = gameManager.Get())
-          manager->StartGameplay(kStartGameplayDelay);
+        GameManager* manager = gameManager.Get();
+        if (!manager)
+          return;
+        manager->StartGameplay(kStartGameplayDelay);
+        // A level that could not be created leaves the game in the menu: Play must work again.
+        if (manager->CurrentGameState() == GameState::Menu)
+          if (MenuPanel* panel = menuPanel.Get())
+            panel->SetPlayButtonVisible(true);
       });
 }
 

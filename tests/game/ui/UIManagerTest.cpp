@@ -316,3 +316,15 @@ TEST_F(UIManagerTest, TwoLevelsPlayedThroughTheButtonsAlone)
                         GameState::Loading, GameState::Menu, GameState::Gameplay, GameState::Finish,
                         GameState::Menu, GameState::Gameplay, GameState::Finish, GameState::Menu}));
 }
+
+TEST_F(UIManagerTest, PlayComesBackWhenTheLevelCannotBeCreated)
+{
+  catalogue[0]->instantiate = [](engine::Object&) -> Level* { return nullptr; };
+  StartToMenu();
+  engine::LogCapture log;
+  Tap(*ui.playButton);
+  scene->StepSeconds(2.0f);
+  EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
+  EXPECT_TRUE(log.Contains("could not be created"));
+  EXPECT_TRUE(ui.menuPanel->IsPlayButtonVisible());
+}
