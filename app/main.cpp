@@ -1,1 +1,12 @@
-int main() { return 0; }
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return app::Main(args, std::cout, std::cerr);
+}

@@ -10,11 +10,13 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameplayController.h"
+#include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
 #include "game/core/PreferenceService.h"
 #include "game/core/StageTypeNames.h"
+#include "game/core/TouchManager.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
@@ -215,7 +217,12 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
 
   out.ui = BuildGameUI(scene, manager);
 
+  auto& touches = scene.CreateObject("TouchManager").AddComponent<Utilities::TouchManager>();
+  touches.touchEventCamera = &camera;
+  scene.CreateObject("InputHandler").AddComponent<InputHandler>();
+
   out.gameManager = &manager;
+  out.touchManager = &touches;
   out.gameplayController = &controller;
   out.levelManager = &levels;
   out.uiManager = out.ui.uiManager;

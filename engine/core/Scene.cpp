@@ -168,8 +168,7 @@ void Scene::Step(float unscaledDelta)
   AwakePending();
   RunStarts();
 
-  // Index loops: a system's hook may create another system (a click handler starting the first
-  // tween), which grows the vector.
+  // Index loops: a hook may create a system through System<T>(), which grows the list.
   for (size_t i = 0; i < _systems.size(); ++i)
     _systems[i]->OnInput();
 

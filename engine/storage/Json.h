@@ -244,7 +244,10 @@ template <class T> bool Read(const Value& in, T& out, ReadContext& context)
     for (size_t i = 0; i < in.size(); ++i)
     {
       typename T::value_type item{};
-      context.path += "[" + std::to_string(i) + "]";
+      // Appended piece by piece: GCC 12 at -O3 flags `"[" + std::string` with a false -Wrestrict.
+      context.path += '[';
+      context.path += std::to_string(i);
+      context.path += ']';
       if (!Read(in[i], item, context))
         return false;
       context.path.resize(mark);
@@ -261,7 +264,9 @@ template <class T> bool Read(const Value& in, T& out, ReadContext& context)
     for (const auto& [key, item] : in.items())
     {
       typename T::mapped_type value{};
-      context.path += "[" + Value(key).dump() + "]";
+      context.path += '[';
+      context.path += Value(key).dump();
+      context.path += ']';
       if (!Read(item, value, context))
         return false;
       context.path.resize(mark);

@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <functional>
+#include <type_traits>
 
 namespace engine
 {
@@ -165,10 +166,13 @@ public:
   explicit Tween(tween_internal::Record* record) : TweenHandle(record) {}
 
   // Value tweens: from the value `get` reads at the start to `endValue`, written through `set`
-  // on every advance. Bind the lifetime with SetTarget / SetOwner when the setter reaches an
-  // object. int values round to the nearest whole number; Quat goes along the shorter arc.
+  // on every advance. The value type is that of `endValue` and must be what `get` returns (so an
+  // int literal cannot turn a float tween into a rounding one). Bind the lifetime with
+  // SetTarget / SetOwner when the setter reaches an object. int values round to the nearest
+  // whole number; Quat goes along the shorter arc.
   template <TweenValue T, class Get, class Set>
-  requires std::invocable<Get> && std::invocable<Set, const T&>
+  requires std::invocable<Get> && std::same_as<std::remove_cvref_t<std::invoke_result_t<Get>>, T> &&
+      std::invocable<Set, const T&>
   static Tween To(Scene& scene, Get&& get, Set&& set, T endValue, float duration)
   {
     return MakeValue<T>(scene, std::function<T()>(std::forward<Get>(get)),

@@ -165,11 +165,25 @@ bool Record::Halted()
   return r.killed || r.pendingComplete || r.pendingRestart;
 }
 
-void Record::Fire(const TweenCallback& callback)
+void Record::Fire(TweenCallback& slot)
 {
-  if (!callback)
+  if (!slot)
     return;
-  const TweenCallback call = callback; // the callback may replace itself through its handle
+  // Taken out while it runs, so a callback that replaces itself through its handle does not
+  // destroy the function being run; put back unless it was replaced. A callback is never run
+  // again from inside itself.
+  TweenCallback call = std::move(slot);
+  slot = nullptr;
+  struct PutBack
+  {
+    TweenCallback& slot;
+    TweenCallback& call;
+    ~PutBack()
+    {
+      if (!slot)
+        slot = std::move(call);
+    }
+  } putBack{slot, call};
   try
   {
     call();
@@ -282,13 +296,10 @@ void Record::FireEnd()
 
 void Record::Rewind()
 {
-  if (!started)
-  {
-    position = 0.0;
-    return;
-  }
-  Goto(0.0, false);
+  position = 0.0;
   endFired = false;
+  if (started)
+    PlayLoop(0, -1.0f, 0.0f, false);
 }
 
 bool Record::AnyBindingGone() const
@@ -411,7 +422,8 @@ void SequenceRecord::FireKill()
 
 void SequenceRecord::Rewind()
 {
-  Record::Rewind();
+  position = 0.0;
+  endFired = false;
   MoveInner(-1.0, false);
 }
 

@@ -102,7 +102,7 @@ public:
   // OnKill of the records inside first, then this one's.
   virtual void FireKill();
 
-  void Fire(const TweenCallback& callback);
+  void Fire(TweenCallback& slot);
 
 protected:
   // When the delay is over, once: read start values.

@@ -45,14 +45,15 @@ void Tweens::OnTweens()
   for (size_t i = 0; i < count; ++i)
   {
     Record* record = _active[i].get();
-    if (!record || record->killed || !record->playing)
+    if (!record || record->killed)
       continue;
     if (record->AnyBindingGone())
     {
       record->killed = true;
       continue;
     }
-    Advance(*record, record->unscaled ? time.unscaledDeltaTime() : time.deltaTime());
+    if (record->playing)
+      Advance(*record, record->unscaled ? time.unscaledDeltaTime() : time.deltaTime());
   }
 }
 
@@ -130,6 +131,11 @@ void Tweens::Kill(Record& target, bool complete)
   Record& record = target.Root();
   if (record.killed)
     return;
+  if (record.AnyBindingGone())
+  {
+    record.killed = true; // its callbacks would reach something being destroyed
+    return;
+  }
   Busy busy(*this);
   if (!complete)
   {

@@ -47,41 +47,18 @@ void BaseGameplayStage::OnDestroy()
   KillPlacement();
 }
 
-namespace
-{
-engine::Routine MoveTool(engine::Ref<engine::Object> tool, engine::Vec3 from, engine::Vec3 to,
-                         float duration, std::function<void()> onComplete)
-{
-  float elapsed = 0.0f;
-  while (elapsed < duration)
-  {
-    co_await engine::NextFrame{};
-    auto* o = tool.Get();
-    if (!o)
-      co_return;
-    elapsed += o->scene().time().deltaTime();
-    const float t = engine::math::Clamp01(duration > 0.0f ? elapsed / duration : 1.0f);
-    const float eased = t * (2.0f - t); // OutQuad
-    o->transform().SetPosition(engine::math::LerpUnclamped(from, to, eased));
-  }
-  if (auto* o = tool.Get())
-    o->transform().SetPosition(to);
-  onComplete();
-}
-} // namespace
-
 void BaseGameplayStage::PlaceTool(engine::Object& tool, const engine::Vec3& targetPosition,
                                   float duration)
 {
   KillPlacement();
   tool.SetActive(true);
-  _placementTween = StartRoutine(MoveTool(&tool, tool.transform().position(), targetPosition,
-                                          duration, [this] { _isPlaced = true; }));
+  _placementTween = engine::Tween::Move(tool.transform(), targetPosition, duration)
+                        .SetOwner(*this)
+                        .OnComplete([this] { _isPlaced = true; });
 }
 
 void BaseGameplayStage::KillPlacement()
 {
-  if (_placementTween)
-    StopRoutine(_placementTween);
+  _placementTween.Kill(false);
   _placementTween.Reset();
 }

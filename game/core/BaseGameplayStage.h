@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/tween/Tween.h"
 #include "game/core/GameState.h"
 
 #include <string>
@@ -81,5 +82,5 @@ private:
   bool _isCorrectRequiredStage = false;
   float _stageStartTime = 0.0f;
   engine::Ref<GameData> _gameData;
-  engine::RoutineHandle _placementTween;
+  engine::Tween _placementTween;
 };

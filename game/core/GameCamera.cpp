@@ -5,8 +5,7 @@
 
 void GameCamera::KillMove()
 {
-  if (_moveTween)
-    StopRoutine(_moveTween);
+  _moveTween.Kill(false);
   _moveTween.Reset();
 }
 
@@ -54,30 +53,23 @@ void GameCamera::MoveToPoint(const engine::Vec3& point, float distance, const en
   engine::Vec3 target = point + engine::Vec3(0.0f, distance, 0.0f);
   target = RotatePointAroundPivot(target, point, engine::Vec3(panAngle, tiltAngle, 0.0f));
   const engine::Quat targetRotation = engine::math::LookRotation(point - target, up);
-  _moveTween = StartRoutine(
-      Fly(target, transform().rotation(), targetRotation, duration, delay, std::move(onEnded)));
-}
-
-engine::Routine GameCamera::Fly(engine::Vec3 target, engine::Quat startRotation,
-                                engine::Quat targetRotation, float duration, float delay,
-                                std::function<void()> onEnded)
-{
-  if (delay > 0.0f)
-    co_await engine::WaitForSeconds{delay};
-  const engine::Vec3 start = transform().position();
-  float elapsed = 0.0f;
-  while (elapsed < duration)
-  {
-    co_await engine::NextFrame{};
-    elapsed += time().deltaTime();
-    const float t = engine::math::Clamp01(elapsed / duration);
-    transform().SetPosition(engine::math::LerpUnclamped(start, target, t * (2.0f - t)));
-    transform().SetRotation(engine::math::Slerp(startRotation, targetRotation, t));
-  }
-  transform().SetPosition(target);
-  transform().SetRotation(targetRotation);
-  _moveTween.Reset();
-  if (onEnded)
-    onEnded();
-  OnCameraMoveEnded.Invoke();
+  const engine::Quat startRotation = transform().rotation();
+  _moveTween = engine::Tween::Move(transform(), target, duration)
+                   .SetDelay(delay)
+                   .SetOwner(*this)
+                   .OnUpdate(
+                       [this, startRotation, targetRotation]
+                       {
+                         transform().SetRotation(engine::math::Slerp(
+                             startRotation, targetRotation, _moveTween.ElapsedPercentage()));
+                       })
+                   .OnComplete(
+                       [this, targetRotation, onEnded = std::move(onEnded)]
+                       {
+                         transform().SetRotation(targetRotation);
+                         _moveTween.Reset();
+                         if (onEnded)
+                           onEnded();
+                         OnCameraMoveEnded.Invoke();
+                       });
 }

@@ -3,12 +3,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
+#include "engine/tween/Tween.h"
 
 #include <functional>
 
 // The operation / hospital camera: two fixed poses and flights to a point of interest.
-// Placeholder: there is no render camera yet, so ScreenToWorldPoint answers what a perspective
-// camera gives at depth 0 (its own position), and flights run as a routine rather than a tween.
+// Placeholder in one point: it is not bound to a render camera yet, so ScreenToWorldPoint answers
+// what a perspective camera gives at depth 0 (its own position).
 class GameCamera : public engine::Component
 {
 public:
@@ -33,14 +34,12 @@ public:
   static engine::Vec3 RotatePointAroundPivot(const engine::Vec3& point, const engine::Vec3& pivot,
                                              const engine::Vec3& angles);
   engine::Vec3 ScreenToWorldPoint(const engine::Vec3& screenPoint) const;
-  bool IsMoving() const { return static_cast<bool>(_moveTween); }
+  bool IsMoving() const { return _moveTween.IsActive(); }
 
 protected:
   void Start() override { ResetCameraForHospitalRoom(); }
 
 private:
-  engine::Routine Fly(engine::Vec3 target, engine::Quat startRotation, engine::Quat targetRotation,
-                      float duration, float delay, std::function<void()> onEnded);
   void KillMove();
-  engine::RoutineHandle _moveTween;
+  engine::Tween _moveTween;
 };

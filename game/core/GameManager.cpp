@@ -75,7 +75,12 @@ std::optional<int> ParseInt(std::string_view text)
 
 std::string Quoted(std::string_view text)
 {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 } // namespace
 

@@ -12,12 +12,6 @@
 namespace
 {
 const Gameplay kNoGameplay{};
-
-engine::Routine CallAfterRealtime(float seconds, std::function<void()> callback)
-{
-  co_await engine::WaitForSecondsRealtime{seconds};
-  callback();
-}
 } // namespace
 
 void GameplayController::Awake()
@@ -262,12 +256,12 @@ GameplayController::Advance GameplayController::SetNextLevelRequiredGameplayStag
   {
     _currentStageIndex = 0;
     CancelPendingDelay();
-    _pendingDelay = StartRoutine(CallAfterRealtime(kChangeGameplayDelay,
-                                                   [this]
-                                                   {
-                                                     _pendingDelay.Reset();
-                                                     ChangeGameplay();
-                                                   }));
+    _pendingDelay = engine::Tween::DelayedCall(*this, kChangeGameplayDelay,
+                                               [this]
+                                               {
+                                                 _pendingDelay.Reset();
+                                                 ChangeGameplay();
+                                               });
     return Advance::Pending;
   }
   return Advance::LevelDone;
@@ -287,18 +281,17 @@ void GameplayController::ChangeGameplay()
 void GameplayController::FinishGameplay()
 {
   CancelPendingDelay();
-  _pendingDelay = StartRoutine(CallAfterRealtime(kFinishGameplayDelay,
-                                                 [this]
-                                                 {
-                                                   _pendingDelay.Reset();
-                                                   StopGameplay();
-                                                   OnGameplayFinished.Invoke();
-                                                 }));
+  _pendingDelay = engine::Tween::DelayedCall(*this, kFinishGameplayDelay,
+                                             [this]
+                                             {
+                                               _pendingDelay.Reset();
+                                               StopGameplay();
+                                               OnGameplayFinished.Invoke();
+                                             });
 }
 
 void GameplayController::CancelPendingDelay()
 {
-  if (_pendingDelay)
-    StopRoutine(_pendingDelay);
+  _pendingDelay.Kill(false);
   _pendingDelay.Reset();
 }

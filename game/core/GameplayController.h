@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 #include "game/core/BaseGameplayStage.h"
 #include "game/core/GameState.h"
 
@@ -93,5 +94,5 @@ private:
   engine::Ref<GameData> _gameData;
   engine::Connections _stageConnections;
   engine::Connections _vibrationConnections;
-  engine::RoutineHandle _pendingDelay;
+  engine::Tween _pendingDelay;
 };

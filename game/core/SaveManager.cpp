@@ -33,10 +33,12 @@ std::string StoredText(const engine::PreferenceStore::Value& value)
   const bool keep = !_store.HasKey(kCorruptSaveDataKey);
   if (keep)
     _store.SetString(kCorruptSaveDataKey, StoredText(*stored));
-  engine::Log::Error(std::string("SaveManager: stored \"SaveData\" is unreadable (") + error +
-                     "); starting from the default record" +
-                     (keep ? ", the stored text is kept under \"SaveData.corrupt\""
-                           : ", \"SaveData.corrupt\" already holds an earlier unreadable text"));
+  std::string line = "SaveManager: stored \"SaveData\" is unreadable (";
+  line += error;
+  line += "); starting from the default record";
+  line += keep ? ", the stored text is kept under \"SaveData.corrupt\""
+               : ", \"SaveData.corrupt\" already holds an earlier unreadable text";
+  engine::Log::Error(line);
   return ::SaveData{};
 }
 

@@ -61,6 +61,7 @@ TEST_F(GameSceneBuilderTest, StartsFromTheShippedContentAndReachesMenuAfterTheLo
 {
   content::GameScene game = Build();
   ASSERT_TRUE(game.ok());
+  EXPECT_TRUE(game.touchManager);
   std::vector<std::string> lines;
   auto c = game.gameManager->OnGameStateChanged.Subscribe([&](GameState, GameState s)
                                                           { lines.emplace_back(ToString(s)); });

@@ -163,19 +163,22 @@ TEST_F(SceneTest, SystemCreatedFromAnotherSystemsHookJoinsSafely)
     int steps = 0;
     void OnFixedStep() override { ++steps; }
   };
+  struct Other : FrameSystem
+  {
+    explicit Other(Scene&) {}
+    int inputs = 0;
+    void OnInput() override { ++inputs; }
+  };
   struct Maker : FrameSystem
   {
     explicit Maker(Scene& s) : scene(s) {}
     Scene& scene;
     void OnInput() override { scene.System<Late>(); }
-    void OnFixedStep() override
-    {
-      for (int i = 0; i < 8; ++i)
-        scene.System<Late>();
-    }
   };
   Scene scene;
   scene.System<Maker>();
+  scene.System<Other>(); // the list is full, so the new system moves it
   scene.StepFrames(3);
+  EXPECT_EQ(scene.System<Other>().inputs, 3);
   EXPECT_GT(scene.System<Late>().steps, 0);
 }

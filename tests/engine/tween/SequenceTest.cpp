@@ -250,3 +250,21 @@ TEST_F(SequenceTest, NestedSequencesPlayInside)
   EXPECT_FLOAT_EQ(b, 1.0f);
   EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
 }
+
+TEST_F(SequenceTest, RestartRewindsTheItemsAndReplaysFromTheStart)
+{
+  Sequence s = Sequence::Create(scene)
+                   .AppendCallback(Note("begin"))
+                   .Append(Linear(a, 0, 1, 0.5f))
+                   .Append(Linear(b, 0, 1, 0.5f));
+  scene.StepFrames(45);
+  EXPECT_FLOAT_EQ(a, 1.0f);
+  EXPECT_NEAR(b, 0.5f, 1e-4f);
+  s.Restart();
+  EXPECT_FLOAT_EQ(a, 0.0f);
+  EXPECT_FLOAT_EQ(b, 0.0f);
+  EXPECT_EQ(calls.size(), 1u); // a rewind runs nothing
+  scene.StepFrames(15);
+  EXPECT_NEAR(a, 0.5f, 1e-4f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"begin", "begin"}));
+}

@@ -456,3 +456,32 @@ TEST_F(TweenTest, TimingCannotChangeOnceStarted)
   EXPECT_EQ(t.Loops(), 1);
   EXPECT_EQ(log.Count("ignored"), 2u);
 }
+
+TEST_F(TweenTest, ACallbackMayReplaceItselfWhileRunning)
+{
+  int first = 0, second = 0;
+  Tween t;
+  t = Value(0, 1, 1.0f)
+          .OnUpdate(
+              [&, big = std::string(64, 'x')]
+              {
+                ++first;
+                t.OnUpdate([&] { ++second; });
+                EXPECT_EQ(big.size(), 64u); // still alive after the replacement
+              });
+  Frames(3);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+}
+
+namespace
+{
+template <class Get, class T>
+concept CanTweenTo = requires(Scene& s, Get get, void (*set)(const T&), T end)
+{
+  Tween::To(s, get, set, end, 1.0f);
+};
+} // namespace
+// The end value's type must match the getter's: an int literal for a float property is refused.
+static_assert(CanTweenTo<float (*)(), float>);
+static_assert(!CanTweenTo<float (*)(), int>);

@@ -150,3 +150,12 @@ TEST_F(TweensTest, TweensAliveWhenTheSceneGoesRunNothing)
   scene2.reset();
   EXPECT_FALSE(t.IsActive());
 }
+
+TEST_F(TweensTest, KillingATweenOfADyingOwnerRunsNoCallback)
+{
+  Tween t = Tween::DelayedCall(listener, 1.0f, listener.Count()).OnKill(listener.Count());
+  watcher.Destroy(); // asked for; the object goes at the end of the frame
+  t.Kill(true);
+  EXPECT_EQ(listener.calls, 0);
+  EXPECT_FALSE(t.IsActive());
+}

@@ -1,0 +1,133 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+
+namespace app
+{
+namespace
+{
+// "FRAME:PATH" with a whole, non-negative frame number and a non-empty path.
+std::optional<Screenshot> ParseScreenshot(const std::string& text)
+{
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
+    return std::nullopt;
+  long frame = 0;
+  const char* begin = text.data();
+  const char* end = text.data() + colon;
+  auto [ptr, ec] = std::from_chars(begin, end, frame);
+  if (ec != std::errc() || ptr != end || frame < 0)
+    return std::nullopt;
+  return Screenshot{frame, text.substr(colon + 1)};
+}
+
+std::string FirstLine(const std::string& text)
+{
+  const size_t nl = text.find('\n');
+  return nl == std::string::npos ? text : text.substr(0, nl);
+}
+} // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args)
+{
+  Options o;
+  CLI::App cli{"stitchworks: a casual 3D surgery game", "stitchworks"};
+  cli.require_subcommand(0, 1);
+
+  std::string dataDir, contentDir, settings;
+  std::vector<std::string> screenshots;
+  auto common = [&](CLI::App* app)
+  {
+    app->add_option("--data-dir", dataDir, "where saved progress and caches are kept");
+    app->add_option("--content", contentDir, "designer content directory")
+        ->check(CLI::ExistingDirectory);
+    app->add_option("--settings", settings, "SDK settings file")->check(CLI::ExistingFile);
+    app->add_option("--seed", o.seed, "seed of the game's random numbers");
+  };
+  common(&cli);
+
+  auto* play = cli.add_subcommand("play", "the game in a window");
+  common(play);
+  auto addWindowOptions = [&](CLI::App* app)
+  {
+    app->add_flag("--bot", o.bot, "let the autoplay bot drive the window");
+    app->add_option("--screenshot", screenshots, "write a PNG at a frame (FRAME:PATH, repeatable)");
+    app->add_option("--levels", o.levels, "levels the bot plays")->check(CLI::NonNegativeNumber);
+  };
+  addWindowOptions(play);
+  addWindowOptions(&cli);
+
+  auto* autoplay = cli.add_subcommand("autoplay", "headless: a bot plays levels through touches");
+  common(autoplay);
+  autoplay->add_option("--levels", o.levels, "levels to play")->check(CLI::NonNegativeNumber);
+  autoplay->add_option("--max-frames", o.maxFrames, "frame budget per level")
+      ->check(CLI::PositiveNumber);
+
+  auto* prefs = cli.add_subcommand("prefs", "inspect or edit the preference store");
+  common(prefs);
+  prefs->require_subcommand(1);
+  auto* list = prefs->add_subcommand("list", "every key and value");
+  common(list);
+  auto* get = prefs->add_subcommand("get", "print one value");
+  common(get);
+  get->add_option("KEY", o.prefsKey)->required();
+  auto* set = prefs->add_subcommand("set", "store a string value");
+  common(set);
+  set->add_option("KEY", o.prefsKey)->required();
+  set->add_option("VALUE", o.prefsValue)->required();
+  auto* del = prefs->add_subcommand("delete", "remove a key");
+  common(del);
+  del->add_option("KEY", o.prefsKey)->required();
+
+  auto* validate = cli.add_subcommand("validate", "check the designer content");
+  common(validate);
+  std::string validateDir;
+  validate->add_option("DIR", validateDir, "content directory (default: the shipped content)");
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try
+  {
+    cli.parse(reversed);
+  }
+  catch (const CLI::CallForHelp& e)
+  {
+    return {std::nullopt, 0, cli.help()};
+  }
+  catch (const CLI::CallForAllHelp& e)
+  {
+    return {std::nullopt, 0, cli.help("", CLI::AppFormatMode::All)};
+  }
+  catch (const CLI::ParseError& e)
+  {
+    return {std::nullopt, 2, "stitchworks: " + FirstLine(e.what()) + " (see --help)"};
+  }
+
+  if (*play)
+    o.command = Command::Play;
+  else if (*autoplay)
+    o.command = Command::Autoplay;
+  else if (*validate)
+    o.command = Command::Validate;
+  else if (*prefs)
+  {
+    o.command = Command::Prefs;
+    o.prefsAction = *list ? "list" : *get ? "get" : *set ? "set" : "delete";
+  }
+  for (const auto& s : screenshots)
+  {
+    auto shot = ParseScreenshot(s);
+    if (!shot)
+      return {std::nullopt, 2,
+              "stitchworks: --screenshot wants FRAME:PATH with a whole frame number, got '" + s +
+                  "' (see --help)"};
+    o.screenshots.push_back(*shot);
+  }
+  o.dataDir = dataDir;
+  o.contentDir = contentDir;
+  o.settingsFile = settings;
+  o.validateDir = validateDir;
+  return {o, 0, {}};
+}
+
+} // namespace app

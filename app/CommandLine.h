@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app
+{
+
+enum class Command
+{
+  Default, // no subcommand: the window when a display is present, else autoplay
+  Play,
+  Autoplay,
+  Prefs,
+  Validate,
+};
+
+struct Screenshot
+{
+  long frame = 0;
+  std::filesystem::path path;
+};
+
+// Everything the command line can say. Paths are as given (relative to the working directory).
+struct Options
+{
+  Command command = Command::Default;
+  std::filesystem::path dataDir;    // empty: the default data dir
+  std::filesystem::path contentDir; // empty: the content shipped with the build
+  std::filesystem::path settingsFile;
+  uint64_t seed = 1;
+
+  // autoplay
+  int levels = 1;
+  long maxFrames = 0; // 0: the bot's own budget per level
+
+  // play
+  bool bot = false;
+  std::vector<Screenshot> screenshots;
+
+  // prefs
+  std::string prefsAction; // list, get, set, delete
+  std::string prefsKey;
+  std::string prefsValue;
+
+  // validate
+  std::filesystem::path validateDir;
+};
+
+struct ParseResult
+{
+  std::optional<Options> options;
+  int exitCode = 0;    // when options is empty: 0 after --help, 2 on a usage error
+  std::string message; // the help text or the one-line usage error
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+} // namespace app

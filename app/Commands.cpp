@@ -1,0 +1,51 @@
+#include "app/Commands.h"
+
+#include "app/Autoplay.h"
+#include "app/CommandLine.h"
+#include "app/PrefsCommand.h"
+#include "app/ValidateCommand.h"
+
+#include <cstdlib>
+#include <ostream>
+
+namespace app
+{
+namespace
+{
+bool HasDisplay()
+{
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || (wayland && *wayland);
+}
+} // namespace
+
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+  ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.options)
+  {
+    (parsed.exitCode == 0 ? out : err) << parsed.message << "\n";
+    return parsed.exitCode;
+  }
+  const Options& options = *parsed.options;
+  switch (options.command)
+  {
+  case Command::Prefs:
+    return RunPrefs(options, out, err);
+  case Command::Autoplay:
+    return RunAutoplay(options, out, err);
+  case Command::Validate:
+    return RunValidate(options, out, err);
+  case Command::Default:
+    if (!HasDisplay())
+      return RunAutoplay(options, out, err);
+    err << "stitchworks: the window is not available in this build yet; running autoplay\n";
+    return RunAutoplay(options, out, err);
+  default:
+    err << "stitchworks: this command is not available yet\n";
+    return 1;
+  }
+}
+
+} // namespace app

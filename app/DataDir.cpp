@@ -1,0 +1,19 @@
+#include "app/DataDir.h"
+
+#include "engine/core/Application.h"
+
+namespace app
+{
+
+std::filesystem::path ResolveDataDir(const Options& options)
+{
+  return options.dataDir.empty() ? engine::Application::DefaultDataDir() : options.dataDir;
+}
+
+std::filesystem::path ResolveContentDir(const Options& options)
+{
+  return options.contentDir.empty() ? std::filesystem::path(STITCHWORKS_CONTENT_DIR)
+                                    : options.contentDir;
+}
+
+} // namespace app

@@ -1,0 +1,95 @@
+#include "game/core/InputHandler.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "game/core/GameCamera.h"
+
+namespace
+{
+engine::Ref<InputHandler> g_current;
+
+const engine::Input* CurrentInput()
+{
+  InputHandler* handler = g_current.Get();
+  return handler ? &handler->scene().System<engine::Input>() : nullptr;
+}
+} // namespace
+
+void InputHandler::Awake()
+{
+  g_current = this;
+  _gameCamera = scene().FindComponent<GameCamera>();
+  scene().OnTeardown([] { g_current.Reset(); });
+}
+
+void InputHandler::OnDestroy()
+{
+  if (g_current.Get() == this)
+    g_current.Reset();
+}
+
+bool InputHandler::GetMouseButtonDown()
+{
+  const engine::Input* input = CurrentInput();
+  return input && input->touchCount() > 0 && input->GetTouch(0).phase == engine::TouchPhase::Began;
+}
+
+bool InputHandler::GetMouseButton()
+{
+  const engine::Input* input = CurrentInput();
+  return input && input->touchCount() > 0;
+}
+
+bool InputHandler::GetMouseButtonUp()
+{
+  const engine::Input* input = CurrentInput();
+  return input && input->touchCount() == 1 && input->GetTouch(0).phase == engine::TouchPhase::Ended;
+}
+
+engine::Vec3 InputHandler::GetMousePosition()
+{
+  const engine::Input* input = CurrentInput();
+  if (!input || input->touchCount() == 0)
+    return engine::Vec3(0.0f);
+  return engine::Vec3(input->GetTouch(0).position, 0.0f);
+}
+
+bool InputHandler::IsPointerOverScene()
+{
+  const engine::Input* input = CurrentInput();
+  if (!input || input->touchCount() == 0)
+    return false;
+  const engine::Touch& touch = input->GetTouch(0);
+  if (touch.phase == engine::TouchPhase::Began || touch.phase == engine::TouchPhase::Ended)
+    return false;
+  const InputHandler* handler = g_current.Get();
+  return !(handler->isPointerOverUi && handler->isPointerOverUi(touch.fingerId));
+}
+
+engine::Vec2 InputHandler::DeltaMousePosition()
+{
+  const InputHandler* handler = g_current.Get();
+  return handler ? handler->_deltaMousePosition : engine::Vec2(0.0f);
+}
+
+void InputHandler::Update()
+{
+  if (g_current.Get() != this)
+    return;
+  if (GetMouseButtonDown())
+  {
+    _lastMousePosition = GetMousePosition();
+    _deltaMousePosition = engine::Vec2(0.0f);
+  }
+  else if (GetMouseButton())
+  {
+    const engine::Vec3 position = GetMousePosition();
+    _deltaMousePosition = engine::Vec2(position - _lastMousePosition);
+    _lastMousePosition = position;
+  }
+  else
+  {
+    _deltaMousePosition = engine::Vec2(0.0f);
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+#include <functional>
+
+class GameCamera;
+
+// Static queries on the first touch ("mouse" in a name means the first touch) for the stages.
+// The queries read the scene of the live InputHandler (registered at set-up, cleared when its
+// scene goes); without one they answer "no touch".
+class InputHandler : public engine::Component
+{
+public:
+  // At least one touch, and the first one began this frame.
+  static bool GetMouseButtonDown();
+  // At least one touch.
+  static bool GetMouseButton();
+  // Exactly one touch, and it ended this frame.
+  static bool GetMouseButtonUp();
+  // The first touch's screen position (z = 0), or zero without a touch.
+  static engine::Vec3 GetMousePosition();
+  // A first touch that is neither beginning nor ending, and is not over the user interface.
+  static bool IsPointerOverScene();
+  // The first touch's movement in pixels since the previous frame; zero in the frame a touch
+  // begins, without a touch, and while the finger rests.
+  static engine::Vec2 DeltaMousePosition();
+
+  // Whether the finger is over an element of the user interface. Placeholder until the UI
+  // toolkit's pointer test exists: without a test, nothing is over the UI.
+  std::function<bool(int fingerId)> isPointerOverUi;
+
+protected:
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+private:
+  engine::Ref<GameCamera> _gameCamera;
+  engine::Vec2 _deltaMousePosition{0.0f};
+  engine::Vec3 _lastMousePosition{0.0f};
+};

@@ -1,0 +1,87 @@
+#include "app/Commands.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace
+{
+const char* kFirstRunRecord =
+    "{\"currentLevelId\":-999,\"playedLevelCount\":0,\"currency\":500,\"lastPlayedLevelIndex\":0,"
+    "\"currentFloorDataIndex\":0,\"currentUnitStageIndex\":0,\"playedStageCount\":0,"
+    "\"fakeUnitStageIndex\":0,\"currentLevelIndex\":0,\"isFirstSetRemoteValues\":false,"
+    "\"playedLevelIds\":[],\"hospitalFloorUpgrades\":[]}";
+
+class AutoplayTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    dir = std::filesystem::temp_directory_path() /
+          ("stitchworks-autoplay-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  int Run(std::vector<std::string> args)
+  {
+    out.str("");
+    err.str("");
+    args.push_back("--data-dir");
+    args.push_back(dir.string());
+    return app::Main(args, out, err);
+  }
+
+  std::filesystem::path dir;
+  std::ostringstream out, err;
+  engine::LogCapture log;
+};
+} // namespace
+
+TEST_F(AutoplayTest, StartupReachesMenuAndStoresFirstRunRecord)
+{
+  ASSERT_EQ(Run({"autoplay", "--levels", "0"}), 0) << err.str();
+  EXPECT_NE(out.str().find("state None -> Loading"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("state Loading -> Menu"), std::string::npos) << out.str();
+  ASSERT_EQ(Run({"prefs", "get", "SaveData"}), 0);
+  EXPECT_EQ(out.str(), std::string(kFirstRunRecord) + "\n");
+}
+
+TEST_F(AutoplayTest, CorruptSaveIsKeptAsideAndDefaultsStored)
+{
+  ASSERT_EQ(Run({"prefs", "set", "SaveData", "not json {"}), 0);
+  ASSERT_EQ(Run({"autoplay", "--levels", "0"}), 0) << err.str();
+  ASSERT_EQ(Run({"prefs", "get", "SaveData.corrupt"}), 0);
+  EXPECT_EQ(out.str(), "not json {\n");
+  ASSERT_EQ(Run({"prefs", "get", "SaveData"}), 0);
+  EXPECT_EQ(out.str(), std::string(kFirstRunRecord) + "\n");
+}
+
+TEST_F(AutoplayTest, SameSeedSameOutput)
+{
+  ASSERT_EQ(Run({"autoplay", "--levels", "0", "--seed", "5"}), 0);
+  const std::string first = out.str();
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(Run({"autoplay", "--levels", "0", "--seed", "5"}), 0);
+  EXPECT_EQ(out.str(), first);
+}
+
+TEST_F(AutoplayTest, BadContentStopsTheStartNamingTheFile)
+{
+  const auto content = dir / "content";
+  std::filesystem::create_directories(content / "levels");
+  std::ofstream(content / "game.json") << "{ this is not json";
+  EXPECT_EQ(Run({"autoplay", "--levels", "0", "--content", content.string()}), 1);
+  EXPECT_NE(err.str().find("game.json"), std::string::npos) << err.str();
+  EXPECT_EQ(Run({"validate", content.string()}), 1);
+  EXPECT_NE(err.str().find("game.json"), std::string::npos) << err.str();
+}
+
+TEST_F(AutoplayTest, ShippedContentValidates)
+{
+  EXPECT_EQ(Run({"validate"}), 0) << err.str();
+}
