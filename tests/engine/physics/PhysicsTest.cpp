@@ -100,6 +100,16 @@ TEST_F(PhysicsTest, CollidersFollowTheirTransform)
   box.transform().SetPosition({5, 0, 0});
   ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+
+  // Moving a parent moves the collider too.
+  Object& holder = scene.CreateObject("holder");
+  box.object().SetParent(&holder);
+  holder.transform().SetPosition({2, 0, 0});
+  ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+  holder.transform().SetLocalScale({0.5f, 1, 1});
+  ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
+  EXPECT_NEAR(hit.distance, 2.0f + 0.5f * 4.5f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, LayerMaskMaxDistanceAndNearestFirst)
