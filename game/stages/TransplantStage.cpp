@@ -1,6 +1,9 @@
 #include "game/stages/TransplantStage.h"
 
-#include "game/ui/FirstTouch.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/InputHandler.h"
 
 void TransplantStage::InitializeForLevelStart(Level&) {}
 
@@ -14,16 +17,22 @@ void TransplantStage::OnStartGameplayStage()
 
 void TransplantStage::OnStopGameplayStage() {}
 
+bool TransplantStage::IsFirstFingerOverUI() const
+{
+  const engine::Input* input = scene().FindSystem<engine::Input>();
+  const auto* ui = scene().FindSystem<engine::ui::UISystem>();
+  return input && ui && input->touchCount() > 0 && ui->IsPointerOverUI(input->GetTouch(0).fingerId);
+}
+
 void TransplantStage::Update()
 {
   if (!finishOnTap || !IsActive() || !IsCorrectRequriedStage() || _finished)
     return;
-  const FirstTouch touch = FirstTouch::Read(scene());
-  if (touch.began)
-    _tapStarted = !touch.overUI;
-  if (touch.exists && touch.overUI)
+  if (InputHandler::GetMouseButtonDown())
+    _tapStarted = !IsFirstFingerOverUI();
+  else if (InputHandler::GetMouseButton() && IsFirstFingerOverUI())
     _tapStarted = false;
-  if (touch.endedAlone && _tapStarted)
+  if (InputHandler::GetMouseButtonUp() && _tapStarted)
   {
     _finished = true;
     FinishGameplayStage();

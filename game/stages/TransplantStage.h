@@ -22,6 +22,8 @@ protected:
   void Update() override;
 
 private:
+  bool IsFirstFingerOverUI() const;
+
   bool _tapStarted = false;
   bool _finished = false;
 };

@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/BaseGameplayStage.h"
 #include "game/core/GameManager.h"
-#include "game/ui/FirstTouch.h"
+#include "game/core/InputHandler.h"
 
 #include <string>
 
@@ -75,22 +75,21 @@ void TapProgress::ShowProgress(float progress)
 
 void TapProgress::Update()
 {
-  const FirstTouch touch = FirstTouch::Read(scene());
+  const engine::Vec2 p(InputHandler::GetMousePosition());
   const engine::ui::Canvas* canvas = uiCamera.Get();
   const engine::Vec2 screen = canvas ? canvas->screenSize() : engine::Vec2(0.0f);
-  const engine::Vec2 p = touch.position;
   if (canvas && (p.x < 0.0f || p.y < 0.0f || p.x >= screen.x || p.y >= screen.y))
     return;
   const bool gameplay = IsGameplay();
-  if (touch.began && gameplay)
+  if (InputHandler::GetMouseButtonDown() && gameplay)
   {
     _disappearDelay.Kill();
     SetProgressShown(true);
   }
   // Only while a finger is down: after it lifts the ring stays where it was until it hides.
-  if (gameplay && IsProgressShown() && touch.exists)
+  if (gameplay && IsProgressShown() && InputHandler::GetMouseButton())
     PlaceProgressBar(p);
-  if (touch.endedAlone)
+  if (InputHandler::GetMouseButtonUp())
   {
     _disappearDelay.Kill();
     _disappearDelay =

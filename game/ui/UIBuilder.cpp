@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -11,7 +12,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
+#include "game/core/InputHandler.h"
 #include "game/ui/AnimatedTextWidget.h"
 #include "game/ui/DisclaimerPanel.h"
 #include "game/ui/FinishPanel.h"
@@ -369,6 +372,9 @@ void BuildDisclaimerPanel(Object& canvas, GameUI& ui, const UISettings& settings
 GameUI BuildGameUI(engine::Scene& scene, GameManager& gameManager, const UISettings& settings)
 {
   GameUI ui;
+  // Frame systems run in creation order: the input must be read before the UI's touch pass.
+  engine::Input& input = scene.System<engine::Input>();
+  scene.System<engine::ui::UISystem>().SetTouchProvider([&input] { return input.touches(); });
   engine::ui::Canvas& canvas = engine::ui::CreateCanvas(scene, "UICanvas");
   // Scaled by the width: phones are at least as tall as the reference, so nothing is cut off.
   canvas.SetReferenceResolution(kUIReferenceResolution, 0.0f);
@@ -401,4 +407,14 @@ GameUI BuildGameUI(engine::Scene& scene, GameManager& gameManager, const UISetti
   manager.fadeImage = &fadeImage;
   ui.uiManager = &manager;
   return ui;
+}
+
+void ConnectPointerOverUI(InputHandler& inputHandler)
+{
+  engine::Scene* scene = &inputHandler.scene();
+  inputHandler.isPointerOverUi = [scene](int fingerId)
+  {
+    const auto* ui = scene->FindSystem<engine::ui::UISystem>();
+    return ui && ui->IsPointerOverUI(fingerId);
+  };
 }

@@ -20,6 +20,7 @@ class FinishPanel;
 class GameManager;
 class GameplayPanel;
 class GiftRoomPanel;
+class InputHandler;
 class GoldPanel;
 class LoadingPanel;
 class MenuPanel;
@@ -70,7 +71,14 @@ struct GameUI
 inline constexpr engine::Vec2 kUIReferenceResolution{720.0f, 1280.0f};
 
 // Builds the game's UI under one overlay canvas "UICanvas" (which also carries the UIManager):
-// every panel, button, label and image, wired to `gameManager`. Call it while building the
-// scene, before the first frame; the UIManager subscribes to the game at its set-up, so the game
+// every panel, button, label and image, wired to `gameManager`, and feeds the scene's touch input
+// (engine::Input, created here if it does not exist yet) to the UISystem, which presses the
+// buttons. Call it while building the scene, before the first frame and before anything else
+// creates the UISystem; the UIManager subscribes to the game at its set-up, so the game
 // manager's references (gameplay controller, hospital, game data, camera) must be set by then.
 GameUI BuildGameUI(engine::Scene& scene, GameManager& gameManager, const UISettings& settings = {});
+
+// Lets the input handler's "pointer over the scene" test see the UI: a finger over a UI element
+// that takes touches (a button, a panel's background) is not on the scene, so stages do not move
+// their tools under the UI.
+void ConnectPointerOverUI(InputHandler& inputHandler);

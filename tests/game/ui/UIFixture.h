@@ -2,11 +2,14 @@
 
 // A game scene built in code with the real UI (BuildGameUI): a game manager wired to a gameplay
 // controller with test stages, levels defined here, a one-floor hospital, the camera, and a
-// scripted finger that presses UI buttons through the UISystem as a touch screen would.
+// scripted finger that presses UI buttons through the scene's input and UISystem as a touch
+// screen would.
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -17,6 +20,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameplayController.h"
+#include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
@@ -38,6 +42,22 @@ namespace ui_test
 
 // Gameplays of a level, each a list of stage type names.
 using LevelStages = std::vector<std::vector<std::string>>;
+
+// Hands the scene the touches a test queued for the next frame, phases as given.
+class FrameTouches : public engine::TouchSource
+{
+public:
+  explicit FrameTouches(std::vector<engine::Touch>& next) : _next(next) {}
+  std::vector<engine::Touch> Poll() override
+  {
+    std::vector<engine::Touch> touches;
+    touches.swap(_next);
+    return touches;
+  }
+
+private:
+  std::vector<engine::Touch>& _next;
+};
 
 inline Level* BuildLevel(engine::Object& parent, int id, size_t gameplays)
 {
@@ -138,13 +158,9 @@ protected:
     manager->hospitalManager = hospital;
 
     ui = BuildGameUI(*scene, *manager, settings);
-    scene->System<engine::ui::UISystem>().SetTouchProvider(
-        [this]
-        {
-          std::vector<engine::Touch> touches;
-          touches.swap(nextTouches);
-          return touches;
-        });
+    scene->System<engine::Input>().UseSource<FrameTouches>(nextTouches);
+    inputHandler = &scene->CreateObject("InputHandler").AddComponent<InputHandler>();
+    ConnectPointerOverUI(*inputHandler);
     stateConnection = manager->OnGameStateChanged.Subscribe([this](GameState, GameState newState)
                                                             { states.push_back(newState); });
     scene->AwakePending();
@@ -220,6 +236,7 @@ protected:
   HospitalManager* hospital = nullptr;
   GameData* data = nullptr;
   GameManager* manager = nullptr;
+  InputHandler* inputHandler = nullptr;
   GameUI ui;
   std::vector<engine::Touch> nextTouches;
   std::vector<GameState> states;
