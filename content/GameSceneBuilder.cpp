@@ -219,7 +219,7 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
 
   auto& touches = scene.CreateObject("TouchManager").AddComponent<Utilities::TouchManager>();
   touches.touchEventCamera = &camera;
-  scene.CreateObject("InputHandler").AddComponent<InputHandler>();
+  ConnectPointerOverUI(scene.CreateObject("InputHandler").AddComponent<InputHandler>());
 
   out.gameManager = &manager;
   out.touchManager = &touches;
