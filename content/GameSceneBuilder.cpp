@@ -23,6 +23,7 @@
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/TestGameplayStage.h"
 #include "game/stages/Wound.h"
+#include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
 
 namespace content
@@ -214,19 +215,17 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   manager.cleanBoneMaterial = &cleanBoneMaterial;
   manager.dirtyBoneMaterial = &dirtyBoneMaterial;
 
-  engine::Object& uiObject = scene.CreateObject("UIManager");
-  UIManager& ui = uiObject.AddComponent<UIManager>();
-  ui.gameManager = &manager;
+  out.ui = BuildGameUI(scene, manager);
 
   auto& touches = scene.CreateObject("TouchManager").AddComponent<Utilities::TouchManager>();
   touches.touchEventCamera = &camera;
-  scene.CreateObject("InputHandler").AddComponent<InputHandler>();
+  ConnectPointerOverUI(scene.CreateObject("InputHandler").AddComponent<InputHandler>());
 
   out.gameManager = &manager;
   out.touchManager = &touches;
   out.gameplayController = &controller;
   out.levelManager = &levels;
-  out.uiManager = &ui;
+  out.uiManager = out.ui.uiManager;
   out.gameCamera = &camera;
   out.hospitalManager = &hospital;
   return out;
