@@ -2,11 +2,11 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 
 void GameCamera::KillMove()
 {
-  if (_moveTween)
-    StopRoutine(_moveTween);
+  _moveTween.Kill(false);
   _moveTween.Reset();
 }
 
@@ -41,9 +41,23 @@ engine::Vec3 GameCamera::RotatePointAroundPivot(const engine::Vec3& point,
   return engine::math::Euler(angles) * (point - pivot) + pivot;
 }
 
-engine::Vec3 GameCamera::ScreenToWorldPoint(const engine::Vec3&) const
+engine::Camera* GameCamera::Camera() const
 {
+  return GetComponent<engine::Camera>();
+}
+
+engine::Vec3 GameCamera::ScreenToWorldPoint(const engine::Vec3& screenPoint) const
+{
+  if (const engine::Camera* camera = Camera())
+    return camera->ScreenToWorldPoint(screenPoint);
   return transform().position();
+}
+
+engine::Vec3 GameCamera::WorldToScreenPoint(const engine::Vec3& worldPoint) const
+{
+  if (const engine::Camera* camera = Camera())
+    return camera->WorldToScreenPoint(worldPoint);
+  return engine::Vec3(0.0f);
 }
 
 void GameCamera::MoveToPoint(const engine::Vec3& point, float distance, const engine::Vec3& up,
@@ -54,30 +68,26 @@ void GameCamera::MoveToPoint(const engine::Vec3& point, float distance, const en
   engine::Vec3 target = point + engine::Vec3(0.0f, distance, 0.0f);
   target = RotatePointAroundPivot(target, point, engine::Vec3(panAngle, tiltAngle, 0.0f));
   const engine::Quat targetRotation = engine::math::LookRotation(point - target, up);
-  _moveTween = StartRoutine(
-      Fly(target, transform().rotation(), targetRotation, duration, delay, std::move(onEnded)));
-}
-
-engine::Routine GameCamera::Fly(engine::Vec3 target, engine::Quat startRotation,
-                                engine::Quat targetRotation, float duration, float delay,
-                                std::function<void()> onEnded)
-{
-  if (delay > 0.0f)
-    co_await engine::WaitForSeconds{delay};
-  const engine::Vec3 start = transform().position();
-  float elapsed = 0.0f;
-  while (elapsed < duration)
-  {
-    co_await engine::NextFrame{};
-    elapsed += time().deltaTime();
-    const float t = engine::math::Clamp01(elapsed / duration);
-    transform().SetPosition(engine::math::LerpUnclamped(start, target, t * (2.0f - t)));
-    transform().SetRotation(engine::math::Slerp(startRotation, targetRotation, t));
-  }
-  transform().SetPosition(target);
-  transform().SetRotation(targetRotation);
-  _moveTween.Reset();
-  if (onEnded)
-    onEnded();
-  OnCameraMoveEnded.Invoke();
+  const engine::Quat startRotation = transform().rotation();
+  _moveTween = engine::Tween::Move(transform(), target, duration)
+                   .SetDelay(delay)
+                   .SetOwner(*this)
+                   .OnUpdate(
+                       [this, startRotation, targetRotation]
+                       {
+                         transform().SetRotation(engine::math::Slerp(
+                             startRotation, targetRotation, _moveTween.ElapsedPercentage()));
+                       })
+                   .OnComplete(
+                       [this, targetRotation, onEnded = std::move(onEnded)]
+                       {
+                         transform().SetRotation(targetRotation);
+                         _moveTween.Reset();
+                         // The handlers may start the next flight; onEnded is copied out first
+                         // because that replaces this tween and its callbacks.
+                         const std::function<void()> ended = onEnded;
+                         if (ended)
+                           ended();
+                         OnCameraMoveEnded.Invoke();
+                       });
 }
