@@ -23,6 +23,7 @@
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/TestGameplayStage.h"
 #include "game/stages/Wound.h"
+#include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
 
 namespace content
@@ -214,9 +215,7 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   manager.cleanBoneMaterial = &cleanBoneMaterial;
   manager.dirtyBoneMaterial = &dirtyBoneMaterial;
 
-  engine::Object& uiObject = scene.CreateObject("UIManager");
-  UIManager& ui = uiObject.AddComponent<UIManager>();
-  ui.gameManager = &manager;
+  out.ui = BuildGameUI(scene, manager);
 
   auto& touches = scene.CreateObject("TouchManager").AddComponent<Utilities::TouchManager>();
   touches.touchEventCamera = &camera;
@@ -226,7 +225,7 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   out.touchManager = &touches;
   out.gameplayController = &controller;
   out.levelManager = &levels;
-  out.uiManager = &ui;
+  out.uiManager = out.ui.uiManager;
   out.gameCamera = &camera;
   out.hospitalManager = &hospital;
   return out;

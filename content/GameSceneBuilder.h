@@ -3,6 +3,7 @@
 #include "content/ContentLoader.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "game/ui/UIBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,8 @@ struct GameScene
   engine::Ref<GameplayController> gameplayController;
   engine::Ref<LevelManager> levelManager;
   engine::Ref<UIManager> uiManager;
+  // The canvas, the panels and the buttons a player (or the bot) presses.
+  GameUI ui;
   engine::Ref<Utilities::TouchManager> touchManager;
   engine::Ref<GameCamera> gameCamera;
   engine::Ref<HospitalManager> hospitalManager;
