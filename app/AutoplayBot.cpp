@@ -3,8 +3,10 @@
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/BaseGameplayStage.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
@@ -108,14 +110,21 @@ bool AutoplayBot::TapWhenReady(engine::ui::Button* button)
 {
   if (!button || !button->IsInteractable() || !button->object().activeInHierarchy())
     return false;
-  const engine::GroupState groups = engine::ResolveGroups(button->object());
+  const engine::ui::GroupState groups = engine::ui::ResolveGroups(button->object());
   if (groups.alpha < 0.99f)
     return false; // still fading in: a person waits until it is there
-  auto* rect = button->GetComponent<engine::RectTransform>();
+  auto* rect = button->GetComponent<engine::ui::RectTransform>();
   if (!rect)
     return false;
-  const engine::Rect r = rect->ScreenRect();
-  _touches.Tap(engine::Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
+  const engine::Vec2 at = rect->ScreenRect().center();
+  // Only what is really on top takes the tap: a fade or another panel over it means wait.
+  const engine::ui::Graphic* top = _game.scene->System<engine::ui::UISystem>().Raycast(at);
+  const engine::Object* hit = top ? &top->object() : nullptr;
+  while (hit && hit != &button->object())
+    hit = hit->parent();
+  if (!hit)
+    return false;
+  _touches.Tap(at);
   _waitFrames = kFramesAfterTap;
   return true;
 }

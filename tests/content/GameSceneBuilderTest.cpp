@@ -5,6 +5,8 @@
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/Character.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameManager.h"
@@ -149,6 +151,18 @@ void DragAndHold(engine::ScriptedTouchSource& touches, engine::Vec2 from, engine
   touches.Release(to, 0);
 }
 
+// Taps a button where a player sees it and lets the press land.
+void TapButton(content::GameScene& game, engine::ScriptedTouchSource& touches,
+               engine::ui::Button* button)
+{
+  ASSERT_NE(button, nullptr);
+  for (int i = 0; i < 120 && !button->IsInteractable(); ++i)
+    game.scene->Step();
+  touches.Tap(button->GetComponent<engine::ui::RectTransform>()->ScreenRect().center());
+  for (int i = 0; i < 5; ++i)
+    game.scene->Step();
+}
+
 engine::Vec3 FartherEnd(const Wound& wound, const engine::Vec3& from)
 {
   const engine::Vec3 top = wound.topReferencePoint->transform().position();
@@ -194,7 +208,11 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   connections +=
       game.sewWoundStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
 
-  game.gameManager->StartGameplay(1.0f);
+  // A first run shows the disclaimer over the menu; the player closes it, then presses Play.
+  TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
+  TapButton(game, touches, game.ui.playButton.Get());
+  for (int i = 0; i < 600 && game.gameManager->CurrentGameState() == GameState::Menu; ++i)
+    game.scene->Step(); // the camera finds the patient, then 1.5 s until the level starts
   ASSERT_EQ(game.gameManager->CurrentGameState(), GameState::Gameplay);
   EXPECT_TRUE(game.lightSwitcher->IsOperationRoomLit());
   LanceCutGameplayStage& lance = *game.lanceCutStage;

@@ -96,7 +96,7 @@ TEST_F(ProjectionSwitcherTest, TakesClipPlanesAndAspectAtStartAndDrivesTheCamera
   EXPECT_FLOAT_EQ(switcher->Aspect(), 2.0f);
   switcher->perspectiveRatio = 0.0f;
   scene.Step();
-  EXPECT_TRUE(camera->hasCustomProjection());
+  EXPECT_TRUE(camera->HasCustomProjection());
   EXPECT_EQ(camera->projectionMatrix(), switcher->EvaluateProjectionMatrix());
 }
 
