@@ -85,3 +85,31 @@ TEST_F(AutoplayTest, ShippedContentValidates)
 {
   EXPECT_EQ(Run({"validate"}), 0) << err.str();
 }
+
+TEST_F(AutoplayTest, ThreeLevelsPlayTheSameWayTwiceAndArePaidWithPlainClaims)
+{
+  ASSERT_EQ(Run({"autoplay", "--levels", "3", "--seed", "1"}), 0) << err.str() << out.str();
+  const std::string first = out.str();
+  for (const char* line :
+       {"level 1 (id 55): finished", "level 2 (id 57): finished", "level 3 (id 60): finished",
+        "stage LanceCutGameplayStage finished", "stage SewWoundGameplayStage finished"})
+    EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+  ASSERT_EQ(Run({"prefs", "get", "SaveData"}), 0);
+  const std::string save = out.str();
+  for (const char* field : {"\"playedLevelCount\":3,", "\"currentLevelIndex\":3,",
+                            "\"currency\":1100,", "\"playedLevelIds\":[55,57,60]"})
+    EXPECT_NE(save.find(field), std::string::npos) << field << "\n" << save;
+
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(Run({"autoplay", "--levels", "3", "--seed", "1"}), 0) << err.str();
+  EXPECT_EQ(out.str(), first) << "same seed, same content, empty data dir: the same lines";
+}
+
+TEST_F(AutoplayTest, ALevelOverItsFrameBudgetNamesTheLevelAndTheStage)
+{
+  EXPECT_EQ(Run({"autoplay", "--levels", "1", "--max-frames", "300"}), 1);
+  EXPECT_NE(err.str().find("level 1 (id 55), state Gameplay, stage SewWoundGameplayStage did not "
+                           "finish within 300 frames"),
+            std::string::npos)
+      << err.str();
+}
