@@ -34,7 +34,9 @@ std::string NameOf(int hash)
   for (std::string_view name : kOtherNames)
     if (engine::Animator::StringToHash(name) == hash)
       return std::string(name);
-  return "#" + std::to_string(hash);
+  std::string unknown = "#"; // appended: GCC 12 -O3 misreads `"#" + std::string`
+  unknown += std::to_string(hash);
+  return unknown;
 }
 
 void WearOneAtRandom(engine::Random& random, const std::vector<engine::Ref<engine::Object>>& set)
