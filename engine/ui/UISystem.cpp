@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ComponentKind.h"
 #include "engine/ui/Graphic.h"
@@ -79,15 +80,22 @@ template <class Fn> void ForEachVisible(Object& o, Fn&& fn)
 
 UISystem::UISystem(Scene& scene) : _scene(&scene) {}
 
+Vec2 UISystem::screenSize() const
+{
+  return _scene->System<Screen>().size();
+}
+
 void UISystem::SetScreenSize(const Vec2& size)
 {
-  if (!(std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0.0f && size.y > 0.0f))
+  const Vec2 pixels = glm::round(size);
+  if (!(std::isfinite(size.x) && std::isfinite(size.y) && pixels.x >= 1.0f && pixels.y >= 1.0f &&
+        pixels.x <= 1e6f && pixels.y <= 1e6f))
   {
     Log::Error("UI screen size " + std::to_string(size.x) + " x " + std::to_string(size.y) +
                " refused; both sides must be positive pixel counts");
     return;
   }
-  _screenSize = size;
+  _scene->System<Screen>().SetResolution(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
   // Every canvas, also those not set up yet or inactive, so rectangles read right at once.
   for (Canvas* c : _scene->FindComponents<Canvas>(true))
     if (c->IsRootCanvas())

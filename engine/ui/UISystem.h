@@ -71,9 +71,11 @@ class UISystem final : public FrameSystem
 public:
   explicit UISystem(Scene& scene);
 
-  static Vec2 DefaultScreenSize() { return {720.0f, 1280.0f}; }
-  const Vec2& screenSize() const { return _screenSize; }
-  // Refused with a logged error unless both sides are positive and finite.
+  // The screen of the scene (scene.System<Screen>()): the UI, the cameras and the stages' rays
+  // all see the same pixels.
+  Vec2 screenSize() const;
+  // Sets the scene's screen, rounded to whole pixels. Refused with a logged error unless both
+  // sides are finite and at least one pixel.
   void SetScreenSize(const Vec2& size);
 
   using TouchProvider = std::function<std::vector<Touch>()>;
@@ -130,7 +132,6 @@ private:
   Selectable* ClickTarget(const Graphic* graphic) const;
 
   Scene* _scene;
-  Vec2 _screenSize = DefaultScreenSize();
   TouchProvider _touchProvider;
   std::vector<Ref<Canvas>> _canvases;
   std::vector<PointerState> _pointers;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 
@@ -164,8 +165,22 @@ TEST_F(RectTransformTest, BadScreenSizeIsRefused)
   LogCapture log;
   scene.System<UISystem>().SetScreenSize({0, 1280});
   scene.System<UISystem>().SetScreenSize({NAN, 10});
+  scene.System<UISystem>().SetScreenSize({1080, 0.4f});
   EXPECT_EQ(scene.System<UISystem>().screenSize(), Vec2(720, 1280));
-  EXPECT_EQ(log.Count("UI screen size"), 2u);
+  EXPECT_EQ(log.Count("UI screen size"), 3u);
+}
+
+TEST_F(RectTransformTest, TheUISeesTheScenesScreenAndACameraSeesTheUIs)
+{
+  // A window resized through the screen lays the UI out for the new size.
+  scene.System<Screen>().SetResolution(1080, 1920);
+  scene.Step();
+  ExpectVec(canvas.size(), {1080, 1920});
+  // And a size given to the UI is the screen the cameras project onto, in whole pixels.
+  scene.System<UISystem>().SetScreenSize({800.4f, 599.6f});
+  EXPECT_EQ(scene.System<Screen>().width(), 800);
+  EXPECT_EQ(scene.System<Screen>().height(), 600);
+  ExpectVec(canvas.size(), {800, 600});
 }
 
 TEST_F(RectTransformTest, TransformMovesReadBackAsAnchoredPosition)

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/ProgressBarItem.h"
+#include "game/ui/TapProgress.h"
 #include "platform/haptics/Haptics.h"
 
 using namespace ui_test;
@@ -156,4 +157,50 @@ TEST_F(ProgressBarTest, NoStagesLeaveAnEmptyBar)
   bar->Initialize({});
   EXPECT_TRUE(bar->ActiveStages().empty());
   EXPECT_EQ(FillerWidth(), 0.0f);
+}
+
+namespace
+{
+class ProgressBarFlowTest : public ProgressBarTest
+{
+protected:
+  void SetUp() override
+  {
+    AddLevel(55, {{"StageA", "StageB"}, {"StageC"}});
+    ProgressBarTest::SetUp();
+    StartToMenu();
+    Tap(*ui.playButton);
+    ASSERT_TRUE(StepUntil(GameState::Gameplay));
+  }
+  std::vector<std::string> ToolNames() const
+  {
+    std::vector<std::string> out;
+    for (const ProgressBarItem* cell : bar->ActiveStages())
+      out.push_back(cell->toolName->text);
+    return out;
+  }
+};
+} // namespace
+
+TEST_F(ProgressBarFlowTest, EachGameplayOfALevelGetsItsCellsAndTheyFillAsItsStagesFinish)
+{
+  EXPECT_EQ(ToolNames(), (std::vector<std::string>{"StageATool", "StageBTool"}));
+  EXPECT_EQ(Looks(), (std::vector<Look>{Look::Current, Look::Next}));
+  scene->StepSeconds(2.1f); // the camera reaches the wound and the first stage starts
+  ASSERT_TRUE(CompleteRunningStage());
+  scene->StepSeconds(1.5f);
+  EXPECT_EQ(Looks(), (std::vector<Look>{Look::Completed, Look::Current}));
+  EXPECT_NEAR(Filler(), 1.0f, 1e-4f) << "one step spans the two cells";
+
+  ASSERT_TRUE(CompleteRunningStage()); // the last stage of the first gameplay
+  // 0.25 s to the next gameplay, then 1 s before the bar is rebuilt for it, both in real time.
+  scene->time().SetTimeScale(0.5f);
+  scene->StepSeconds(1.15f);
+  EXPECT_EQ(ToolNames(), (std::vector<std::string>{"StageATool", "StageBTool"}));
+  scene->StepSeconds(0.2f);
+  EXPECT_EQ(ToolNames(), (std::vector<std::string>{"StageCTool"}));
+  EXPECT_EQ(Looks(), (std::vector<Look>{Look::Current}));
+  EXPECT_EQ(Filler(), 0.0f);
+  EXPECT_EQ(ui.gameplayPanel->tapProgress->CurrentStageIndex(), 0);
+  EXPECT_EQ(ui.gameplayPanel->tapProgress->percentageText->text, "0%");
 }

@@ -177,9 +177,15 @@ TEST_F(UIManagerTest, FinishFadesToBlackResetsTheCameraThenShowsTheFinishPanel)
   EXPECT_TRUE(ui.uiManager->IsFading());
   EXPECT_TRUE(seen.empty()) << "nothing is shown before the screen is black";
   EXPECT_TRUE(ui.gameplayPanel->IsShown());
+  EXPECT_NE(camera->transform().position(), kHospitalPose)
+      << "the camera leaves the operation only at full black";
+  scene->StepSeconds(0.25f);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_NE(camera->transform().position(), kHospitalPose);
+  EXPECT_GT(FadeAlpha(), 0.6f);
 
   scene->time().SetTimeScale(0.0f);
-  scene->StepSeconds(0.32f);
+  scene->StepSeconds(0.07f);
   ASSERT_EQ(seen.size(), 1u) << "the fade runs in real time";
   EXPECT_EQ(seen[0].alpha, 1.0f);
   EXPECT_EQ(seen[0].camera, kHospitalPose);
