@@ -157,6 +157,7 @@ TEST_F(RequestRunnerTest, SealedAndPlainAnswersReachTheSuccessCallback)
   {
     SCOPED_TRACE(sealed ? "sealed" : "plain");
     UseSealed(sealed);
+    engine::LogCapture log;
     auto config = PostConfig();
     EXPECT_EQ(config.successes, 1);
     EXPECT_EQ(config.errors, 0);
@@ -170,6 +171,11 @@ TEST_F(RequestRunnerTest, SealedAndPlainAnswersReachTheSuccessCallback)
     EXPECT_EQ(location.errors, 0);
     ASSERT_TRUE(location.answer);
     EXPECT_EQ(location.answer->City, "Berlin");
+    // A plain answer is logged as it came; a sealed one as it opened.
+    EXPECT_TRUE(log.Contains(std::string(sealed ? "[DEBUG]Vela/InternalHttpWorker: Decrypted "
+                                                  "request contents: {\"continent\":\"Europe\""
+                                                : "[DEBUG]Vela/InternalHttpWorker: "
+                                                  "{\"continent\":\"Europe\"")));
   }
   EXPECT_EQ(RequestsReceived("GetGameConfig"), 2);
 }
@@ -220,6 +226,10 @@ TEST_P(RequestRunnerStatus, AnyStatusButTwoHundredIsARequestErrorCarryingTheBody
   ASSERT_TRUE(_services.SetFault(engine::Json::Dump(fault)));
   engine::LogCapture log;
   auto o = PostConfig();
+  EXPECT_TRUE(log.Contains("s with response code " + std::to_string(c.status)));
+  EXPECT_TRUE(log.Contains(c.body.empty()
+                               ? std::string(" did not receive any data!")
+                               : "Received data size: " + std::to_string(c.body.size())));
   EXPECT_EQ(o.successes, 0);
   ASSERT_EQ(o.errors, 1);
   EXPECT_EQ(o.error.SDKError, SDKError::RequestError);
@@ -328,6 +338,7 @@ TEST_F(RequestRunnerTest, AnObjectThatCannotBeWrittenIsReportedAtOnceAndNothingI
 
 TEST_F(RequestRunnerTest, FailuresBeforeSendingAreReportedAtOnce)
 {
+  engine::LogCapture log;
   // No key while sealing is on.
   VelaSettings noKey = testsupport::SettingsFor(_services.ports(), true, "");
   VelaSettings::Use(noKey);
@@ -336,6 +347,7 @@ TEST_F(RequestRunnerTest, FailuresBeforeSendingAreReportedAtOnce)
       RequestType::GetGameConfig, {}, false, OnSuccess(sealing), OnError(sealing));
   EXPECT_EQ(sealing.errors, 1);
   EXPECT_EQ(sealing.error.SDKError, SDKError::EncryptionError);
+  EXPECT_TRUE(log.Contains("[ERROR]Vela/MakeRequest: Empty encrypted data. Something is wrong!"));
 
   // No host for the type.
   VelaSettings noHost = testsupport::SettingsFor(_services.ports(), true, _key);
@@ -346,6 +358,7 @@ TEST_F(RequestRunnerTest, FailuresBeforeSendingAreReportedAtOnce)
       RequestType::GetGameConfig, {}, false, OnSuccess(url), OnError(url));
   EXPECT_EQ(url.errors, 1);
   EXPECT_EQ(url.error.SDKError, SDKError::InvalidRequestURL);
+  EXPECT_TRUE(log.Contains("[ERROR]Vela/MakeRequest: Empty URL. Something is seriously wrong!"));
 
   Pump(5);
   EXPECT_EQ(sealing.Calls() + url.Calls(), 2);
