@@ -39,6 +39,18 @@ void EventQueue::LateUpdate()
 
 void EventQueue::OnDestroy()
 {
+  // Their transfers end with the application and no answer will be read: keep them for the next
+  // start, after the events that already wait.
+  for (auto& [id, event] : _inFlight)
+    if (!_waiting.count(id))
+      AddWaiting(EventQueueItem{*event, 0});
+  if (!_inFlight.empty())
+  {
+    _inFlight.clear();
+    while (_waiting.size() > kMaxWaitingEvents)
+      DropOldest();
+    _dirty = true;
+  }
   if (_dirty)
     Persist();
 }
@@ -62,6 +74,9 @@ void EventQueue::Send(const EventBase& item, bool inBackground)
   PushBatchRequest request;
   request.Data.push_back(item);
   auto event = std::make_shared<const EventBase>(item);
+  // Before the post: a failure before sending is reported from within it.
+  if (!inBackground)
+    _inFlight[item.EventId] = event;
   engine::Ref<EventQueue> self(this);
   runner->Post<PushBatchRequest, PushBatchResponse>(
       RequestType::Analytics, request, inBackground,
@@ -80,6 +95,7 @@ void EventQueue::Send(const EventBase& item, bool inBackground)
 void EventQueue::OnPushDataSuccess(const std::string& id)
 {
   Log::Instance().Debug("Successfully sent analytics event", "OnPushDataSuccess");
+  _inFlight.erase(id);
   auto it = _waiting.find(id);
   if (it == _waiting.end())
     return;
@@ -93,6 +109,7 @@ void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
   Log::Instance().Debug(std::string("Failed sending analytics event with error: ") +
                             SDKErrorName(error.SDKError) + ". Will be retried at a later time",
                         "OnPushError");
+  _inFlight.erase(item.EventId);
   auto it = _waiting.find(item.EventId);
   if (error.SDKError != SDKError::RequestError)
   {
@@ -106,11 +123,7 @@ void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
     return;
   }
   if (it == _waiting.end())
-  {
-    const uint64_t order = _nextOrder++;
-    _waiting.emplace(item.EventId, Waiting{order, EventQueueItem{item, 1}});
-    _waitingOrder.emplace(order, item.EventId);
-  }
+    AddWaiting(EventQueueItem{item, 1});
   else
   {
     ++it->second.item.Attempts;
@@ -120,6 +133,14 @@ void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
   while (_waiting.size() > kMaxWaitingEvents)
     DropOldest();
   _dirty = true;
+}
+
+void EventQueue::AddWaiting(EventQueueItem item)
+{
+  const std::string id = item.Data.EventId;
+  const uint64_t order = _nextOrder++;
+  _waiting.emplace(id, Waiting{order, std::move(item)});
+  _waitingOrder.emplace(order, id);
 }
 
 void EventQueue::DropOldest()
@@ -193,9 +214,7 @@ void EventQueue::Restore()
     const std::string id = item.Data.EventId;
     if (_waiting.count(id))
       continue;
-    const uint64_t order = _nextOrder++;
-    _waiting.emplace(id, Waiting{order, std::move(item)});
-    _waitingOrder.emplace(order, id);
+    AddWaiting(std::move(item));
     _sessionIds.insert(id);
     if (_failedIds.insert(id).second)
       _failedEvents.push_back(id);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,7 +48,9 @@ STITCHWORKS_JSON_RECORD_NAMED(EventQueueItem, (Data, "data"), (Attempts, "attemp
 // EventQueueItem): written, and flushed, in the frame an event fails, and rewritten when it is
 // delivered, so neither a restart nor a crash loses one; a new queue restores them and sends them
 // after start-up. At most kMaxWaitingEvents wait; beyond that the oldest is dropped with a log
-// line. An event whose first send is still in flight when the process dies is not yet stored.
+// line. Events whose first send is still in flight when the queue goes (the application quits)
+// are stored with them, since their answer will never be read; only a crash during that first
+// send, before it failed, can lose an event.
 //
 // Duplicate ids given to Add are refused through a hash lookup, so the cost per event does not
 // grow with the session.
@@ -92,6 +95,7 @@ private:
   engine::Routine RetryFailedEvents();
   void Restore();
   void Persist();
+  void AddWaiting(EventQueueItem item);
   void DropOldest();
 
   std::vector<EventBase> _sessionEvents;
@@ -102,6 +106,8 @@ private:
   // Every event that failed and is not delivered yet, by id; `order` ranks them oldest first.
   std::unordered_map<std::string, Waiting> _waiting;
   std::map<uint64_t, std::string> _waitingOrder;
+  // First sends (not in background) whose answer has not come yet, by id.
+  std::unordered_map<std::string, std::shared_ptr<const EventBase>> _inFlight;
   uint64_t _nextOrder = 0;
   bool _dirty = false;
   int32_t _batchWindow = 10;

@@ -131,6 +131,10 @@ RequestRunner::StartTransfer(const std::string& url, HttpMethod method, const ch
   CURL* e = t->easy;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  // libcurl's defaults, stated so no one mistakes them for optional: an https host must show a
+  // certificate that chains to a trusted authority and names that host.
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -244,10 +248,10 @@ void RequestRunner::MakeRequest(RequestType request, HttpMethod method, Body dat
   if (inBackground)
   {
     // No background upload service on this platform: an ordinary request whose answer nobody
-    // reads.
-    StartRoutine(Background(std::move(url), encrypted, std::move(body)));
+    // reads. The caller hears of success first, before anything goes out.
     if (answer.withoutAnswer)
       answer.withoutAnswer();
+    StartRoutine(Background(std::move(url), encrypted, std::move(body)));
     return;
   }
   StartRoutine(InternalHttpWorker(std::move(url), method, encrypted, std::move(body),

@@ -332,6 +332,48 @@ TEST_F(EventQueueTest, AStoredValueThatIsNotAListIsKeptAsideAndTheQueueStartsEmp
   EXPECT_FALSE(Store().HasKey(Constants::EventData));
 }
 
+TEST_F(EventQueueTest, EventsStillInFlightWhenTheApplicationQuitsAreSentAtTheNextStart)
+{
+  // The collection service holds the first answer back, then hangs up without taking the event.
+  ASSERT_TRUE(
+      _services.SetFault(R"({"endpoint":"Analytics","delay_ms":3000,"drop":true,"times":1})"));
+  GenericEvent waiting("waiting");
+  GenericEvent sending("sending");
+  // One event already waits for a retry (restored from the store; offline, so it stays there);
+  // one is being sent.
+  Device::SetReachability(NetworkReachability::NotReachable);
+  engine::Json::Value list = engine::Json::Value::array();
+  list.push_back(engine::Json::ToValue(EventQueueItem{waiting, 2}));
+  Store().SetString(Constants::EventData, engine::Json::Dump(list));
+  ASSERT_EQ(EventQueue::Instance()->WaitingCount(), 1u);
+  EventQueue::Instance()->Add(sending);
+  auto analyticsRequests = [&]
+  {
+    auto counts = engine::Json::Parse(HttpCall("GET", _services.Control("requests")).body);
+    return counts ? counts->value("Analytics", 0) : 0;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return analyticsRequests() == 1; }, 200, 5));
+  EXPECT_EQ(RequestRunner::Instance()->InFlight(), 1u);
+  NewScene(); // the application quits with the send in flight
+  Device::SetReachability(NetworkReachability::ViaLocalAreaNetwork);
+
+  auto stored = StoredItems(Store());
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].Data.EventId, waiting.EventId);
+  EXPECT_EQ(stored[0].Attempts, 2);
+  EXPECT_EQ(stored[1].Data.EventId, sending.EventId);
+  EXPECT_EQ(stored[1].Attempts, 0);
+
+  EventQueue* queue = EventQueue::Instance();
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && queue->WaitingCount() == 0; }));
+  Pump(2);
+  std::vector<std::string> received = ReceivedIds(_services);
+  EXPECT_EQ(std::set<std::string>(received.begin(), received.end()),
+            (std::set<std::string>{waiting.EventId, sending.EventId}));
+  EXPECT_EQ(received.size(), 2u);
+  EXPECT_FALSE(Store().HasKey(Constants::EventData));
+}
+
 TEST_F(EventQueueTest, EventsSurviveAKilledProcess)
 {
   ASSERT_EQ(_services.Stop(), 0);

@@ -5,6 +5,8 @@
 #include "vela/http/IdentityMessages.h"
 #include "vela/support/VelaFixture.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace vela;
@@ -18,6 +20,52 @@ struct Unwritable
   std::string text = "\xff\xfe";
 };
 STITCHWORKS_JSON_RECORD(Unwritable, text)
+
+// An https server with a certificate it signed itself (Python's ssl and `cryptography`), named for
+// 127.0.0.1, answering every GET with a location. Prints "port N" when ready, "missing" when
+// Python's `cryptography` package is not there.
+const char* const kSelfSignedServer = R"PY(
+import datetime, http.server, ipaddress, os, ssl, sys
+try:
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    from cryptography.x509.oid import NameOID
+except ImportError:
+    print("missing", flush=True)
+    sys.exit(3)
+folder = sys.argv[1]
+key = ec.generate_private_key(ec.SECP256R1())
+name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")])
+now = datetime.datetime.now(datetime.timezone.utc)
+cert = (x509.CertificateBuilder().subject_name(name).issuer_name(name)
+        .public_key(key.public_key()).serial_number(x509.random_serial_number())
+        .not_valid_before(now - datetime.timedelta(days=1))
+        .not_valid_after(now + datetime.timedelta(days=1))
+        .add_extension(x509.SubjectAlternativeName(
+            [x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]), critical=False)
+        .sign(key, hashes.SHA256()))
+cert_file = os.path.join(folder, "cert.pem")
+key_file = os.path.join(folder, "key.pem")
+open(cert_file, "wb").write(cert.public_bytes(serialization.Encoding.PEM))
+open(key_file, "wb").write(key.private_bytes(serialization.Encoding.PEM,
+    serialization.PrivateFormat.PKCS8, serialization.NoEncryption()))
+class Answer(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        body = b'{"continent":"Nowhere","country":"XX","region":"","city":""}'
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Answer)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert_file, key_file)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print("port", server.server_address[1], flush=True)
+server.serve_forever()
+)PY";
 
 template <class T> struct Outcome
 {
@@ -109,6 +157,7 @@ TEST_F(RequestRunnerTest, SealedAndPlainAnswersReachTheSuccessCallback)
   {
     SCOPED_TRACE(sealed ? "sealed" : "plain");
     UseSealed(sealed);
+    engine::LogCapture log;
     auto config = PostConfig();
     EXPECT_EQ(config.successes, 1);
     EXPECT_EQ(config.errors, 0);
@@ -122,6 +171,11 @@ TEST_F(RequestRunnerTest, SealedAndPlainAnswersReachTheSuccessCallback)
     EXPECT_EQ(location.errors, 0);
     ASSERT_TRUE(location.answer);
     EXPECT_EQ(location.answer->City, "Berlin");
+    // A plain answer is logged as it came; a sealed one as it opened.
+    EXPECT_TRUE(log.Contains(std::string(sealed ? "[DEBUG]Vela/InternalHttpWorker: Decrypted "
+                                                  "request contents: {\"continent\":\"Europe\""
+                                                : "[DEBUG]Vela/InternalHttpWorker: "
+                                                  "{\"continent\":\"Europe\"")));
   }
   EXPECT_EQ(RequestsReceived("GetGameConfig"), 2);
 }
@@ -172,6 +226,10 @@ TEST_P(RequestRunnerStatus, AnyStatusButTwoHundredIsARequestErrorCarryingTheBody
   ASSERT_TRUE(_services.SetFault(engine::Json::Dump(fault)));
   engine::LogCapture log;
   auto o = PostConfig();
+  EXPECT_TRUE(log.Contains("s with response code " + std::to_string(c.status)));
+  EXPECT_TRUE(log.Contains(c.body.empty()
+                               ? std::string(" did not receive any data!")
+                               : "Received data size: " + std::to_string(c.body.size())));
   EXPECT_EQ(o.successes, 0);
   ASSERT_EQ(o.errors, 1);
   EXPECT_EQ(o.error.SDKError, SDKError::RequestError);
@@ -196,8 +254,15 @@ TEST_F(RequestRunnerTest, AReplySlowerThanFiveSecondsEndsInARequestError)
   EXPECT_EQ(o.error.SDKError, SDKError::RequestError);
   ASSERT_TRUE(o.error.Error);
   EXPECT_EQ(o.error.Error->StatusCode, 0);
-  EXPECT_NE(o.error.Error->Message.find("timed out after 5000 milliseconds"), std::string::npos)
-      << o.error.Error->Message;
+  // libcurl's own text names when it gave up: at 5 s (a busy machine may add a millisecond or
+  // two), well before the answer was due.
+  const std::string& message = o.error.Error->Message;
+  int elapsedMs = 0;
+  ASSERT_EQ(std::sscanf(message.c_str(), "Operation timed out after %d milliseconds", &elapsedMs),
+            1)
+      << message;
+  EXPECT_GE(elapsedMs, 5000) << message;
+  EXPECT_LT(elapsedMs, 6500) << message;
 }
 
 struct AnswerFaultCase
@@ -273,6 +338,7 @@ TEST_F(RequestRunnerTest, AnObjectThatCannotBeWrittenIsReportedAtOnceAndNothingI
 
 TEST_F(RequestRunnerTest, FailuresBeforeSendingAreReportedAtOnce)
 {
+  engine::LogCapture log;
   // No key while sealing is on.
   VelaSettings noKey = testsupport::SettingsFor(_services.ports(), true, "");
   VelaSettings::Use(noKey);
@@ -281,6 +347,7 @@ TEST_F(RequestRunnerTest, FailuresBeforeSendingAreReportedAtOnce)
       RequestType::GetGameConfig, {}, false, OnSuccess(sealing), OnError(sealing));
   EXPECT_EQ(sealing.errors, 1);
   EXPECT_EQ(sealing.error.SDKError, SDKError::EncryptionError);
+  EXPECT_TRUE(log.Contains("[ERROR]Vela/MakeRequest: Empty encrypted data. Something is wrong!"));
 
   // No host for the type.
   VelaSettings noHost = testsupport::SettingsFor(_services.ports(), true, _key);
@@ -291,6 +358,7 @@ TEST_F(RequestRunnerTest, FailuresBeforeSendingAreReportedAtOnce)
       RequestType::GetGameConfig, {}, false, OnSuccess(url), OnError(url));
   EXPECT_EQ(url.errors, 1);
   EXPECT_EQ(url.error.SDKError, SDKError::InvalidRequestURL);
+  EXPECT_TRUE(log.Contains("[ERROR]Vela/MakeRequest: Empty URL. Something is seriously wrong!"));
 
   Pump(5);
   EXPECT_EQ(sealing.Calls() + url.Calls(), 2);
@@ -346,4 +414,61 @@ TEST_F(RequestRunnerTest, TrackUrlOnlyLogsAndDownloadHandsOverTheBytes)
                            "/videos/promo.mp4"));
   EXPECT_TRUE(log.Contains("[DEBUG]Vela/TrackUrl: Tracked url " + base + "/track/impression"));
   EXPECT_TRUE(log.Contains("[DEBUG]Vela/TrackUrl: Failed tracking url " + base + "/track/nowhere"));
+}
+
+TEST_F(RequestRunnerTest, AnHttpsHostWhoseCertificateIsNotTrustedIsRefused)
+{
+  testsupport::TempDir dir("stitchworks-tls");
+  std::ofstream(dir.path() / "server.py") << kSelfSignedServer;
+  testsupport::ChildProcess server;
+  ASSERT_TRUE(server.Start(
+      {"/usr/bin/env", "python3", (dir.path() / "server.py").string(), dir.path().string()}, {},
+      dir.path() / "server.log"));
+  const std::optional<std::string> ready = server.ReadLine(30000);
+  if (!ready || *ready == "missing")
+    GTEST_SKIP() << "python3 with the cryptography package (Debian python3-cryptography) is "
+                    "needed for the TLS check";
+  ASSERT_EQ(ready->rfind("port ", 0), 0u) << *ready;
+  const std::string url = "https://127.0.0.1:" + ready->substr(5);
+
+  // The server does answer over TLS to a client that skips the checks ...
+  CURL* curl = curl_easy_init();
+  ASSERT_NE(curl, nullptr);
+  std::string body;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+  curl_easy_setopt(
+      curl, CURLOPT_WRITEFUNCTION,
+      +[](char* data, size_t size, size_t count, void* user)
+      {
+        static_cast<std::string*>(user)->append(data, size * count);
+        return size * count;
+      });
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  EXPECT_EQ(curl_easy_perform(curl), CURLE_OK);
+  curl_easy_cleanup(curl);
+  EXPECT_NE(body.find("Nowhere"), std::string::npos);
+
+  // ... but the SDK, in every mode, refuses a certificate no trusted authority signed.
+  for (bool sealed : {true, false})
+  {
+    SCOPED_TRACE(sealed ? "sealed" : "plain");
+    VelaSettings settings = testsupport::SettingsFor(_services.ports(), sealed, _key);
+    settings.DevelopmentMode = false;
+    settings.DebugMode = !sealed;
+    settings.ProductionHosts.Identity = url;
+    settings.DebugHosts.Identity = url;
+    VelaSettings::Use(settings);
+    auto o = GetLocation();
+    EXPECT_EQ(o.successes, 0);
+    ASSERT_EQ(o.errors, 1);
+    EXPECT_EQ(o.error.SDKError, SDKError::RequestError);
+    ASSERT_TRUE(o.error.Error);
+    EXPECT_EQ(o.error.Error->StatusCode, 0);
+    EXPECT_NE(o.error.Error->Message.find("certificate"), std::string::npos)
+        << o.error.Error->Message;
+  }
 }
