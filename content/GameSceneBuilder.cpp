@@ -31,6 +31,7 @@
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
+#include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
@@ -323,10 +324,14 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
         BuildLanceCutStage(scene, &controllerObject, stageSettings.lanceCut);
     SewWoundGameplayStage& sewWound =
         BuildSewWoundStage(scene, &controllerObject, stageSettings.sewWound);
+    TransplantStage& transplant =
+        scene.CreateObject("TransplantStage", &controllerObject).AddComponent<TransplantStage>();
     controller.gameplayStages.emplace_back(&lanceCut);
     controller.gameplayStages.emplace_back(&sewWound);
+    controller.gameplayStages.emplace_back(&transplant);
     out.lanceCutStage = &lanceCut;
     out.sewWoundStage = &sewWound;
+    out.transplantStage = &transplant;
   }
 
   const OperatingRoom operatingRoom = BuildOperatingRoom(scene, content.rooms.operatingRoom);

@@ -22,6 +22,7 @@ class Level;
 class LevelManager;
 class UIManager;
 class TestGameplayStage;
+class TransplantStage;
 namespace Utilities
 {
 class TouchManager;
@@ -65,6 +66,7 @@ struct GameScene
   // The real stages (absent with stand-ins).
   engine::Ref<LanceCutGameplayStage> lanceCutStage;
   engine::Ref<SewWoundGameplayStage> sewWoundStage;
+  engine::Ref<TransplantStage> transplantStage;
   std::vector<engine::Ref<TestGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;

@@ -2,6 +2,7 @@
 
 #include "app/bot/LanceCutGameplayStageBot.h"
 #include "app/bot/SewWoundGameplayStageBot.h"
+#include "app/bot/TransplantStageBot.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
 
@@ -41,5 +42,7 @@ std::unique_ptr<StageBot> MakeStageBot(std::string_view stageTypeName)
     return std::make_unique<LanceCutGameplayStageBot>();
   if (stageTypeName == "SewWoundGameplayStage")
     return std::make_unique<SewWoundGameplayStageBot>();
+  if (stageTypeName == "TransplantStage")
+    return std::make_unique<TransplantStageBot>();
   return nullptr;
 }
