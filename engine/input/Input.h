@@ -40,9 +40,6 @@ public:
   const Touch& GetTouch(int index) const;
   const std::vector<Touch>& touches() const { return _touches; }
 
-  // Screen size in pixels (the window or the bot's phone).
-  Vec2 screenSize{720.0f, 1280.0f};
-
 private:
   std::unique_ptr<TouchSource> _source;
   std::vector<Touch> _touches;

@@ -28,8 +28,8 @@ public:
   // begins, without a touch, and while the finger rests.
   static engine::Vec2 DeltaMousePosition();
 
-  // Whether the finger is over an element of the user interface. Placeholder until the UI
-  // toolkit's pointer test exists: without a test, nothing is over the UI.
+  // Whether the finger is over an element of the user interface; the game scene connects the UI
+  // toolkit's pointer test. Unset (a scene without UI), nothing is over the UI.
   std::function<bool(int fingerId)> isPointerOverUi;
 
 protected:

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "game/core/GameCamera.h"
 
 namespace Utilities
@@ -54,7 +55,7 @@ engine::Vec2 TouchManager::ScreenToWorld(const engine::Vec2& screen) const
 void TouchManager::Update()
 {
   const engine::Input& input = scene().System<engine::Input>();
-  _touch.ScreenHeight = input.screenSize.y;
+  _touch.ScreenHeight = static_cast<float>(scene().System<engine::Screen>().height());
   if (input.touchCount() == 0)
   {
     _touch.Phase = TouchPhase::NotActive;

@@ -53,7 +53,6 @@ TEST(InputTest, NoSourceMeansNoTouchesAndABadIndexIsNamed)
 {
   Scene scene;
   auto& input = scene.System<Input>();
-  EXPECT_EQ(input.screenSize, Vec2(720, 1280));
   scene.Step();
   EXPECT_EQ(input.touchCount(), 0);
   LogCapture log;

@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "game/core/InputHandler.h"
 #include "game/core/TouchManager.h"
 
@@ -46,7 +47,7 @@ protected:
   void SetUp() override
   {
     source = &scene.System<engine::Input>().UseSource<FrameSource>();
-    scene.System<engine::Input>().screenSize = {720.0f, 1440.0f};
+    scene.System<engine::Screen>().SetResolution(720, 1440);
     touches = &scene.CreateObject("TouchManager").AddComponent<TouchManager>();
     handler = &scene.CreateObject("InputHandler").AddComponent<InputHandler>();
     scene.AwakePending();
