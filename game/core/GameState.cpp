@@ -17,25 +17,3 @@ std::string_view ToString(GameState state)
   }
   return "Unknown";
 }
-
-std::string_view ToString(HapticPattern pattern)
-{
-  switch (pattern)
-  {
-  case HapticPattern::Selection:
-    return "Selection";
-  case HapticPattern::Success:
-    return "Success";
-  case HapticPattern::Warning:
-    return "Warning";
-  case HapticPattern::Failure:
-    return "Failure";
-  case HapticPattern::LightImpact:
-    return "LightImpact";
-  case HapticPattern::MediumImpact:
-    return "MediumImpact";
-  case HapticPattern::HeavyImpact:
-    return "HeavyImpact";
-  }
-  return "Unknown";
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/haptics/Haptics.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -37,15 +39,9 @@ constexpr bool HasAllFlags(InterstitialPosition set, InterstitialPosition flags)
 }
 
 // The patterns the haptics platform interface can play.
-enum class HapticPattern : int32_t
-{
-  Selection = 0,
-  Success = 1,
-  Warning = 2,
-  Failure = 3,
-  LightImpact = 4,
-  MediumImpact = 5,
-  HeavyImpact = 6,
-};
+using HapticPattern = platform::HapticPattern;
 
-std::string_view ToString(HapticPattern pattern);
+inline std::string_view ToString(HapticPattern pattern)
+{
+  return platform::HapticPatternName(pattern);
+}

@@ -37,7 +37,7 @@ engine::Tween Fade(engine::ui::Graphic& graphic, float endAlpha, float duration)
 
 void PlayHaptic(engine::Scene& scene, HapticPattern pattern)
 {
-  scene.System<platform::Haptics>().Play(static_cast<platform::HapticPattern>(pattern));
+  scene.System<platform::Haptics>().Play(pattern);
 }
 
 } // namespace UITweens

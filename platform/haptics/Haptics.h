@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,7 @@ namespace platform
 {
 
 // The patterns the haptics library can play.
-enum class HapticPattern
+enum class HapticPattern : int32_t
 {
   Selection = 0,
   Success = 1,
