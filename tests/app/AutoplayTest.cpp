@@ -1,6 +1,6 @@
-#include "app/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
+#include "support/CommandFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,29 +15,9 @@ const char* kFirstRunRecord =
     "\"fakeUnitStageIndex\":0,\"currentLevelIndex\":0,\"isFirstSetRemoteValues\":false,"
     "\"playedLevelIds\":[],\"hospitalFloorUpgrades\":[]}";
 
-class AutoplayTest : public ::testing::Test
+class AutoplayTest : public CommandFixture
 {
 protected:
-  void SetUp() override
-  {
-    dir = std::filesystem::temp_directory_path() /
-          ("stitchworks-autoplay-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  int Run(std::vector<std::string> args)
-  {
-    out.str("");
-    err.str("");
-    args.push_back("--data-dir");
-    args.push_back(dir.string());
-    return app::Main(args, out, err);
-  }
-
-  std::filesystem::path dir;
-  std::ostringstream out, err;
   engine::LogCapture log;
 };
 } // namespace

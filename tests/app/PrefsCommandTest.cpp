@@ -1,4 +1,4 @@
-#include "app/Commands.h"
+#include "support/CommandFixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -6,30 +6,7 @@
 
 namespace
 {
-class PrefsCommandTest : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    dir = std::filesystem::temp_directory_path() /
-          ("stitchworks-prefs-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  int Run(std::vector<std::string> args)
-  {
-    out.str("");
-    err.str("");
-    args.push_back("--data-dir");
-    args.push_back(dir.string());
-    return app::Main(args, out, err);
-  }
-
-  std::filesystem::path dir;
-  std::ostringstream out, err;
-};
+using PrefsCommandTest = CommandFixture;
 } // namespace
 
 TEST_F(PrefsCommandTest, SetGetListDelete)
