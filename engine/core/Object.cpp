@@ -15,7 +15,10 @@ Object::Object(Scene& scene, std::string name)
 
 Object::~Object() = default;
 
-Object& Object::CreateChild(std::string name) { return _scene->CreateObject(std::move(name), this); }
+Object& Object::CreateChild(std::string name)
+{
+  return _scene->CreateObject(std::move(name), this);
+}
 
 void Object::Attach(std::unique_ptr<Component> component)
 {
@@ -34,7 +37,10 @@ void Object::SetActive(bool active)
   _activeSelf = active;
   RefreshActiveInHierarchy(_parent ? _parent->_activeInHierarchy : true);
   if (active)
+  {
+    _scene->_awakeReady = true;
     _scene->AwakePending();
+  }
 }
 
 void Object::RefreshActiveInHierarchy(bool parentActive)
@@ -93,7 +99,8 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
   const Vec3 worldScale = _transform.lossyScale();
 
   auto& from = _parent ? _parent->_children : _scene->_roots;
-  auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+  auto it =
+      std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<Object> self = std::move(*it);
   from.erase(it);
   auto& to = newParent ? newParent->_children : _scene->_roots;
@@ -111,7 +118,10 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
   }
   RefreshActiveInHierarchy(newParent ? newParent->_activeInHierarchy : true);
   if (_activeInHierarchy)
+  {
+    _scene->_awakeReady = true;
     _scene->AwakePending();
+  }
 }
 
 size_t Object::siblingIndex() const

@@ -17,21 +17,20 @@ Scene::~Scene()
   _teardown.clear();
   _routines.StopAll(nullptr);
   // Every hook runs while every object still exists; then the objects go, then the systems.
-  for (auto& ref : _all)
+  // Index loops: a hook may still add a component.
+  for (size_t i = 0; i < _all.size(); ++i)
   {
-    Component* c = ref.Get();
-    if (!c)
-      continue;
+    Component* c = _all[i];
     if (c->_enableNotified)
     {
       c->_enableNotified = false;
       c->OnDisable();
     }
   }
-  for (auto& ref : _all)
+  for (size_t i = 0; i < _all.size(); ++i)
   {
-    Component* c = ref.Get();
-    if (c && c->_awoken && !c->_destroyed)
+    Component* c = _all[i];
+    if (c->_awoken && !c->_destroyed)
     {
       c->_destroyed = true;
       c->OnDestroy();
@@ -77,10 +76,16 @@ void Scene::Register(Component& c)
 {
   _all.emplace_back(&c);
   _pendingAwake.emplace_back(&c);
+  _awakeReady = true;
 }
 
 void Scene::AwakePending()
 {
+  // What still waits sits on inactive objects: only a new component or an activation can change
+  // that, so most frames have nothing to look at.
+  if (!_awakeReady)
+    return;
+  _awakeReady = false;
   // Awake may add components; keep going until nothing new is ready.
   bool progressed = true;
   while (progressed && !_pendingAwake.empty())
@@ -146,11 +151,8 @@ void Scene::RunStarts()
 
 template <class Fn> void Scene::ForEachLiveComponent(Fn&& fn)
 {
-  _snapshot.clear();
-  for (auto& ref : _all)
-    if (Component* c = ref.Get())
-      _snapshot.push_back(c);
   // Deletion only happens at the end of the frame, so the pointers stay valid for the pass.
+  _snapshot.assign(_all.begin(), _all.end());
   for (Component* c : _snapshot)
     if (c->_started && !c->_destroyRequested && c->IsActiveAndEnabled())
       fn(*c);
@@ -208,7 +210,10 @@ void Scene::StepSeconds(float seconds)
     Step();
 }
 
-void Scene::RequestDestroy(Object& o) { _destroyObjects.emplace_back(&o); }
+void Scene::RequestDestroy(Object& o)
+{
+  _destroyObjects.emplace_back(&o);
+}
 
 void Scene::RequestDestroy(Component& c)
 {
@@ -220,6 +225,7 @@ void Scene::RequestDestroy(Component& c)
 
 void Scene::DestroyComponentNow(Component& c)
 {
+  _componentsDestroyed = true;
   if (c._enableNotified)
   {
     c._enableNotified = false;
@@ -250,7 +256,7 @@ void Scene::DestroyObjectNow(Object& o)
   auto it = std::find_if(list.begin(), list.end(), [&o](const auto& p) { return p.get() == &o; });
   if (it != list.end())
   {
-    std::unique_ptr<Object> doomed = std::move(*it);
+    _doomedObjects.push_back(std::move(*it));
     list.erase(it);
   }
 }
@@ -272,7 +278,7 @@ void Scene::FlushDestroyed()
       auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
       if (it != list.end())
       {
-        std::unique_ptr<Component> doomed = std::move(*it);
+        _doomedComponents.push_back(std::move(*it));
         list.erase(it);
       }
     }
@@ -282,7 +288,12 @@ void Scene::FlushDestroyed()
       if (Object* o = ref.Get())
         DestroyObjectNow(*o);
   }
-  std::erase_if(_all, [](const Ref<Component>& r) { return r.IsEmpty(); });
+  // The destroyed leave the component list while their memory is still there to be read.
+  if (_componentsDestroyed)
+    std::erase_if(_all, [](const Component* c) { return c->_destroyed; });
+  _componentsDestroyed = false;
+  _doomedComponents.clear();
+  _doomedObjects.clear();
 }
 
 } // namespace engine

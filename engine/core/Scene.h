@@ -124,14 +124,23 @@ private:
   std::unordered_map<std::type_index, size_t> _systemIndex;
   std::vector<std::unique_ptr<Object>> _roots;
   // Every live component in the order it was added; iteration snapshots it.
-  std::vector<Ref<Component>> _all;
+  // Components stay in memory until the end of the frame, so plain pointers serve; destroyed ones
+  // leave the list when FlushDestroyed compacts it.
+  std::vector<Component*> _all;
   std::vector<Ref<Component>> _pendingAwake;
   std::vector<Ref<Component>> _pendingStart;
   std::vector<Ref<Object>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;
   std::vector<Component*> _snapshot;
+  // Destroyed this flush, freed once the component list no longer names them.
+  std::vector<std::unique_ptr<Component>> _doomedComponents;
+  std::vector<std::unique_ptr<Object>> _doomedObjects;
   std::vector<std::function<void()>> _teardown;
   float _fixedAccumulator = 0.0f;
+  // A component was added or an object became active since the last awake pass.
+  bool _awakeReady = false;
+  // Some component was destroyed since `_all` was last compacted.
+  bool _componentsDestroyed = false;
   bool _inFrame = false;
   bool _tearingDown = false;
 };
