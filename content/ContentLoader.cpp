@@ -157,6 +157,8 @@ constexpr std::array<const char*, 5> kHeads{"Head1", "Head2", "Head3", "Head4", 
 constexpr std::array<const char*, 6> kPositions{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Extra"};
 
+constexpr std::array<const char*, 2> kSewWoundTypes{"AutoSewWithSpline", "StapleTypeStitch"};
+
 constexpr std::array<const char*, 6> kBodyParts{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Belly"};
 
@@ -202,6 +204,9 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
   if (f.Float("cameraDistance", t.cameraDistance) && !(t.cameraDistance > 0.0f))
     f.Error("cameraDistance", "must be above 0");
   f.Vector("cameraOffset", t.cameraOffset);
+  int sewWoundType = 0;
+  if (f.Name("sewWoundType", kSewWoundTypes, sewWoundType, false))
+    t.sewWoundType = static_cast<SewWoundType>(sewWoundType);
   const Value* gameplays = f.Find("gameplays", true);
   if (!gameplays)
     return;

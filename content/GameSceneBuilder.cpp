@@ -201,6 +201,7 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
   level.characterData.operationPosition = c.operationPosition;
   level.cameraDistance = definition.cameraDistance;
   level.cameraOffset = definition.cameraOffset;
+  level.sewWoundType = definition.sewWoundType;
 
   PatientModelOptions options;
   options.colliderLayer = context.characterLayer;
