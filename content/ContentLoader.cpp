@@ -3,6 +3,7 @@
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
+#include "content/StageSettingsLoader.h"
 #include "engine/math/Color.h"
 #include "game/core/StageTypeNames.h"
 
@@ -296,14 +297,12 @@ constexpr std::array<const char*, 3> kRequiredLayers{"Character", "MoveArea", "W
 
 void ReadStageFiles(Content& out)
 {
-  StageSettingsLoad load = LoadStageSettings(out.dir);
-  for (const StageSettingsError& e : load.errors)
-    out.errors.push_back({e.file, e.field, e.message});
+  const size_t before = out.errors.size();
+  ReadStageSettings(out.dir, out.stageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
-    if (load.ok() && load.settings.Layer(layer) < 0)
+    if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
       out.errors.push_back(
           {"stages/layers.json", layer, "missing: the patient and wound objects are put on it"});
-  out.stageSettings = std::move(load.settings);
 }
 
 bool UsesStage(const LevelGameplayStage& gameplay, std::string_view name)

@@ -11,6 +11,7 @@
 // their lifecycle as the gameplay controller drives it.
 
 #include "content/StageBuilder.h"
+#include "content/StageSettingsLoader.h"
 #include "content/WoundBuilder.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -46,10 +47,12 @@ inline std::filesystem::path ContentDir()
 // The shipped stage settings; a broken file is a failed test, not a silent default.
 inline StageSettings ShippedSettings()
 {
-  StageSettingsLoad load = LoadStageSettings(ContentDir());
-  if (!load.ok())
-    throw std::runtime_error("stage settings: " + load.errors.front().ToString());
-  return load.settings;
+  StageSettings settings;
+  std::vector<content::ContentError> errors;
+  content::ReadStageSettings(ContentDir(), settings, errors);
+  if (!errors.empty())
+    throw std::runtime_error("stage settings: " + errors.front().ToString());
+  return settings;
 }
 
 // The wound of the test scenes: 4 fragments over 0.3 units, closed 0.004 and opened 0.02 wide.
