@@ -85,56 +85,74 @@ void ReadLayers(const std::filesystem::path& dir, StageSettings& out,
   }
 }
 
-void ReadLanceCut(const std::filesystem::path& dir, StageSettings& out,
-                  std::vector<ContentError>& errors)
+// One stage's file: its id and tool, then what `readRest` reads from the same object.
+template <class Settings, class ReadRest>
+void ReadStageFile(const std::filesystem::path& dir, const char* file, Settings& settings,
+                   std::vector<ContentError>& errors, ReadRest readRest)
 {
-  FileContext context{"stages/LanceCutGameplayStage.json", errors};
+  FileContext context{file, errors};
   const auto value = ReadJsonFile(dir, context.file, errors);
   if (!value)
     return;
-  LanceCutSettings& s = out.lanceCut;
   Fields f(*value, "", context);
-  ReadIdentity(f, s.identity);
-  f.FloatAbove("lanceSpeed", s.lanceSpeed, 0.0f);
-  Layers(f, "characterLayer", out.layers, s.characterLayer);
-  Layers(f, "moveAreaLayer", out.layers, s.moveAreaLayer);
-  f.Vector("lanceOffset", s.lanceOffset);
+  ReadIdentity(f, settings.identity);
+  readRest(f);
+}
+
+void ReadAutoSew(Fields& f, const std::map<std::string, int>& layers, AutoSewSettings& a)
+{
+  Layers(f, "characterLayer", layers, a.characterLayer);
+  Layers(f, "moveAreaLayer", layers, a.moveAreaLayer);
+  f.Vector("needleOffset", a.needleOffset);
+  f.FloatIn("hapticInterval", a.hapticInterval, 0.0f, kBig);
+  f.FloatIn("yarnRadius", a.yarnRadius, 0.0001f, 0.05f);
+}
+
+void ReadStaple(Fields& f, const std::map<std::string, int>& layers, StapleSettings& t)
+{
+  Layers(f, "characterLayer", layers, t.characterLayer);
+  Layers(f, "woundLayer", layers, t.woundLayer);
+  f.Vector("offset", t.offset);
+  f.FloatIn("rotationTolerance", t.rotationTolerance, 0.0f, 90.0f);
+  f.FloatIn("distanceTolerance", t.distanceTolerance, 0.0f, kBig);
+  f.FloatIn("decreasePercentageOfNeighborBlendShape", t.decreasePercentageOfNeighborBlendShape,
+            0.0f, 1.0f);
+  f.FloatIn("successPercentage", t.successPercentage, 0.0f, 1.0f);
+  f.FloatIn("stapleWidth", t.stapleWidth, 0.0001f, 0.05f);
+}
+
+void ReadLanceCut(const std::filesystem::path& dir, StageSettings& out,
+                  std::vector<ContentError>& errors)
+{
+  LanceCutSettings& s = out.lanceCut;
+  ReadStageFile(dir, "stages/LanceCutGameplayStage.json", s, errors,
+                [&](Fields& f)
+                {
+                  f.FloatAbove("lanceSpeed", s.lanceSpeed, 0.0f);
+                  Layers(f, "characterLayer", out.layers, s.characterLayer);
+                  Layers(f, "moveAreaLayer", out.layers, s.moveAreaLayer);
+                  f.Vector("lanceOffset", s.lanceOffset);
+                });
 }
 
 void ReadSewWound(const std::filesystem::path& dir, StageSettings& out,
                   std::vector<ContentError>& errors)
 {
-  FileContext context{"stages/SewWoundGameplayStage.json", errors};
-  const auto value = ReadJsonFile(dir, context.file, errors);
-  if (!value)
-    return;
   SewWoundSettings& s = out.sewWound;
-  Fields f(*value, "", context);
-  ReadIdentity(f, s.identity);
-  if (const Value* sew = f.Find("autoSewWithSpline", true))
-  {
-    AutoSewSettings& a = s.autoSewWithSpline;
-    Fields af(*sew, "autoSewWithSpline", context);
-    Layers(af, "characterLayer", out.layers, a.characterLayer);
-    Layers(af, "moveAreaLayer", out.layers, a.moveAreaLayer);
-    af.Vector("needleOffset", a.needleOffset);
-    af.FloatIn("hapticInterval", a.hapticInterval, 0.0f, kBig);
-    af.FloatIn("yarnRadius", a.yarnRadius, 0.0001f, 0.05f);
-  }
-  if (const Value* staple = f.Find("stapleTypeStitch", true))
-  {
-    StapleSettings& t = s.stapleTypeStitch;
-    Fields tf(*staple, "stapleTypeStitch", context);
-    Layers(tf, "characterLayer", out.layers, t.characterLayer);
-    Layers(tf, "woundLayer", out.layers, t.woundLayer);
-    tf.Vector("offset", t.offset);
-    tf.FloatIn("rotationTolerance", t.rotationTolerance, 0.0f, 90.0f);
-    tf.FloatIn("distanceTolerance", t.distanceTolerance, 0.0f, kBig);
-    tf.FloatIn("decreasePercentageOfNeighborBlendShape", t.decreasePercentageOfNeighborBlendShape,
-               0.0f, 1.0f);
-    tf.FloatIn("successPercentage", t.successPercentage, 0.0f, 1.0f);
-    tf.FloatIn("stapleWidth", t.stapleWidth, 0.0001f, 0.05f);
-  }
+  ReadStageFile(dir, "stages/SewWoundGameplayStage.json", s, errors,
+                [&](Fields& f)
+                {
+                  if (const Value* sew = f.Find("autoSewWithSpline", true))
+                  {
+                    Fields part(*sew, "autoSewWithSpline", f.context());
+                    ReadAutoSew(part, out.layers, s.autoSewWithSpline);
+                  }
+                  if (const Value* staple = f.Find("stapleTypeStitch", true))
+                  {
+                    Fields part(*staple, "stapleTypeStitch", f.context());
+                    ReadStaple(part, out.layers, s.stapleTypeStitch);
+                  }
+                });
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "content/ContentLoader.h"
 
 #include "game/core/StageTypeNames.h"
+#include "support/TestTempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,21 +16,13 @@ namespace fs = std::filesystem;
 namespace
 {
 // A name unique to the running test (parameterised names hold '/').
-std::string UniqueName(const std::string& prefix)
-{
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = prefix + info->test_suite_name() + "-" + info->name();
-  std::replace(name.begin(), name.end(), '/', '-');
-  return name;
-}
-
 // A copy of the shipped content in a temporary dir, which a test may spoil.
 class ContentLoaderTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    dir = fs::temp_directory_path() / UniqueName("stitchworks-content-");
+    dir = test_support::TestTempDir("stitchworks-content-");
     fs::remove_all(dir);
     fs::copy(content::DefaultContentDir(), dir, fs::copy_options::recursive);
     fs::remove_all(dir / "vela");

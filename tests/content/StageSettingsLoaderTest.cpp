@@ -3,6 +3,7 @@
 #include "engine/render/LineRenderer.h"
 #include "game/stages/StageTestScene.h"
 #include "platform/spline/TubeGenerator.h"
+#include "support/TestTempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,9 +17,7 @@ class StageSettingsLoaderTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    dir = fs::temp_directory_path() /
-          ("stitchworks_stage_settings_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = test_support::TestTempDir("stitchworks-stage-settings-");
     fs::remove_all(dir);
     fs::create_directories(dir / "stages");
     for (const char* name :
