@@ -1,116 +1,75 @@
-// Blend-shape bakes of a wound-sized mesh: a strip of 100 x 20 = 2,000 vertices (3,762
-// triangles) with 12 fragment blend shapes (each opening its twelfth of the strip, fading into
-// the neighbours) and one general blend shape moving every vertex, all 13 weights non-zero.
+// Blend-shape bakes of the wound mesh as the game builds it: the largest wound of the shipped
+// level catalogue (content/data/levels), made by the content's wound builder, with every
+// fragment and the general blend shape at a non-zero weight. Reports bakes per second, heap
+// allocations per bake and the mesh's size; the last two cases are the stapling stage's exact-hit
+// refresh (Wound::UpdateMeshColliderWithBlendShapeWeights, once per released staple).
+#include "bench/AllocationCounter.h"
+#include "content/ContentLoader.h"
+#include "content/WoundBuilder.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/TriangleBvh.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
-#include <vector>
 
 namespace
 {
-std::atomic<long> g_allocations{0};
-} // namespace
 
-// Counting replacements of the global allocation functions. GCC pairs the inlined free() with
-// the new-expressions it replaces and warns; the pairing is right by construction here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
+// The catalogue's wound with the most vertices (ties: the first in file order).
+content::WoundDefinition LargestShippedWound(std::string& level)
 {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
-
-namespace
-{
-using engine::Vec3;
-
-constexpr int kRows = 100, kColumns = 20, kFragments = 12;
-
-std::shared_ptr<engine::Mesh> WoundStrip()
-{
-  std::vector<Vec3> v, n(kRows * kColumns, Vec3(0, 1, 0));
-  std::vector<engine::Vec2> uv;
-  std::vector<uint32_t> t;
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kColumns; ++c)
-    {
-      const float x = (c - (kColumns - 1) * 0.5f) * 0.005f; // 10 cm long, 1 cm wide
-      v.push_back({x, 0, r * 0.001f});
-      uv.push_back({c / float(kColumns - 1), r / float(kRows - 1)});
-    }
-  for (int r = 0; r + 1 < kRows; ++r)
-    for (int c = 0; c + 1 < kColumns; ++c)
-    {
-      const uint32_t a = r * kColumns + c, b = a + 1, d = a + kColumns, e = d + 1;
-      t.insert(t.end(), {a, d, b, b, d, e});
-    }
-  auto mesh = std::make_shared<engine::Mesh>("wound");
-  mesh->SetVertices(v);
-  mesh->SetNormals(n);
-  mesh->SetUVs(uv);
-  mesh->SetTriangles(t);
-
-  // Fragment f opens rows around its centre: the edges move apart and the middle sinks.
-  for (int f = 0; f < kFragments; ++f)
+  const content::Content shipped = content::LoadContent(content::DefaultContentDir());
+  if (!shipped.ok())
   {
-    std::vector<Vec3> dv(v.size(), Vec3(0.0f)), dn(v.size(), Vec3(0.0f));
-    const float centre = (f + 0.5f) * kRows / kFragments;
-    const float reach = 1.5f * kRows / kFragments;
-    for (int r = 0; r < kRows; ++r)
-    {
-      const float fall = 1.0f - std::abs(r - centre) / reach;
-      if (fall <= 0.0f)
-        continue;
-      for (int c = 0; c < kColumns; ++c)
-      {
-        const float side = (c - (kColumns - 1) * 0.5f) / ((kColumns - 1) * 0.5f);
-        const size_t i = static_cast<size_t>(r * kColumns + c);
-        dv[i] = Vec3(side * 0.003f, -(1.0f - std::abs(side)) * 0.002f, 0) * fall;
-        dn[i] = Vec3(-side * 0.3f, 0, 0) * fall;
-      }
-    }
-    mesh->AddBlendShape("fragment" + std::to_string(f), dv, dn);
+    for (const auto& e : shipped.errors)
+      std::fprintf(stderr, "bench_blendshape: content: %s\n", e.ToString().c_str());
+    std::exit(1);
   }
-  std::vector<Vec3> general(v.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    general[i] = Vec3(v[i].x * 0.4f, -0.001f, 0);
-  mesh->AddBlendShape("general", general);
-  return mesh;
+  content::WoundDefinition largest;
+  size_t most = 0;
+  for (const auto& definition : shipped.levels)
+    for (const auto& gameplay : definition.levelTemplate.gameplays)
+      if (gameplay.wound)
+      {
+        const size_t vertices = content::BuildWoundMesh(*gameplay.wound)->vertexCount();
+        if (vertices > most)
+        {
+          most = vertices;
+          largest = *gameplay.wound;
+          level = definition.file;
+        }
+      }
+  if (most == 0)
+  {
+    std::fprintf(stderr, "bench_blendshape: the shipped levels have no wound\n");
+    std::exit(1);
+  }
+  return largest;
 }
 
 struct Fixture
 {
   Fixture()
   {
+    const content::WoundDefinition wound = LargestShippedWound(level);
     auto& o = scene.CreateObject("wound");
     skin = &o.AddComponent<engine::SkinnedMeshRenderer>();
-    skin->SetSharedMesh(WoundStrip());
+    skin->SetSharedMesh(content::BuildWoundMesh(wound));
     collider = &o.AddComponent<engine::MeshCollider>();
     scene.AwakePending();
-    for (int i = 0; i <= kFragments; ++i)
-      skin->SetBlendShapeWeight(i, 10.0f + 6.0f * i);
+    // Half-open fragments, the general shape a little open: every shape moves vertices.
+    for (int i = 0; i < skin->blendShapeCount(); ++i)
+      skin->SetBlendShapeWeight(i, 20.0f + 60.0f * static_cast<float>(i) /
+                                               static_cast<float>(skin->blendShapeCount()));
   }
   engine::Scene scene;
+  std::string level;
   engine::SkinnedMeshRenderer* skin = nullptr;
   engine::MeshCollider* collider = nullptr;
 };
@@ -123,28 +82,33 @@ Fixture& Shared()
 
 void Counters(benchmark::State& state, long allocations)
 {
+  const engine::Mesh& mesh = *Shared().skin->sharedMesh();
   state.SetItemsProcessed(state.iterations());
-  state.counters["allocs/bake"] = static_cast<double>(allocations) / state.iterations();
-  state.counters["vertices"] = static_cast<double>(Shared().skin->sharedMesh()->vertexCount());
+  state.counters["allocs/bake"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["vertices"] = static_cast<double>(mesh.vertexCount());
+  state.counters["triangles"] = static_cast<double>(mesh.triangleCount());
   state.counters["shapes"] = Shared().skin->blendShapeCount();
+  state.SetLabel(Shared().level);
 }
 
-// Baking into a mesh of the right size, as a renderer redraws or a collider refreshes.
+// Baking into a mesh of the right size, as a renderer redraws or the wound refreshes its
+// collider: the weights change between bakes, as in play.
 void BM_BakeIntoExistingMesh(benchmark::State& state)
 {
   Fixture& f = Shared();
   engine::Mesh target;
   f.skin->BakeMesh(target);
   float w = 0.0f;
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state)
   {
-    f.skin->SetBlendShapeWeight(0, w); // the weights change between bakes, as in play
+    f.skin->SetBlendShapeWeight(0, w);
     w = w >= 100.0f ? 0.0f : w + 1.0f;
     f.skin->BakeMesh(target);
     benchmark::DoNotOptimize(target.vertices().data());
   }
-  Counters(state, g_allocations.load() - before);
+  Counters(state, bench::Allocations() - before);
 }
 BENCHMARK(BM_BakeIntoExistingMesh);
 
@@ -152,52 +116,56 @@ BENCHMARK(BM_BakeIntoExistingMesh);
 void BM_BakeIntoNewMesh(benchmark::State& state)
 {
   Fixture& f = Shared();
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state)
   {
     auto baked = f.skin->BakeMesh();
     benchmark::DoNotOptimize(baked.get());
   }
-  Counters(state, g_allocations.load() - before);
+  Counters(state, bench::Allocations() - before);
 }
 BENCHMARK(BM_BakeIntoNewMesh);
 
-// The exact-hit refresh of a wound (once per released staple): bake into a new mesh, hand it to
-// the mesh collider and bring its hierarchy up to date (a refit: same triangles).
-void BM_BakeAndRefreshCollider(benchmark::State& state)
+// The exact-hit refresh as the wound does it: bake into the collider's own mesh, then bring the
+// hierarchy up to date (a refit: the triangles stay the same).
+void BM_BakeAndRefitCollider(benchmark::State& state)
 {
   Fixture& f = Shared();
-  f.collider->SetSharedMesh(f.skin->BakeMesh());
+  auto baked = std::make_shared<engine::Mesh>("baked");
+  f.skin->BakeMesh(*baked);
+  f.collider->SetSharedMesh(baked);
   f.collider->RebuildIfChanged();
   const int builds = f.collider->buildCount();
   float w = 0.0f;
+  const long before = bench::Allocations();
   for (auto _ : state)
   {
-    f.skin->SetBlendShapeWeight(3, w);
+    f.skin->SetBlendShapeWeight(1, w);
     w = w >= 100.0f ? 0.0f : w + 1.0f;
-    f.collider->SetSharedMesh(f.skin->BakeMesh());
+    f.skin->BakeMesh(*baked);
     f.collider->RebuildIfChanged();
   }
-  state.SetItemsProcessed(state.iterations());
+  Counters(state, bench::Allocations() - before);
   state.counters["builds"] = f.collider->buildCount() - builds;
 }
-BENCHMARK(BM_BakeAndRefreshCollider)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BakeAndRefitCollider);
 
-// The same with a full build of the hierarchy every time (a mesh of other triangles).
+// The same with a full build of the hierarchy every time.
 void BM_BakeAndBuildCollider(benchmark::State& state)
 {
   Fixture& f = Shared();
   engine::TriangleBvh bvh;
   engine::Mesh baked;
+  const long before = bench::Allocations();
   for (auto _ : state)
   {
     f.skin->BakeMesh(baked);
     bvh.Build(baked.vertices(), baked.triangles());
     benchmark::DoNotOptimize(bvh);
   }
-  state.SetItemsProcessed(state.iterations());
+  Counters(state, bench::Allocations() - before);
 }
-BENCHMARK(BM_BakeAndBuildCollider)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BakeAndBuildCollider);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // Ray casts against a mesh collider of 10,000 triangles: a lumpy closed ball, hit by random rays
 // of which about half hit. Reports rays per second and heap allocations per ray.
+#include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/MeshCollider.h"
@@ -7,37 +8,10 @@
 #include "engine/physics/TriangleBvh.h"
 #include "engine/render/Mesh.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// Counting replacements of the global allocation functions. GCC pairs the inlined free() with
-// the new-expressions it replaces and warns; the pairing is right by construction here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
 
 namespace
 {
@@ -148,7 +122,7 @@ void BM_PhysicsRaycast(benchmark::State& state)
   engine::RaycastHit hit;
   size_t i = 0;
   long hits = 0;
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state)
   {
     const bool got = physics.Raycast(f.rays[i], hit, 100.0f, engine::LayerMask::Everything());
@@ -156,7 +130,7 @@ void BM_PhysicsRaycast(benchmark::State& state)
     benchmark::DoNotOptimize(hit);
     i = (i + 1) & (f.rays.size() - 1);
   }
-  Report(state, hits, g_allocations.load() - before);
+  Report(state, hits, bench::Allocations() - before);
 }
 BENCHMARK(BM_PhysicsRaycast);
 
@@ -168,7 +142,7 @@ void BM_BvhIntersect(benchmark::State& state)
   engine::TriangleBvh::Hit hit;
   size_t i = 0;
   long hits = 0;
-  const long before = g_allocations.load();
+  const long before = bench::Allocations();
   for (auto _ : state)
   {
     const engine::Ray& r = f.rays[i];
@@ -176,7 +150,8 @@ void BM_BvhIntersect(benchmark::State& state)
     benchmark::DoNotOptimize(hit);
     i = (i + 1) & (f.rays.size() - 1);
   }
-  Report(state, hits, g_allocations.load() - before);
+  Report(state, hits, bench::Allocations() - before);
+  state.counters["packets"] = static_cast<double>(bvh.packetCount());
   state.counters["nodes"] = static_cast<double>(bvh.nodeCount());
   state.counters["depth"] = bvh.depth();
 }

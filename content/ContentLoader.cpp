@@ -3,6 +3,7 @@
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
+#include "content/StageSettingsLoader.h"
 #include "engine/math/Color.h"
 #include "game/core/StageTypeNames.h"
 
@@ -157,6 +158,8 @@ constexpr std::array<const char*, 5> kHeads{"Head1", "Head2", "Head3", "Head4", 
 constexpr std::array<const char*, 6> kPositions{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Extra"};
 
+constexpr std::array<const char*, 2> kSewWoundTypes{"AutoSewWithSpline", "StapleTypeStitch"};
+
 constexpr std::array<const char*, 6> kBodyParts{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Belly"};
 
@@ -202,6 +205,9 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
   if (f.Float("cameraDistance", t.cameraDistance) && !(t.cameraDistance > 0.0f))
     f.Error("cameraDistance", "must be above 0");
   f.Vector("cameraOffset", t.cameraOffset);
+  int sewWoundType = 0;
+  if (f.Name("sewWoundType", kSewWoundTypes, sewWoundType, false))
+    t.sewWoundType = static_cast<SewWoundType>(sewWoundType);
   const Value* gameplays = f.Find("gameplays", true);
   if (!gameplays)
     return;
@@ -291,14 +297,12 @@ constexpr std::array<const char*, 3> kRequiredLayers{"Character", "MoveArea", "W
 
 void ReadStageFiles(Content& out)
 {
-  StageSettingsLoad load = LoadStageSettings(out.dir);
-  for (const StageSettingsError& e : load.errors)
-    out.errors.push_back({e.file, e.field, e.message});
+  const size_t before = out.errors.size();
+  ReadStageSettings(out.dir, out.stageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
-    if (load.ok() && load.settings.Layer(layer) < 0)
+    if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
       out.errors.push_back(
           {"stages/layers.json", layer, "missing: the patient and wound objects are put on it"});
-  out.stageSettings = std::move(load.settings);
 }
 
 bool UsesStage(const LevelGameplayStage& gameplay, std::string_view name)

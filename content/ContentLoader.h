@@ -84,6 +84,9 @@ struct LevelTemplateDefinition
   CharacterDefinition characterData;
   float cameraDistance = 1.0f;
   engine::Vec2 cameraOffset{0.0f};
+  // "AutoSewWithSpline" or "StapleTypeStitch": the level's own way of sewing; absent, the game
+  // data's.
+  std::optional<SewWoundType> sewWoundType;
   std::vector<GameplayDefinition> gameplays;
 };
 

@@ -89,7 +89,7 @@ float ShirtCover(const BodyLayout& l, Sleeves sleeves)
   case Sleeves::None:
     return 0.0f;
   case Sleeves::Short:
-    return 0.55f * upper / arm;
+    return kShortSleeveShare * upper / arm;
   case Sleeves::Long:
     return 1.0f;
   }
@@ -99,7 +99,7 @@ float PantsCover(const BodyLayout& l, LegLength length)
 {
   const float leg = BodyPartLength(l, BodyPart::RightLeg);
   const float thigh = glm::length(l.thigh[0].b - l.thigh[0].a);
-  return length == LegLength::Short ? 0.7f * thigh / leg : 1.0f;
+  return length == LegLength::Short ? kShortPantsShare * thigh / leg : 1.0f;
 }
 
 // Whether a garment covering limbs down to `cover` and, when `torso`, the chest and belly,
@@ -202,6 +202,7 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
   level.characterData.operationPosition = c.operationPosition;
   level.cameraDistance = definition.cameraDistance;
   level.cameraOffset = definition.cameraOffset;
+  level.sewWoundType = definition.sewWoundType;
 
   PatientModelOptions options;
   options.colliderLayer = context.characterLayer;

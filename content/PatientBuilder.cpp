@@ -431,7 +431,7 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     {
       BodyLayout::Segment sleeve = l.upperArm[side];
       if (definition.sleeves == Sleeves::Short)
-        sleeve.b = engine::math::Lerp(sleeve.a, sleeve.b, 0.55f);
+        sleeve.b = engine::math::Lerp(sleeve.a, sleeve.b, kShortSleeveShare);
       parts.Limb(&shirt, std::string(sides[side]) + "Sleeve", sleeve, kClothThickness, material,
                  false);
       if (definition.sleeves == Sleeves::Long)
@@ -455,7 +455,7 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     {
       BodyLayout::Segment leg = l.thigh[side];
       if (definition.length == LegLength::Short)
-        leg.b = engine::math::Lerp(leg.a, leg.b, 0.7f);
+        leg.b = engine::math::Lerp(leg.a, leg.b, kShortPantsShare);
       parts.Limb(&pants, std::string(sides[side]) + "Leg", leg, kClothThickness, material, false);
       if (definition.length == LegLength::Long)
         parts.Limb(&pants, std::string(sides[side]) + "Shin", l.shin[side], kClothThickness,

@@ -56,6 +56,12 @@ struct BodyLayout
 
 BodyLayout ComputeBodyLayout(const BodyDefinition& body);
 
+// How much of the limb segment a short garment covers, from the segment's root: a short sleeve
+// of the upper arm, short pants of the thigh. The patient's garments and the check that a
+// level's garments leave its wounds bare read the same shares.
+constexpr float kShortSleeveShare = 0.55f;
+constexpr float kShortPantsShare = 0.7f;
+
 // A point on the skin of a body part (standing space): the point itself, the outward normal, the
 // unit direction of the part's axis from root to end there, and the radius (limbs) or half width
 // (chest, belly) of the part at that point.

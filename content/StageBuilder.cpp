@@ -22,18 +22,18 @@ namespace content
 namespace
 {
 // The yarn template: a spline, and a tube along it drawn by the object's mesh renderer.
-Prefab SewingPartPrefab()
+Prefab SewingPartPrefab(float yarnRadius)
 {
   Prefab prefab;
   prefab.name = "SewingPart";
-  prefab.build = [](engine::Scene& scene, engine::Object* parent) -> engine::Object&
+  prefab.build = [yarnRadius](engine::Scene& scene, engine::Object* parent) -> engine::Object&
   {
     engine::Object& object = scene.CreateObject("SewingPart", parent);
     auto& spline = object.AddComponent<platform::Spline>();
     object.AddComponent<engine::MeshRenderer>();
     auto& tube = object.AddComponent<platform::TubeGenerator>();
     tube.spline = &spline;
-    tube.radius = 0.0015f;
+    tube.radius = yarnRadius;
     auto& part = object.AddComponent<SewingPart>();
     part.sewSpline = &spline;
     part.yarn = &tube;
@@ -43,16 +43,16 @@ Prefab SewingPartPrefab()
 }
 
 // The staple template: two end markers and a two-point line.
-Prefab StaplePartPrefab()
+Prefab StaplePartPrefab(float width)
 {
   Prefab prefab;
   prefab.name = "StaplePart";
-  prefab.build = [](engine::Scene& scene, engine::Object* parent) -> engine::Object&
+  prefab.build = [width](engine::Scene& scene, engine::Object* parent) -> engine::Object&
   {
     engine::Object& object = scene.CreateObject("StaplePart", parent);
     auto& line = object.AddComponent<engine::LineRenderer>();
     line.SetPositionCount(2);
-    line.startWidth = line.endWidth = 0.002f;
+    line.startWidth = line.endWidth = width;
     auto& part = object.AddComponent<StaplePart>();
     part.firstPoint = &scene.CreateObject("FirstPoint", &object);
     part.secondPoint = &scene.CreateObject("SecondPoint", &object);
@@ -86,7 +86,7 @@ SewWoundGameplayStage& BuildSewWoundStage(engine::Scene& scene, engine::Object* 
   engine::Object& sewObject = scene.CreateObject("AutoSewWithSpline", &stageObject);
   AutoSewWithSpline& sew = sewObject.AddComponent<AutoSewWithSpline>();
   sew.sewingParent = &scene.CreateObject("SewingParts");
-  sew.sewingPartTemplate = SewingPartPrefab();
+  sew.sewingPartTemplate = SewingPartPrefab(settings.autoSewWithSpline.yarnRadius);
   engine::Object& needle = scene.CreateObject("Needle");
   needle.SetActive(false);
   engine::Object& tip = scene.CreateObject("NeedleTip", &needle);
@@ -99,7 +99,7 @@ SewWoundGameplayStage& BuildSewWoundStage(engine::Scene& scene, engine::Object* 
 
   engine::Object& stapleObject = scene.CreateObject("StapleTypeStitch", &stageObject);
   StapleTypeStitch& staple = stapleObject.AddComponent<StapleTypeStitch>();
-  staple.staplePartTemplate = StaplePartPrefab();
+  staple.staplePartTemplate = StaplePartPrefab(settings.stapleTypeStitch.stapleWidth);
   staple.staplePartParent = &scene.CreateObject("StapleParts");
 
   stage.autoSewWithSpline = &sew;

@@ -413,7 +413,7 @@ void TriangleBvh::Build(std::span<const Vec3> positions, std::span<const uint32_
     node.count = count;
     for (uint32_t i = 0; i < 4; ++i)
     {
-      // Unused lanes get an empty box (and are masked out by `count` anyway).
+      // Unused lanes get an empty box, which the query never enters.
       const Box b = i < count ? binary[children[i]].box : Box{};
       node.loX.v[i] = b.lo[0];
       node.loY.v[i] = b.lo[1];
@@ -552,10 +552,19 @@ bool TriangleBvh::Intersect(const Vec3& origin, const Vec3& direction, float max
   const Packet* packets = _packets.data();
   const F4 ox = Splat(origin.x), oy = Splat(origin.y), oz = Splat(origin.z);
   const F4 dx = Splat(direction.x), dy = Splat(direction.y), dz = Splat(direction.z);
-  const F4 ix = Splat(SafeInverse(direction.x)), iy = Splat(SafeInverse(direction.y)),
-           iz = Splat(SafeInverse(direction.z));
+  const float inverse[3] = {SafeInverse(direction.x), SafeInverse(direction.y),
+                            SafeInverse(direction.z)};
+  const F4 ix = Splat(inverse[0]), iy = Splat(inverse[1]), iz = Splat(inverse[2]);
   const F4 zero = Splat(0.0f), one = Splat(1.0f);
-  static constexpr int kLaneMask[5] = {0x0, 0x1, 0x3, 0x7, 0xF};
+  // Per axis, the slab plane the ray meets first: the low one when it runs towards +axis. So a
+  // box test needs no min/max per axis; an empty box (low above high) is never entered.
+  using Plane = Lane4 Node::*;
+  const Plane nearX = inverse[0] >= 0.0f ? &Node::loX : &Node::hiX;
+  const Plane farX = inverse[0] >= 0.0f ? &Node::hiX : &Node::loX;
+  const Plane nearY = inverse[1] >= 0.0f ? &Node::loY : &Node::hiY;
+  const Plane farY = inverse[1] >= 0.0f ? &Node::hiY : &Node::loY;
+  const Plane nearZ = inverse[2] >= 0.0f ? &Node::loZ : &Node::hiZ;
+  const Plane farZ = inverse[2] >= 0.0f ? &Node::hiZ : &Node::loZ;
 
   float best = maxDistance;
   uint32_t bestId = 0;
@@ -576,18 +585,24 @@ bool TriangleBvh::Intersect(const Vec3& origin, const Vec3& direction, float max
     if ((current & kLeafBit) == 0)
     {
       const Node& n = nodes[current];
-      const F4 tx1 = (Load(n.loX) - ox) * ix, tx2 = (Load(n.hiX) - ox) * ix;
-      const F4 ty1 = (Load(n.loY) - oy) * iy, ty2 = (Load(n.hiY) - oy) * iy;
-      const F4 tz1 = (Load(n.loZ) - oz) * iz, tz2 = (Load(n.hiZ) - oz) * iz;
-      const F4 tmin = Max(Max(Min(tx1, tx2), Min(ty1, ty2)), Max(Min(tz1, tz2), zero));
-      const F4 tmax = Min(Min(Max(tx1, tx2), Max(ty1, ty2)), Min(Max(tz1, tz2), Splat(best)));
-      int mask = MaskOf(tmin <= tmax) & kLaneMask[n.count];
+      const F4 tmin = Max(Max((Load(n.*nearX) - ox) * ix, (Load(n.*nearY) - oy) * iy),
+                          Max((Load(n.*nearZ) - oz) * iz, zero));
+      const F4 tmax = Min(Min((Load(n.*farX) - ox) * ix, (Load(n.*farY) - oy) * iy),
+                          Min((Load(n.*farZ) - oz) * iz, Splat(best)));
+      int mask = MaskOf(tmin <= tmax);
       if (mask != 0)
       {
+        const int first = __builtin_ctz(static_cast<unsigned>(mask));
+        mask &= mask - 1;
+        if (mask == 0)
+        {
+          current = n.child[first]; // one child hit: nothing to stack
+          continue;
+        }
         // Visit the nearest child next; stack the others farthest first.
-        uint32_t refs[4];
-        float dist[4];
-        int hits = 0;
+        uint32_t refs[4] = {n.child[first]};
+        float dist[4] = {tmin[first]};
+        int hits = 1;
         for (; mask != 0; mask &= mask - 1)
         {
           const int lane = __builtin_ctz(static_cast<unsigned>(mask));

@@ -17,8 +17,9 @@ namespace engine
 // Built top-down with the surface area heuristic over binned centroids, then collapsed into a
 // four-wide tree: each node holds the boxes of up to four children side by side, and each leaf is
 // one packet of up to four triangles (corner and edges side by side), so one step of a query
-// tests four boxes or four triangles at once. Nodes and packets sit in flat arrays aligned to
-// cache lines; a query walks them with a fixed stack and allocates nothing. Triangles with a
+// tests four boxes or four triangles at once. Nodes (one cache line each) and packets (packed,
+// so that more of them stay in the cache) sit in flat arrays; a query walks them with a fixed
+// stack and allocates nothing. Triangles with a
 // corner that is not finite, and triangles of zero area, are left out: they can never be hit.
 class TriangleBvh
 {
@@ -68,7 +69,7 @@ private:
     float v[4];
   };
   // Four child boxes, one coordinate per lane. child[i] is a node index, or a packet index with
-  // kLeafBit set; lanes from `count` on are unused.
+  // kLeafBit set; lanes from `count` on hold an empty box (low above high), which no ray enters.
   struct alignas(64) Node
   {
     Lane4 loX, hiX, loY, hiY, loZ, hiZ;
@@ -77,7 +78,7 @@ private:
   };
   // Up to four triangles, one per lane: first corner and the two edges from it. Unused lanes
   // have zero edges and are never hit.
-  struct alignas(64) Packet
+  struct alignas(16) Packet
   {
     Lane4 v0X, v0Y, v0Z, e1X, e1Y, e1Z, e2X, e2Y, e2Z;
     uint32_t id[4];

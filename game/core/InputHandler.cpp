@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "game/core/GameCamera.h"
 
 namespace
@@ -71,6 +73,28 @@ engine::Vec2 InputHandler::DeltaMousePosition()
 {
   const InputHandler* handler = g_current.Get();
   return handler ? handler->_deltaMousePosition : engine::Vec2(0.0f);
+}
+
+GameCamera* InputHandler::CurrentGameCamera()
+{
+  if (!_gameCamera)
+    _gameCamera = scene().FindComponent<GameCamera>();
+  return _gameCamera.Get();
+}
+
+bool InputHandler::RaycastWithMousePosition(const engine::Vec3& offset,
+                                            engine::RaycastHit& raycastHit, float distance,
+                                            engine::LayerMask layerMask)
+{
+  InputHandler* handler = g_current.Get();
+  GameCamera* gameCamera = handler ? handler->CurrentGameCamera() : nullptr;
+  const engine::Camera* camera = gameCamera ? gameCamera->Camera() : nullptr;
+  if (!camera)
+    return false;
+  const engine::Vec3 screenPoint =
+      GetMousePosition() + offset * static_cast<float>(camera->pixelHeight());
+  return handler->scene().System<engine::Physics>().Raycast(camera->ScreenPointToRay(screenPoint),
+                                                            raycastHit, distance, layerMask);
 }
 
 void InputHandler::Update()

@@ -3,6 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
 
 #include <functional>
 
@@ -27,6 +29,12 @@ public:
   // The first touch's movement in pixels since the previous frame; zero in the frame a touch
   // begins, without a touch, and while the finger rests.
   static engine::Vec2 DeltaMousePosition();
+  // Casts the physics ray from the game camera through the first touch's screen position plus
+  // `offset` x the screen height in pixels, at most `distance` long, against `layerMask`. False
+  // without a game camera (with its engine camera) or without a hit. With no touch the ray goes
+  // through the screen's origin, as the touch position then reads zero.
+  static bool RaycastWithMousePosition(const engine::Vec3& offset, engine::RaycastHit& raycastHit,
+                                       float distance, engine::LayerMask layerMask);
 
   // Whether the finger is over an element of the user interface; the game scene connects the UI
   // toolkit's pointer test. Unset (a scene without UI), nothing is over the UI.
@@ -38,6 +46,9 @@ protected:
   void OnDestroy() override;
 
 private:
+  // The scene's game camera, captured at set-up (looked up again while there is none).
+  GameCamera* CurrentGameCamera();
+
   engine::Ref<GameCamera> _gameCamera;
   engine::Vec2 _deltaMousePosition{0.0f};
   engine::Vec3 _lastMousePosition{0.0f};

@@ -4,8 +4,10 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "game/core/Character.h"
+#include "game/core/GameData.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,9 @@ public:
   float cameraDistance = 1.0f;
   // x is added to world x, y to world z of the wound point.
   engine::Vec2 cameraOffset{0.0f};
+  // The way this level's wounds are sewn, when its designer chose one; otherwise the game data's
+  // sewWoundType (and the remote value over it) decides.
+  std::optional<SewWoundType> sewWoundType;
 
   // The definition this level was created from (set by LevelManager::CreateLevel).
   LevelData* GetLevelData() const { return _levelData.Get(); }

@@ -6,7 +6,6 @@
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/SewingPart.h"
-#include "game/stages/StageRaycast.h"
 #include "game/stages/Wound.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/SplineNode.h"
@@ -325,7 +324,7 @@ float AutoSewWithSpline::MoveNeedle()
   if (!needle)
     return 0.0f;
   engine::RaycastHit hit;
-  if (!RaycastWithMousePosition(scene(), needleOffset, hit, kRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(needleOffset, hit, kRayDistance, moveAreaLayer))
     return 0.0f;
   engine::Transform& t = needle->transform();
   if (InputHandler::GetMouseButtonDown() || (InputHandler::GetMouseButton() && _isFirstMove))

@@ -7,7 +7,6 @@
 #include "game/core/GameData.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
-#include "game/stages/StageRaycast.h"
 #include "game/stages/Wound.h"
 
 #include <cmath>
@@ -112,7 +111,7 @@ void LanceCutGameplayStage::MoveLance()
 {
   engine::Transform& lance = lanceTransform->transform();
   engine::RaycastHit hit;
-  if (!RaycastWithMousePosition(scene(), lanceOffset, hit, kRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(lanceOffset, hit, kRayDistance, moveAreaLayer))
     return;
   if (InputHandler::GetMouseButtonDown() || _isFirstMove)
   {

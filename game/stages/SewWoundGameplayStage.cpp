@@ -17,9 +17,15 @@ void SewWoundGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera,
       type != static_cast<int>(SewWoundType::StapleTypeStitch))
     engine::Log::Warning("SewWoundGameplayStage: sewWoundType " + std::to_string(type) +
                          " names no way of sewing; the needle is used");
-  _sewWoundType = type == static_cast<int>(SewWoundType::StapleTypeStitch)
-                      ? SewWoundType::StapleTypeStitch
-                      : SewWoundType::AutoSewWithSpline;
+  _gameDataSewWoundType = type == static_cast<int>(SewWoundType::StapleTypeStitch)
+                              ? SewWoundType::StapleTypeStitch
+                              : SewWoundType::AutoSewWithSpline;
+  UseSewWoundType(_gameDataSewWoundType);
+}
+
+void SewWoundGameplayStage::UseSewWoundType(SewWoundType type)
+{
+  _sewWoundType = type;
   _subStageConnections.Clear();
   SewSubStage* sub = ActiveSubStage();
   if (!sub)
@@ -51,6 +57,18 @@ SewSubStage* SewWoundGameplayStage::ActiveSubStage() const
 
 void SewWoundGameplayStage::InitializeForLevelStart(Level& level)
 {
+  const SewWoundType type = level.sewWoundType.value_or(_gameDataSewWoundType);
+  if (type != _sewWoundType)
+  {
+    // The way of the previous level clears its yarn or staples and lets go of its wound before
+    // the other takes over.
+    if (SewSubStage* previous = ActiveSubStage())
+    {
+      previous->InitializeForLevelStart(level);
+      previous->InitializeForGameplayStart(Gameplay{});
+    }
+    UseSewWoundType(type);
+  }
   if (SewSubStage* sub = ActiveSubStage())
     sub->InitializeForLevelStart(level);
 }

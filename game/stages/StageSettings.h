@@ -4,7 +4,6 @@
 #include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,14 +13,10 @@ class LanceCutGameplayStage;
 class SewWoundGameplayStage;
 class StapleTypeStitch;
 
-// The designer-set tuning of the wound stages, as the content's stages folder holds it:
-//   layers.json                    layer names -> object layer numbers (0 to 31)
-//   LanceCutGameplayStage.json     LanceCutSettings
-//   SewWoundGameplayStage.json     the stage's id and tool, "autoSewWithSpline" and
-//                                  "stapleTypeStitch"
-// Layer masks are written as arrays of layer names from layers.json. Builders that put patient,
-// drag-surface and wound colliders on layers read the same names, so stage masks and scene
-// objects cannot drift apart.
+// The designer-set tuning of the wound stages (the content's stages folder holds it, and the
+// content loader reads it), applied to the stages and their tool templates. Layers go by the
+// names of layers.json: builders that put patient, drag-surface and wound colliders on layers
+// read the same names, so stage masks and scene objects cannot drift apart.
 
 // Stage-level values every stage has.
 struct StageIdentity
@@ -47,6 +42,8 @@ struct AutoSewSettings
   engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
   engine::Vec3 needleOffset{0.0f};
   float hapticInterval = 0.1f;
+  // The yarn of the SewingPart template: radius of its tube, world units.
+  float yarnRadius = 0.0015f;
 
   void ApplyTo(AutoSewWithSpline& subStage) const;
 };
@@ -60,6 +57,8 @@ struct StapleSettings
   float distanceTolerance = 0.05f;
   float decreasePercentageOfNeighborBlendShape = 0.3f;
   float successPercentage = 0.95f;
+  // The line of the StaplePart template: its width, world units.
+  float stapleWidth = 0.002f;
 
   void ApplyTo(StapleTypeStitch& subStage) const;
 };
@@ -83,26 +82,3 @@ struct StageSettings
   // The layer number of a name from layers.json; -1 when there is none.
   int Layer(const std::string& name) const;
 };
-
-// One problem in the stage settings: the file (relative to the content dir, such as
-// "stages/LanceCutGameplayStage.json"), the field path (empty for the whole file), the problem.
-struct StageSettingsError
-{
-  std::string file;
-  std::string field;
-  std::string message;
-
-  std::string ToString() const;
-};
-
-struct StageSettingsLoad
-{
-  StageSettings settings;
-  std::vector<StageSettingsError> errors;
-
-  bool ok() const { return errors.empty(); }
-};
-
-// Reads the stages folder of a content dir (`contentDir`/stages). Never throws; every problem is
-// reported, and the settings hold the defaults where a value was missing or bad.
-StageSettingsLoad LoadStageSettings(const std::filesystem::path& contentDir);

@@ -5,7 +5,6 @@
 #include "engine/physics/Physics.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
-#include "game/stages/StageRaycast.h"
 #include "game/stages/StaplePart.h"
 #include "game/stages/Wound.h"
 
@@ -80,7 +79,7 @@ void StapleTypeStitch::OnStopGameplayStage()
 bool StapleTypeStitch::RaycastTouch(engine::Vec3& point) const
 {
   engine::RaycastHit hit;
-  if (!RaycastWithMousePosition(scene(), offset, hit, kRayDistance, characterLayer))
+  if (!InputHandler::RaycastWithMousePosition(offset, hit, kRayDistance, characterLayer))
     return false;
   point = hit.point;
   return true;

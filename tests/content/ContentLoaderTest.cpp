@@ -1,6 +1,7 @@
 #include "content/ContentLoader.h"
 
 #include "game/core/StageTypeNames.h"
+#include "support/TestTempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,21 +16,13 @@ namespace fs = std::filesystem;
 namespace
 {
 // A name unique to the running test (parameterised names hold '/').
-std::string UniqueName(const std::string& prefix)
-{
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = prefix + info->test_suite_name() + "-" + info->name();
-  std::replace(name.begin(), name.end(), '/', '-');
-  return name;
-}
-
 // A copy of the shipped content in a temporary dir, which a test may spoil.
 class ContentLoaderTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    dir = fs::temp_directory_path() / UniqueName("stitchworks-content-");
+    dir = test_support::TestTempDir("stitchworks-content-");
     fs::remove_all(dir);
     fs::copy(content::DefaultContentDir(), dir, fs::copy_options::recursive);
     fs::remove_all(dir / "vela");
@@ -141,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
             "GameplayCount", "levels/level_057.json", "\"gameplayStages\": [",
             "\"gameplayStages\": [ {\"gameplayStageData\": [{\"stageTypeName\": \"BoneSwap\"}]},",
             "gameplayStages"},
+        BadCase{"SewWoundType", "levels/level_060.json", "\"StapleTypeStitch\"", "\"Staples\"",
+                "levelTemplate.sewWoundType"},
         BadCase{"DuplicateId", "levels/level_056.json", "\"ID\": 56", "\"ID\": 55", "ID"},
         BadCase{"BadColour", "game.json", "\"#811F1F\"", "\"811F1F\"", "materials.woundMaterial"},
         BadCase{"InterstitialRange", "game.json", "\"interstitialPosition\": 2",
@@ -274,6 +269,32 @@ TEST_F(ContentLoaderTest, TheCatalogueHoldsEveryLevelOfTheBuiltInPlayOrder)
   for (int id : {55, 57, 60, 56, 61, 62, 64, 63, 59, 65, 58, 1,  3,  4,  5,
                  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})
     EXPECT_TRUE(ids.count(id)) << id;
+}
+
+// Both ways of sewing are played early on: levels that name the staples, and levels that leave
+// the way to the game data (the needle, as shipped).
+TEST_F(ContentLoaderTest, TheFirstLevelsOfThePlayOrderSewWithTheNeedleAndWithStaples)
+{
+  const content::Content c = content::LoadContent(content::DefaultContentDir());
+  ASSERT_TRUE(c.ok()) << All(c);
+  ASSERT_EQ(c.gameData.sewWoundType, 0);
+  std::set<int> stapled, needled;
+  for (int id : {55, 57, 60, 56, 61, 62})
+  {
+    const auto it =
+        std::find_if(c.levels.begin(), c.levels.end(), [id](const auto& l) { return l.ID == id; });
+    ASSERT_NE(it, c.levels.end()) << id;
+    bool sews = false;
+    for (const auto& gameplay : it->gameplayStages)
+      for (const auto& stage : gameplay.gameplayStageData)
+        sews = sews || stage.stageTypeName == "SewWoundGameplayStage";
+    if (!sews)
+      continue;
+    (it->levelTemplate.sewWoundType == SewWoundType::StapleTypeStitch ? stapled : needled)
+        .insert(id);
+  }
+  EXPECT_EQ(stapled, (std::set<int>{60, 62}));
+  EXPECT_EQ(needled, (std::set<int>{55, 57, 61}));
 }
 
 TEST_F(ContentLoaderTest, AMissingDirIsOneError)

@@ -22,6 +22,7 @@
 #include "game/stages/Wound.h"
 #include "game/ui/UIManager.h"
 #include "platform/spline/TubeGenerator.h"
+#include "support/TestTempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,14 +33,6 @@ namespace fs = std::filesystem;
 namespace
 {
 // A name unique to the running test (parameterised names hold '/').
-std::string UniqueName(const std::string& prefix)
-{
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = prefix + info->test_suite_name() + "-" + info->name();
-  std::replace(name.begin(), name.end(), '/', '-');
-  return name;
-}
-
 constexpr const char* kFirstRunRecord =
     R"({"currentLevelId":-999,"playedLevelCount":0,"currency":500,"lastPlayedLevelIndex":0,)"
     R"("currentFloorDataIndex":0,"currentUnitStageIndex":0,"playedStageCount":0,)"
@@ -51,7 +44,7 @@ class GameSceneBuilderTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    dataDir = fs::temp_directory_path() / UniqueName("stitchworks-data-");
+    dataDir = test_support::TestTempDir("stitchworks-data-");
     fs::remove_all(dataDir);
   }
   void TearDown() override { fs::remove_all(dataDir); }

@@ -1,9 +1,16 @@
 #include "app/bot/StageBot.h"
 
+#include "app/AutoplayBot.h"
 #include "app/bot/BotHarness.h"
+#include "content/ContentLoader.h"
+#include "content/GameSceneBuilder.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedTouchSource.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameplayController.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace
 {
@@ -67,6 +74,34 @@ TEST(StageBotTest, ALevelOfLanceCutThenSewingIsPlayedThroughTheController)
     EXPECT_GE(world.wound->GetPercentageBlendShapeWeight(),
               world.sewWound->stapleTypeStitch->successPercentage);
   }
+}
+
+// The shipped level that names the staples (lance cut, then stapling) played in the whole game
+// from touches, as autoplay plays it: the staples stay on the closed wound.
+TEST(StageBotTest, TheShippedStapledLevelIsPlayedFromTouches)
+{
+  content::Content shipped = content::LoadContent(content::DefaultContentDir());
+  ASSERT_TRUE(shipped.ok());
+  shipped.gameManager.isTestLevel = true;
+  shipped.gameManager.testLevelId = 62;
+  content::GameScene game = content::BuildGameScene(shipped, content::GameSceneSettings{});
+  ASSERT_TRUE(game.ok());
+  auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+  std::ostringstream lines;
+  app::AutoplayBot bot(game, touches, lines, 1);
+  int staples = -1;
+  engine::Connection c = game.sewWoundStage->OnStageFinished.Subscribe(
+      [&](BaseGameplayStage&)
+      { staples = static_cast<int>(game.sewWoundStage->stapleTypeStitch->StapleParts().size()); });
+  for (int frame = 0; frame < 60 * 60 && !bot.Done(); ++frame)
+  {
+    bot.Frame();
+    game.scene->Step();
+  }
+  EXPECT_TRUE(bot.Done()) << lines.str();
+  EXPECT_NE(lines.str().find("stage LanceCutGameplayStage finished"), std::string::npos);
+  EXPECT_EQ(game.sewWoundStage->GetSewWoundType(), SewWoundType::StapleTypeStitch);
+  EXPECT_GE(staples, 3) << "a wound of five fragments takes a few staples";
 }
 
 TEST(StageBotTest, BotsExistForTheWoundStagesOnly)

@@ -162,10 +162,13 @@ TEST_F(MeshColliderTest, HierarchyAgreesWithBruteForceOnARandomMesh)
   {
     physics().queriesHitBackfaces = backfaces;
     int hits = 0;
+    // Every fourth ray runs along an axis (as the stages' straight-down casts do), where the
+    // box tests meet zero direction components.
+    const Vec3 axes[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (int r = 0; r < 1000; ++r)
     {
       const Vec3 origin = rand3(-8, 8);
-      const Vec3 dir = glm::normalize(rand3(-1, 1) + Vec3(1e-3f));
+      const Vec3 dir = r % 4 == 3 ? axes[(r / 4) % 6] : glm::normalize(rand3(-1, 1) + Vec3(1e-3f));
       const float maxDistance = r % 5 == 0 ? 3.0f : 100.0f;
       const BruteHit expected = BruteForce(*mesh, origin, dir, maxDistance, backfaces);
       RaycastHit hit;

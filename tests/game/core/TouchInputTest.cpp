@@ -1,7 +1,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "game/core/GameCamera.h"
 #include "game/core/InputHandler.h"
 #include "game/core/TouchManager.h"
 
@@ -163,4 +166,67 @@ TEST_F(TouchInputTest, ASecondTouchManagerDestroysItself)
   scene.Step();
   EXPECT_FALSE(second);
   EXPECT_EQ(TouchManager::Instance(), touches);
+}
+
+// The touch ray goes out from the game camera (not merely a camera tagged as main), through the
+// touch position raised by the offset in screen heights, and is limited by layer and distance.
+TEST_F(TouchInputTest, TheTouchRayIsCastFromTheGameCamera)
+{
+  engine::Object& floor = scene.CreateObject("Floor");
+  floor.layer = 8;
+  floor.AddComponent<engine::BoxCollider>().size = {100.0f, 1.0f, 100.0f};
+  floor.transform().SetPosition({0.0f, -0.5f, 0.0f}); // top face at y = 0
+  engine::Object& tagged = scene.CreateObject("TaggedCamera");
+  tagged.tag = "MainCamera";
+  tagged.AddComponent<engine::Camera>();
+  tagged.transform().SetPosition({50.0f, 10.0f, 0.0f});
+  tagged.transform().SetRotation(engine::math::Euler(90.0f, 0.0f, 0.0f));
+  scene.System<engine::Screen>().SetResolution(720, 1440);
+  scene.AwakePending();
+
+  engine::RaycastHit hit;
+  Frame({Finger(TouchPhase::Began, {360, 720})});
+  EXPECT_FALSE(InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, 100.0f,
+                                                      engine::LayerMask(1u << 8)))
+      << "no game camera in the scene yet";
+
+  engine::Object& cameraObject = scene.CreateObject("GameCamera");
+  cameraObject.AddComponent<engine::Camera>().orthographic = true;
+  cameraObject.GetComponent<engine::Camera>()->orthographicSize = 10.0f;
+  GameCamera& gameCamera = cameraObject.AddComponent<GameCamera>();
+  gameCamera.positionAtHospitalRoom = {3.0f, 20.0f, 4.0f};
+  gameCamera.anglesAtHospitalRoom = {90.0f, 0.0f, 0.0f}; // looking down, +z up on the screen
+  scene.AwakePending();
+  Frame({Finger(TouchPhase::Moved, {360, 720})});
+
+  struct Case
+  {
+    engine::Vec3 offset;
+    float distance;
+    int layer;
+    bool hits;
+    engine::Vec3 point;
+  };
+  // Orthographic, 10 units half height on a 1440-pixel screen: 0.1 screen heights is 2 units.
+  const Case cases[] = {
+      {{0.0f, 0.0f, 0.0f}, 100.0f, 8, true, {3.0f, 0.0f, 4.0f}},
+      {{0.0f, 0.1f, 0.0f}, 100.0f, 8, true, {3.0f, 0.0f, 6.0f}},
+      {{0.05f, 0.0f, 0.0f}, 100.0f, 8, true, {4.0f, 0.0f, 4.0f}},
+      {{0.0f, 0.0f, 0.0f}, 19.0f, 8, false, {}},
+      {{0.0f, 0.0f, 0.0f}, 100.0f, 9, false, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset.x << "," << c.offset.y << " distance "
+                                    << c.distance << " layer " << c.layer);
+    const bool got = InputHandler::RaycastWithMousePosition(c.offset, hit, c.distance,
+                                                            engine::LayerMask(1u << c.layer));
+    ASSERT_EQ(got, c.hits);
+    if (got)
+    {
+      EXPECT_NEAR(hit.point.x, c.point.x, 1e-3f);
+      EXPECT_NEAR(hit.point.y, c.point.y, 1e-3f);
+      EXPECT_NEAR(hit.point.z, c.point.z, 1e-3f);
+    }
+  }
 }

@@ -36,6 +36,51 @@ TEST(SewWoundGameplayStageTest, TheGameDataPicksTheSubStageOnceAtInitialize)
   }
 }
 
+// A level may name its own way of sewing over the game data's; the next level without one goes
+// back to the game data's, and the staples of the stapled level go with it.
+TEST(SewWoundGameplayStageTest, ALevelThatNamesItsWayIsSewnThatWayUntilTheNextLevel)
+{
+  stage_test::StageSceneOptions options;
+  options.sewWoundType = 0;
+  options.wound.isOpenStart = true;
+  stage_test::StageScene world(options);
+  SewWoundGameplayStage& stage = *world.sewWound;
+  StapleTypeStitch& staple = *stage.stapleTypeStitch;
+  AutoSewWithSpline& sew = *stage.autoSewWithSpline;
+  std::vector<float> progress;
+  engine::Connection c = stage.OnProgressChanged.Subscribe([&](float p) { progress.push_back(p); });
+
+  world.level->sewWoundType = SewWoundType::StapleTypeStitch;
+  world.Prepare(stage);
+  EXPECT_EQ(stage.GetSewWoundType(), SewWoundType::StapleTypeStitch);
+  EXPECT_EQ(stage.ActiveSubStage(), &staple);
+  world.Start(stage);
+  world.Step(50); // the wound settles
+  EXPECT_FALSE(sew.needleParent->activeSelf());
+  const engine::Vec3 joint = world.wound->BlendShapeJoints()[1]->transform().position();
+  const engine::Vec3 across = world.wound->transform().forward() * 0.03f;
+  world.touches->Drag(world.ScreenOf(joint + across), world.ScreenOf(joint - across), 8);
+  world.PlayTouches();
+  world.Step(20);
+  EXPECT_EQ(staple.staplePartParent->childCount(), 1u);
+  EXPECT_FALSE(progress.empty()) << "the staples' progress reaches the stage";
+  stage.StopGameplayStage();
+
+  world.level->sewWoundType.reset();
+  stage.InitializeForLevelStart(*world.level);
+  stage.InitializeForGameplayStart(world.level->gameplays.front());
+  world.Step();
+  EXPECT_EQ(stage.GetSewWoundType(), SewWoundType::AutoSewWithSpline);
+  EXPECT_EQ(staple.staplePartParent->childCount(), 0u) << "the last level's staples are gone";
+  EXPECT_EQ(staple.GetWound(), nullptr);
+  progress.clear();
+  world.Start(stage);
+  world.Step(120); // the yarn is laid
+  EXPECT_TRUE(sew.needleParent->activeSelf());
+  EXPECT_TRUE(sew.IsActiveInput());
+  EXPECT_TRUE(progress.empty()) << "nothing sewn yet";
+}
+
 TEST(SewWoundGameplayStageTest, AnUnknownTypeFallsBackToTheNeedleWithAMessage)
 {
   engine::LogCapture log;

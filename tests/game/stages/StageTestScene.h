@@ -2,24 +2,35 @@
 
 // A small operating scene for the wound stages: the patient's body part (a box on the
 // "Character" layer, its top at skinY), the drag surface ("MoveArea", level with the skin), a
-// wound lying on the skin, the main camera looking straight down on it, a scripted touch source,
-// both wound stages built from the shipped stage settings, game data and a level record.
+// wound lying on the skin (built by the content's wound builder), the game camera looking
+// straight down on it, a scripted touch source, both wound stages built by the content's stage
+// builder from the shipped stage settings, game data and a level record.
 //
 // Tests and bots touch only through `touches` at screen points worked out with the camera
-// (ScreenOf); the stages are driven through their lifecycle as the gameplay controller drives it.
+// (ScreenOf); the stages cast their touch rays through the game camera, and are driven through
+// their lifecycle as the gameplay controller drives it.
 
+#include "content/StageBuilder.h"
+#include "content/StageSettingsLoader.h"
+#include "content/WoundBuilder.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
-#include "game/stages/StageRigs.h"
+#include "game/stages/AutoSewWithSpline.h"
+#include "game/stages/LanceCutGameplayStage.h"
+#include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/StageSettings.h"
-#include "game/stages/WoundBuilder.h"
+#include "game/stages/StaplePart.h"
+#include "game/stages/StapleTypeStitch.h"
+#include "game/stages/Wound.h"
+#include "platform/spline/SplineNode.h"
 
 #include <memory>
 #include <stdexcept>
@@ -36,15 +47,32 @@ inline std::filesystem::path ContentDir()
 // The shipped stage settings; a broken file is a failed test, not a silent default.
 inline StageSettings ShippedSettings()
 {
-  StageSettingsLoad load = LoadStageSettings(ContentDir());
-  if (!load.ok())
-    throw std::runtime_error("stage settings: " + load.errors.front().ToString());
-  return load.settings;
+  StageSettings settings;
+  std::vector<content::ContentError> errors;
+  content::ReadStageSettings(ContentDir(), settings, errors);
+  if (!errors.empty())
+    throw std::runtime_error("stage settings: " + errors.front().ToString());
+  return settings;
+}
+
+// The wound of the test scenes: 4 fragments over 0.3 units, closed 0.004 and opened 0.02 wide.
+inline content::WoundDefinition TestWound()
+{
+  content::WoundDefinition wound;
+  wound.fragmentCount = 4;
+  wound.length = 0.3f;
+  wound.closedOffset = 0.004f;
+  wound.openedOffset = 0.02f;
+  wound.depth = 0.01f;
+  wound.rowsPerFragment = 4;
+  wound.maxWeight = 100.0f;
+  wound.isOpenStart = false;
+  return wound;
 }
 
 struct StageSceneOptions
 {
-  wound_builder::WoundRecipe wound;
+  content::WoundDefinition wound = TestWound();
   // Turn of the wound about y, degrees (0: the wound runs along world x).
   float woundYaw = 0.0f;
   engine::Vec3 woundPosition{0.0f, 1.0f, 0.0f};
@@ -64,7 +92,6 @@ public:
     characterLayer = settings.Layer("Character");
     moveAreaLayer = settings.Layer("MoveArea");
     woundLayer = settings.Layer("Wound");
-    this->options.wound.layer = woundLayer;
 
     touches = &scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
     inputHandler = &scene->CreateObject("InputHandler").AddComponent<InputHandler>();
@@ -82,28 +109,33 @@ public:
     engine::Object& levelObject = scene->CreateObject("Level");
     level = &levelObject.AddComponent<Level>();
     level->cameraDistance = this->options.cameraHeight;
-    wound = &wound_builder::BuildWound(*scene, &levelObject, this->options.wound);
+    wound = &content::BuildWound(*scene, &levelObject, this->options.wound, woundLayer);
     wound->transform().SetPosition(this->options.woundPosition);
     wound->transform().SetRotation(engine::math::Euler(0.0f, this->options.woundYaw, 0.0f));
     Gameplay gameplay;
     gameplay.wound = wound;
     level->gameplays.push_back(gameplay);
 
-    engine::Object& cameraObject = scene->CreateObject("MainCamera");
+    // The game camera keeps one pose, straight down on the wound with +z as screen up: its
+    // start takes the hospital pose, so both poses are that one.
+    engine::Object& cameraObject = scene->CreateObject("GameCamera");
     cameraObject.tag = "MainCamera";
     camera = &cameraObject.AddComponent<engine::Camera>();
-    cameraObject.transform().SetPosition(this->options.woundPosition +
-                                         engine::Vec3(0.0f, this->options.cameraHeight, 0.0f));
-    cameraObject.transform().SetRotation(
-        engine::math::LookRotation(engine::math::kDown, engine::math::kForward));
+    gameCamera = &cameraObject.AddComponent<GameCamera>();
+    const engine::Vec3 cameraPosition =
+        this->options.woundPosition + engine::Vec3(0.0f, this->options.cameraHeight, 0.0f);
+    const engine::Vec3 lookingDown(90.0f, 0.0f, 0.0f);
+    gameCamera->positionAtHospitalRoom = gameCamera->positionAtOperationRoom = cameraPosition;
+    gameCamera->anglesAtHospitalRoom = gameCamera->anglesAtOperationRoom = lookingDown;
+    gameCamera->ResetCameraForOperationRoom();
 
     gameData = std::make_unique<GameData>();
     gameData->sewWoundType = this->options.sewWoundType;
     gameData->isPlayBloodParticleAtLanceCut = this->options.bloodParticle;
 
     engine::Object& stages = scene->CreateObject("Stages");
-    lanceCut = &stage_rigs::BuildLanceCutStage(*scene, &stages, settings.lanceCut);
-    sewWound = &stage_rigs::BuildSewWoundStage(*scene, &stages, settings.sewWound);
+    lanceCut = &content::BuildLanceCutStage(*scene, &stages, settings.lanceCut);
+    sewWound = &content::BuildSewWoundStage(*scene, &stages, settings.sewWound);
     scene->AwakePending();
   }
 
@@ -124,7 +156,7 @@ public:
   // The controller's calls for one stage of a one-gameplay level.
   void Prepare(BaseGameplayStage& stage)
   {
-    stage.Initialize(nullptr, gameData.get());
+    stage.Initialize(gameCamera, gameData.get());
     stage.InitializeForLevelStart(*level);
     stage.InitializeForGameplayStart(level->gameplays.front());
   }
@@ -170,6 +202,7 @@ public:
   Level* level = nullptr;
   Wound* wound = nullptr;
   engine::Camera* camera = nullptr;
+  GameCamera* gameCamera = nullptr;
   std::unique_ptr<GameData> gameData;
   LanceCutGameplayStage* lanceCut = nullptr;
   SewWoundGameplayStage* sewWound = nullptr;

@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
-#include "game/stages/WoundBuilder.h"
+#include "game/stages/StageTestScene.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -12,16 +12,17 @@
 
 namespace
 {
+constexpr int kWoundLayer = 10;
 
 class WoundTest : public ::testing::Test
 {
 protected:
   Wound& Make(bool isOpenStart, int fragments = 4)
   {
-    wound_builder::WoundRecipe recipe;
+    content::WoundDefinition recipe = stage_test::TestWound();
     recipe.fragmentCount = fragments;
     recipe.isOpenStart = isOpenStart;
-    Wound& w = wound_builder::BuildWound(scene, nullptr, recipe);
+    Wound& w = content::BuildWound(scene, nullptr, recipe, kWoundLayer);
     w.transform().SetPosition({0.0f, 1.0f, 0.0f});
     scene.AwakePending();
     connections += w.OnTouchedWoundFragment.Subscribe([this] { ++touched; });
@@ -219,8 +220,7 @@ TEST_F(WoundTest, AWoundWithoutMeshHasNoFragmentsAndSaysSo)
 TEST_F(WoundTest, MismatchedDesignerDataIsNamedOnce)
 {
   engine::LogCapture log;
-  wound_builder::WoundRecipe recipe;
-  Wound& w = wound_builder::BuildWound(scene, nullptr, recipe);
+  Wound& w = content::BuildWound(scene, nullptr, stage_test::TestWound(), kWoundLayer);
   w.blendShapesMaxWeights = {100.0f, 0.0f};
   scene.AwakePending();
   EXPECT_TRUE(log.Contains("blendShapesMaxWeights has 2 entries, the mesh has 5 blend shapes"));

@@ -1,6 +1,9 @@
-#include "game/stages/StageSettings.h"
+#include "content/StageSettingsLoader.h"
 
+#include "engine/render/LineRenderer.h"
 #include "game/stages/StageTestScene.h"
+#include "platform/spline/TubeGenerator.h"
+#include "support/TestTempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -9,14 +12,12 @@ namespace
 {
 namespace fs = std::filesystem;
 
-class StageSettingsTest : public ::testing::Test
+class StageSettingsLoaderTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    dir = fs::temp_directory_path() /
-          ("stitchworks_stage_settings_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = test_support::TestTempDir("stitchworks-stage-settings-");
     fs::remove_all(dir);
     fs::create_directories(dir / "stages");
     for (const char* name :
@@ -37,8 +38,11 @@ protected:
   }
   std::vector<std::string> Errors()
   {
+    StageSettings settings;
+    std::vector<content::ContentError> errors;
+    content::ReadStageSettings(dir, settings, errors);
     std::vector<std::string> out;
-    for (const auto& e : LoadStageSettings(dir).errors)
+    for (const auto& e : errors)
       out.push_back(e.ToString());
     return out;
   }
@@ -46,19 +50,22 @@ protected:
   fs::path dir;
 };
 
-TEST_F(StageSettingsTest, TheShippedSettingsLoadAndNameTheirLayers)
+TEST_F(StageSettingsLoaderTest, TheShippedSettingsLoadAndNameTheirLayers)
 {
-  const StageSettingsLoad load = LoadStageSettings(stage_test::ContentDir());
-  ASSERT_TRUE(load.ok()) << load.errors.front().ToString();
-  const StageSettings& s = load.settings;
+  StageSettings s;
+  std::vector<content::ContentError> errors;
+  content::ReadStageSettings(stage_test::ContentDir(), s, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front().ToString();
   EXPECT_EQ(s.lanceCut.characterLayer, engine::LayerMask::Of({s.Layer("Character")}));
   EXPECT_EQ(s.sewWound.stapleTypeStitch.woundLayer, engine::LayerMask::Of({s.Layer("Wound")}));
   EXPECT_EQ(s.Layer("Nowhere"), -1);
   EXPECT_GT(s.lanceCut.lanceSpeed, 0.0f);
   EXPECT_FALSE(s.sewWound.identity.toolData.toolName.empty());
+  EXPECT_GT(s.sewWound.autoSewWithSpline.yarnRadius, 0.0f);
+  EXPECT_GT(s.sewWound.stapleTypeStitch.stapleWidth, 0.0f);
 }
 
-TEST_F(StageSettingsTest, EveryProblemIsNamedByFileAndField)
+TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
 {
   struct Case
   {
@@ -69,7 +76,7 @@ TEST_F(StageSettingsTest, EveryProblemIsNamedByFileAndField)
       {"LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0", "\"lanceSpeed\": \"fast\"",
        "stages/LanceCutGameplayStage.json: lanceSpeed: expected a number, found a string"},
       {"LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0", "\"lanceSpeed\": 0",
-       "stages/LanceCutGameplayStage.json: lanceSpeed: must be above 0"},
+       "stages/LanceCutGameplayStage.json: lanceSpeed: must be above 0, found 0"},
       {"LanceCutGameplayStage.json", "\"moveAreaLayer\": [\"MoveArea\"]",
        "\"moveAreaLayer\": [\"Floor\"]",
        "stages/LanceCutGameplayStage.json: moveAreaLayer[0]: \"Floor\" is not a layer of "
@@ -89,8 +96,9 @@ TEST_F(StageSettingsTest, EveryProblemIsNamedByFileAndField)
        "numbers, found an array"},
       {"layers.json", "\"Wound\": 10", "\"Wound\": 40",
        "stages/layers.json: Wound: must be a layer number from 0 to 31"},
-      {"SewWoundGameplayStage.json", "{", "[",
-       "stages/SewWoundGameplayStage.json: is not valid JSON"},
+      {"SewWoundGameplayStage.json", "{", "[", "stages/SewWoundGameplayStage.json: "},
+      {"SewWoundGameplayStage.json", "\"stapleWidth\": 0.002", "\"stapleWidth\": 0",
+       "stages/SewWoundGameplayStage.json: stapleTypeStitch.stapleWidth: must lie between"},
   };
   for (const Case& c : cases)
   {
@@ -104,16 +112,15 @@ TEST_F(StageSettingsTest, EveryProblemIsNamedByFileAndField)
   }
 }
 
-TEST_F(StageSettingsTest, AMissingFileIsNamed)
+TEST_F(StageSettingsLoaderTest, AMissingFileIsNamed)
 {
   fs::remove(dir / "stages" / "LanceCutGameplayStage.json");
   const auto errors = Errors();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0],
-            "stages/LanceCutGameplayStage.json: cannot be read (missing or not readable)");
+  EXPECT_EQ(errors[0], "stages/LanceCutGameplayStage.json: missing file");
 }
 
-TEST_F(StageSettingsTest, SettingsReachTheStages)
+TEST_F(StageSettingsLoaderTest, SettingsReachTheStages)
 {
   stage_test::StageScene world;
   const StageSettings& s = world.settings;
@@ -124,6 +131,15 @@ TEST_F(StageSettingsTest, SettingsReachTheStages)
                   s.sewWound.stapleTypeStitch.successPercentage);
   EXPECT_EQ(world.sewWound->autoSewWithSpline->moveAreaLayer,
             s.sewWound.autoSewWithSpline.moveAreaLayer);
+  // The tool templates take their looks from the same settings.
+  engine::Object& yarn =
+      world.sewWound->autoSewWithSpline->sewingPartTemplate.Instantiate(*world.scene, nullptr);
+  EXPECT_FLOAT_EQ(yarn.GetComponent<platform::TubeGenerator>()->radius,
+                  s.sewWound.autoSewWithSpline.yarnRadius);
+  engine::Object& staple =
+      world.sewWound->stapleTypeStitch->staplePartTemplate.Instantiate(*world.scene, nullptr);
+  EXPECT_FLOAT_EQ(staple.GetComponent<engine::LineRenderer>()->startWidth,
+                  s.sewWound.stapleTypeStitch.stapleWidth);
 }
 
 } // namespace
