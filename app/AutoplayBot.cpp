@@ -78,7 +78,11 @@ void AutoplayBot::OnStateChanged(GameState oldState, GameState newState)
     _levelStages = 0;
     if (auto* lm = _game.levelManager.Get())
       if (auto* level = lm->ActiveLevel())
-        _levelId = level->GetLevelData() ? level->GetLevelData()->ID : 0;
+        if (const LevelData* data = level->GetLevelData())
+        {
+          _levelId = data->ID;
+          NoteStagesNotBuilt(*data);
+        }
   }
   if (oldState == GameState::Finish && newState == GameState::Menu)
   {
@@ -89,6 +93,33 @@ void AutoplayBot::OnStateChanged(GameState oldState, GameState newState)
     _levelStartFrame = -1;
     _playPressed = false;
     _claimPressed = false;
+  }
+}
+
+void AutoplayBot::NoteStagesNotBuilt(const LevelData& data)
+{
+  // The controller skips the stages the game does not have yet; a gameplay left with none would
+  // wait for a stage forever.
+  const GameplayController* controller = _game.gameplayController.Get();
+  if (!controller)
+    return;
+  for (const LevelGameplayStage& gameplay : data.gameplayStages)
+  {
+    std::string missing;
+    bool playable = false;
+    for (const LevelGameplayStageData& stage : gameplay.gameplayStageData)
+    {
+      if (controller->FindStage(stage.stageTypeName))
+        playable = true;
+      else
+        missing += (missing.empty() ? "" : ", ") + stage.stageTypeName;
+    }
+    if (!playable)
+    {
+      _blocker =
+          "a gameplay of the level has only stages the game does not have yet (" + missing + ")";
+      return;
+    }
   }
 }
 

@@ -19,6 +19,7 @@ class Button;
 }
 } // namespace engine
 class BaseGameplayStage;
+class LevelData;
 
 namespace app
 {
@@ -52,6 +53,7 @@ public:
 
 private:
   void OnStateChanged(GameState oldState, GameState newState);
+  void NoteStagesNotBuilt(const LevelData& data);
   void OnStageFinished(BaseGameplayStage& stage);
   bool TapWhenReady(engine::ui::Button* button);
   void PlayStage();

@@ -93,3 +93,31 @@ TEST_F(AutoplayTest, ALevelOverItsFrameBudgetNamesTheLevelAndTheStage)
             std::string::npos)
       << err.str();
 }
+
+TEST_F(AutoplayTest, AGameplayWithOnlyStagesNotBuiltYetStopsTheRunNamingThem)
+{
+  // The shipped content in test mode, its test level asking for stages the game does not have.
+  const auto content = dir / "content";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy(STITCHWORKS_SOURCE_DIR "/content/data", content,
+                        std::filesystem::copy_options::recursive);
+  auto replace =
+      [](const std::filesystem::path& file, const std::string& from, const std::string& to)
+  {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << file;
+    text.replace(at, from.size(), to);
+    std::ofstream(file) << text;
+  };
+  replace(content / "game.json", "\"isTestLevel\": false", "\"isTestLevel\": true");
+  replace(content / "test_level.json", "\"stageTypeName\": \"SewWoundGameplayStage\"",
+          "\"stageTypeName\": \"Injection\"");
+
+  EXPECT_EQ(Run({"autoplay", "--levels", "1", "--content", content.string()}), 1) << out.str();
+  EXPECT_NE(err.str().find("level 1 (id 1000), state Gameplay did not finish: a gameplay of the "
+                           "level has only stages the game does not have yet (Injection)"),
+            std::string::npos)
+      << err.str();
+}
