@@ -16,6 +16,7 @@ struct PriceAndOrderCase
   IntLists order;
   IntLists prices;
   size_t logLines;
+  friend void PrintTo(const PriceAndOrderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PriceAndOrderListTest : public ::testing::TestWithParam<PriceAndOrderCase>
@@ -63,6 +64,7 @@ struct LevelCountCase
   std::string text;
   std::vector<std::optional<int>> counts;
   size_t logLines;
+  friend void PrintTo(const LevelCountCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelCountAtFloorTest : public ::testing::TestWithParam<LevelCountCase>
@@ -92,6 +94,7 @@ struct LevelListCase
   std::string text;
   std::vector<int> ids;
   size_t logLines;
+  friend void PrintTo(const LevelListCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LevelListParseTest : public ::testing::TestWithParam<LevelListCase>

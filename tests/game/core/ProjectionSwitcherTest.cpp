@@ -43,6 +43,10 @@ struct Expected
   float ratio;
   bool verticalBased;
   float m00, m11, m22, m23, m32, m33;
+  friend void PrintTo(const Expected& e, std::ostream* os)
+  {
+    *os << "ratio " << e.ratio << (e.verticalBased ? " vertical" : " horizontal");
+  }
 };
 
 class ProjectionMatrixTest : public ProjectionSwitcherTest,

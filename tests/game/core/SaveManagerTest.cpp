@@ -77,6 +77,7 @@ struct CorruptCase
 {
   const char* name;
   const char* stored;
+  friend void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SaveManagerCorruptTest : public ::testing::TestWithParam<CorruptCase>

@@ -13,6 +13,15 @@
 
 using namespace ui_test;
 
+namespace glm
+{
+// Test names show the screen size instead of its bytes.
+inline void PrintTo(const vec2& v, std::ostream* os)
+{
+  *os << v.x << "x" << v.y;
+}
+} // namespace glm
+
 namespace
 {
 class UIBuilderTest : public UIFixture, public ::testing::WithParamInterface<engine::Vec2>
