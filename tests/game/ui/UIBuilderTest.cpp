@@ -87,7 +87,12 @@ TEST_P(UIBuilderTest, TheBotFindsTheButtonsByName)
 INSTANTIATE_TEST_SUITE_P(Screens, UIBuilderTest,
                          ::testing::Values(engine::Vec2(720.0f, 1280.0f),
                                            engine::Vec2(1080.0f, 1920.0f),
-                                           engine::Vec2(1080.0f, 2340.0f)));
+                                           engine::Vec2(1080.0f, 2340.0f)),
+                         [](const ::testing::TestParamInfo<engine::Vec2>& info)
+                         {
+                           return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.y));
+                         });
 
 namespace
 {
