@@ -1,6 +1,7 @@
 // Sealing plus opening a 1 KB body through Crpyto (Base64 included) against the bare OpenSSL
 // AES-256-GCM calls for the same work (fresh nonce, seal, open), in one run.
 
+#include "bench/RandomKey.h"
 #include "vela/core/Crpyto.h"
 
 #include <benchmark/benchmark.h>
@@ -11,16 +12,6 @@
 
 namespace
 {
-std::string Key()
-{
-  unsigned char bytes[32];
-  RAND_bytes(bytes, sizeof bytes);
-  std::string key;
-  for (unsigned char b : bytes)
-    key += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[b % 62];
-  return key;
-}
-
 std::string Body()
 {
   std::string body = "{\"data\":[{\"event_id\":\"3f1c0d52-5a57-4a7e-9d8b-0c6e7c1a9b21\"";
@@ -32,7 +23,7 @@ std::string Body()
 
 void BM_CrpytoSealAndOpen1KB(benchmark::State& state)
 {
-  const std::string key = Key();
+  const std::string key = bench::RandomKey();
   vela::Crpyto::SetKey(key);
   const std::string body = Body();
   for (auto _ : state)
@@ -48,7 +39,7 @@ BENCHMARK(BM_CrpytoSealAndOpen1KB);
 
 void BM_BareOpenSslGcm1KB(benchmark::State& state)
 {
-  const std::string key = Key();
+  const std::string key = bench::RandomKey();
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
   const std::string body = Body();
   const int n = static_cast<int>(body.size());

@@ -5,6 +5,7 @@
 //                           duplicate check and the session list are most of the cost.
 // The per-event cost must not grow with the session: compare the two session sizes.
 
+#include "bench/RandomKey.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "vela/analytics/EventQueue.h"
@@ -22,7 +23,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <openssl/rand.h>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -30,22 +30,12 @@
 
 namespace
 {
-std::string RandomKey()
-{
-  unsigned char bytes[32];
-  RAND_bytes(bytes, sizeof bytes);
-  std::string key;
-  for (unsigned char b : bytes)
-    key += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[b % 62];
-  return key;
-}
-
 // The stand-in, started once for the program on free ports with a fresh key and data dir.
 struct StandIn
 {
   pid_t pid = -1;
   int analyticsPort = 0;
-  std::string key = RandomKey();
+  std::string key = bench::RandomKey();
   std::filesystem::path dataDir;
 
   StandIn()

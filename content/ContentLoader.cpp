@@ -77,13 +77,11 @@ void ReadGameData(Fields& f, GameDataDefinition& d)
 
 void ReadGameFile(Content& out)
 {
-  FileContext context{"game.json", out.errors};
-  const auto value = ReadJsonFile(out.dir, context.file, out.errors);
-  if (!value)
+  ObjectFile file(out.dir, "game.json", out.errors);
+  if (!file.valid())
     return;
-  Fields root(*value, "", context);
-  if (!root.valid())
-    return;
+  Fields& root = file.root();
+  FileContext& context = file.context();
   if (const Value* v = root.Find("gameData", true))
   {
     Fields f(*v, "gameData", context);
@@ -129,22 +127,15 @@ void ReadGameFile(Content& out)
 
 void ReadHospitalFile(Content& out)
 {
-  FileContext context{"hospital.json", out.errors};
-  const auto value = ReadJsonFile(out.dir, context.file, out.errors);
-  if (!value)
+  ObjectFile file(out.dir, "hospital.json", out.errors);
+  if (!file.valid())
     return;
-  Fields root(*value, "", context);
-  const Value* floors = root.Find("floors", true);
+  const Value* floors = Items(file.root(), "floors", "floors");
   if (!floors)
     return;
-  if (!floors->is_array() || floors->empty())
-  {
-    root.Error("floors", "expected a non-empty array of floors");
-    return;
-  }
   for (size_t i = 0; i < floors->size(); ++i)
   {
-    Fields f((*floors)[i], "floors[" + std::to_string(i) + "]", context);
+    Fields f((*floors)[i], Indexed("floors", i), file.context());
     FloorDefinition floor;
     f.String("name", floor.name);
     if (f.Int("patientSlots", floor.patientSlots) && floor.patientSlots < 1)
@@ -208,17 +199,12 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
   int sewWoundType = 0;
   if (f.Name("sewWoundType", kSewWoundTypes, sewWoundType, false))
     t.sewWoundType = static_cast<SewWoundType>(sewWoundType);
-  const Value* gameplays = f.Find("gameplays", true);
+  const Value* gameplays = Items(f, "gameplays", "gameplays");
   if (!gameplays)
     return;
-  if (!gameplays->is_array() || gameplays->empty())
-  {
-    f.Error("gameplays", "expected a non-empty array of gameplays");
-    return;
-  }
   for (size_t g = 0; g < gameplays->size(); ++g)
   {
-    Fields gf((*gameplays)[g], f.Path("gameplays") + "[" + std::to_string(g) + "]", f.context());
+    Fields gf((*gameplays)[g], Indexed(f.Path("gameplays"), g), f.context());
     GameplayDefinition gameplay;
     if (const Value* w = gf.Find("wound", false))
     {
@@ -235,46 +221,34 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
                                              const std::string& file,
                                              std::vector<ContentError>& errors)
 {
-  FileContext context{file, errors};
   const size_t before = errors.size();
-  const auto value = ReadJsonFile(dir, file, errors);
-  if (!value)
-    return std::nullopt;
   LevelDefinition level;
   level.file = file;
   {
-    Fields root(*value, "", context);
-    if (!root.valid())
+    // Its own scope: the unknown-field report must be in before the errors are counted.
+    ObjectFile json(dir, file, errors);
+    if (!json.valid())
       return std::nullopt;
+    Fields& root = json.root();
+    FileContext& context = json.context();
     root.Int("ID", level.ID);
-    if (const Value* stages = root.Find("gameplayStages", true))
-    {
-      if (!stages->is_array() || stages->empty())
-        root.Error("gameplayStages", "expected a non-empty array of gameplays");
-      else
-        for (size_t g = 0; g < stages->size(); ++g)
-        {
-          const std::string path = "gameplayStages[" + std::to_string(g) + "]";
-          Fields gf((*stages)[g], path, context);
-          LevelGameplayStage gameplay;
-          const Value* data = gf.Find("gameplayStageData", true);
-          if (data && (!data->is_array() || data->empty()))
-            gf.Error("gameplayStageData", "expected a non-empty array of stages");
-          else if (data)
-            for (size_t j = 0; j < data->size(); ++j)
-            {
-              Fields sf((*data)[j], gf.Path("gameplayStageData") + "[" + std::to_string(j) + "]",
-                        context);
-              LevelGameplayStageData stage;
-              if (sf.String("stageTypeName", stage.stageTypeName) &&
-                  !IsStageTypeName(stage.stageTypeName))
-                sf.Error("stageTypeName",
-                         "\"" + stage.stageTypeName + "\" is not a stage type name");
-              gameplay.gameplayStageData.push_back(std::move(stage));
-            }
-          level.gameplayStages.push_back(std::move(gameplay));
-        }
-    }
+    if (const Value* stages = Items(root, "gameplayStages", "gameplays"))
+      for (size_t g = 0; g < stages->size(); ++g)
+      {
+        Fields gf((*stages)[g], Indexed("gameplayStages", g), context);
+        LevelGameplayStage gameplay;
+        if (const Value* data = Items(gf, "gameplayStageData", "stages"))
+          for (size_t j = 0; j < data->size(); ++j)
+          {
+            Fields sf((*data)[j], Indexed(gf.Path("gameplayStageData"), j), context);
+            LevelGameplayStageData stage;
+            if (sf.String("stageTypeName", stage.stageTypeName) &&
+                !IsStageTypeName(stage.stageTypeName))
+              sf.Error("stageTypeName", "\"" + stage.stageTypeName + "\" is not a stage type name");
+            gameplay.gameplayStageData.push_back(std::move(stage));
+          }
+        level.gameplayStages.push_back(std::move(gameplay));
+      }
     if (const Value* t = root.Find("levelTemplate", true))
     {
       Fields tf(*t, "levelTemplate", context);

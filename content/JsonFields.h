@@ -294,4 +294,51 @@ private:
 std::optional<Value> ReadJsonFile(const std::filesystem::path& dir, const std::string& file,
                                   std::vector<ContentError>& errors, bool required = true);
 
+// One content file read as one object. When the file is missing, cannot be parsed or is not an
+// object, the error is recorded and valid() is false. The root's unknown-field report goes to the
+// file's errors when this goes.
+class ObjectFile
+{
+public:
+  ObjectFile(const std::filesystem::path& dir, const std::string& file,
+             std::vector<ContentError>& errors)
+      : _context{file, errors}, _value(ReadJsonFile(dir, file, errors))
+  {
+    if (_value)
+      _root.emplace(*_value, "", _context);
+  }
+
+  bool valid() const { return _root && _root->valid(); }
+  // Only while valid().
+  Fields& root() { return *_root; }
+  FileContext& context() { return _context; }
+
+private:
+  FileContext _context;
+  std::optional<Value> _value;
+  std::optional<Fields> _root;
+};
+
+// "path[i]", the path of one item of an array.
+inline std::string Indexed(const std::string& path, size_t i)
+{
+  return path + "[" + std::to_string(i) + "]";
+}
+
+// A required non-empty array member; null (with an error, naming what the items are when `of` is
+// given) otherwise.
+inline const Value* Items(Fields& f, const char* key, const char* of = nullptr)
+{
+  const Value* v = f.Find(key, true);
+  if (!v)
+    return nullptr;
+  if (!v->is_array() || v->empty())
+  {
+    f.Error(key, of ? std::string("expected a non-empty array of ") + of
+                    : std::string("expected a non-empty array"));
+    return nullptr;
+  }
+  return v;
+}
+
 } // namespace content::detail

@@ -18,25 +18,6 @@ constexpr std::array<const char*, 3> kSleeves{"None", "Short", "Long"};
 constexpr std::array<const char*, 2> kLegLengths{"Short", "Long"};
 constexpr std::array<const char*, 3> kLightTypes{"Directional", "Point", "Spot"};
 
-std::string Indexed(const std::string& path, size_t i)
-{
-  return path + "[" + std::to_string(i) + "]";
-}
-
-// A required non-empty array member; null (with an error) otherwise.
-const Value* Items(Fields& f, const char* key)
-{
-  const Value* v = f.Find(key, true);
-  if (!v)
-    return nullptr;
-  if (!v->is_array() || v->empty())
-  {
-    f.Error(key, "expected a non-empty array");
-    return nullptr;
-  }
-  return v;
-}
-
 void ReadBody(Fields& f, BodyDefinition& b)
 {
   f.FloatIn("height", b.height, 1.0f, 2.3f);
@@ -150,13 +131,11 @@ void ReadLights(Fields& f, const char* key, std::vector<LightDefinition>& out)
 
 void ReadPatientFile(Content& out)
 {
-  FileContext context{"patient.json", out.errors};
-  const auto value = ReadJsonFile(out.dir, context.file, out.errors);
-  if (!value)
+  ObjectFile file(out.dir, "patient.json", out.errors);
+  if (!file.valid())
     return;
-  Fields root(*value, "", context);
-  if (!root.valid())
-    return;
+  Fields& root = file.root();
+  FileContext& context = file.context();
   PatientDefinition& p = out.patient;
   if (const Value* models = root.Find("models", true))
   {
@@ -202,13 +181,11 @@ void ReadPatientFile(Content& out)
 
 void ReadRoomFile(Content& out)
 {
-  FileContext context{"room.json", out.errors};
-  const auto value = ReadJsonFile(out.dir, context.file, out.errors);
-  if (!value)
+  ObjectFile file(out.dir, "room.json", out.errors);
+  if (!file.valid())
     return;
-  Fields root(*value, "", context);
-  if (!root.valid())
-    return;
+  Fields& root = file.root();
+  FileContext& context = file.context();
   RoomsDefinition& r = out.rooms;
   if (const Value* v = root.Find("operatingRoom", true))
   {

@@ -257,6 +257,27 @@ std::vector<BinaryNode> BuildBinary(std::vector<Prim>& prims, const Box& rootBox
   return nodes;
 }
 
+// ---- Packets: four triangles side by side ------------------------------------------------
+
+// Writes triangle t (corner and two edges) into lane k of a packet; t must be in range.
+template <class PacketT>
+void WriteLane(PacketT& p, int k, std::span<const Vec3> positions,
+               std::span<const uint32_t> indices, uint32_t t)
+{
+  const Vec3 v0 = positions[indices[3 * t]];
+  const Vec3 e1 = positions[indices[3 * t + 1]] - v0;
+  const Vec3 e2 = positions[indices[3 * t + 2]] - v0;
+  p.v0X.v[k] = v0.x;
+  p.v0Y.v[k] = v0.y;
+  p.v0Z.v[k] = v0.z;
+  p.e1X.v[k] = e1.x;
+  p.e1Y.v[k] = e1.y;
+  p.e1Z.v[k] = e1.z;
+  p.e2X.v[k] = e2.x;
+  p.e2Y.v[k] = e2.y;
+  p.e2Z.v[k] = e2.z;
+}
+
 // ---- Querying: four lanes at a time ---------------------------------------------------------
 
 template <class Lanes> inline F4 Load(const Lanes& lanes)
@@ -333,18 +354,7 @@ void TriangleBvh::Build(std::span<const Vec3> positions, std::span<const uint32_
     for (uint32_t k = 0; k < leaf.count; ++k)
     {
       const uint32_t t = prims[leaf.leftOrFirst + k].id;
-      const Vec3 v0 = positions[indices[3 * t]];
-      const Vec3 e1 = positions[indices[3 * t + 1]] - v0;
-      const Vec3 e2 = positions[indices[3 * t + 2]] - v0;
-      p.v0X.v[k] = v0.x;
-      p.v0Y.v[k] = v0.y;
-      p.v0Z.v[k] = v0.z;
-      p.e1X.v[k] = e1.x;
-      p.e1Y.v[k] = e1.y;
-      p.e1Z.v[k] = e1.z;
-      p.e2X.v[k] = e2.x;
-      p.e2Y.v[k] = e2.y;
-      p.e2Z.v[k] = e2.z;
+      WriteLane(p, int(k), positions, indices, t);
       p.id[k] = t;
     }
     _packets.push_back(p);
@@ -465,18 +475,7 @@ bool TriangleBvh::Refit(std::span<const Vec3> positions, std::span<const uint32_
         Clear();
         return false;
       }
-      const Vec3 v0 = positions[indices[3 * t]];
-      const Vec3 e1 = positions[indices[3 * t + 1]] - v0;
-      const Vec3 e2 = positions[indices[3 * t + 2]] - v0;
-      p.v0X.v[k] = v0.x;
-      p.v0Y.v[k] = v0.y;
-      p.v0Z.v[k] = v0.z;
-      p.e1X.v[k] = e1.x;
-      p.e1Y.v[k] = e1.y;
-      p.e1Z.v[k] = e1.z;
-      p.e2X.v[k] = e2.x;
-      p.e2Y.v[k] = e2.y;
-      p.e2Z.v[k] = e2.z;
+      WriteLane(p, k, positions, indices, t);
     }
   // Boxes bottom-up: children always come after their parent in the node array.
   _refitScratch.resize(_nodes.size() * 6);

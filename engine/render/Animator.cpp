@@ -12,79 +12,80 @@ namespace engine
 
 using Type = AnimatorController::Parameter::Type;
 
+namespace
+{
+AnimatorController::Parameter& AddParameter(AnimatorController& c, std::string name, Type type)
+{
+  c.parameters.push_back({std::move(name), type});
+  return c.parameters.back();
+}
+
+// The layer at `index` (below 0: the first), added with those before it when missing.
+AnimatorController::Layer& LayerAt(AnimatorController& c, int index)
+{
+  if (index < 0)
+    index = 0;
+  if (static_cast<size_t>(index) >= c.layers.size())
+    c.layers.resize(static_cast<size_t>(index) + 1);
+  return c.layers[static_cast<size_t>(index)];
+}
+} // namespace
+
 AnimatorController& AnimatorController::AddTrigger(std::string parameterName)
 {
-  parameters.push_back({std::move(parameterName), Type::Trigger});
+  AddParameter(*this, std::move(parameterName), Type::Trigger);
   return *this;
 }
 
 AnimatorController& AnimatorController::AddBool(std::string parameterName, bool value)
 {
-  Parameter p{std::move(parameterName), Type::Bool};
-  p.defaultBool = value;
-  parameters.push_back(std::move(p));
+  AddParameter(*this, std::move(parameterName), Type::Bool).defaultBool = value;
   return *this;
 }
 
 AnimatorController& AnimatorController::AddFloat(std::string parameterName, float value)
 {
-  Parameter p{std::move(parameterName), Type::Float};
-  p.defaultFloat = value;
-  parameters.push_back(std::move(p));
+  AddParameter(*this, std::move(parameterName), Type::Float).defaultFloat = value;
   return *this;
 }
 
 AnimatorController& AnimatorController::AddInt(std::string parameterName, int value)
 {
-  Parameter p{std::move(parameterName), Type::Int};
-  p.defaultInt = value;
-  parameters.push_back(std::move(p));
+  AddParameter(*this, std::move(parameterName), Type::Int).defaultInt = value;
   return *this;
 }
 
 AnimatorController& AnimatorController::AddState(std::string stateName, float length, bool loop,
                                                  int layer)
 {
-  if (layer < 0)
-    layer = 0;
-  if (static_cast<size_t>(layer) >= layers.size())
-    layers.resize(static_cast<size_t>(layer) + 1);
   State s;
   s.name = std::move(stateName);
   s.length = length;
   s.loop = loop;
-  layers[static_cast<size_t>(layer)].states.push_back(std::move(s));
+  LayerAt(*this, layer).states.push_back(std::move(s));
   return *this;
 }
 
 AnimatorController& AnimatorController::AddTriggerTransition(std::string from, std::string to,
                                                              std::string trigger, int layer)
 {
-  if (layer < 0)
-    layer = 0;
-  if (static_cast<size_t>(layer) >= layers.size())
-    layers.resize(static_cast<size_t>(layer) + 1);
   Transition t;
   t.from = std::move(from);
   t.to = std::move(to);
   t.conditions.push_back({Condition::Mode::If, std::move(trigger), 0.0f});
-  layers[static_cast<size_t>(layer)].transitions.push_back(std::move(t));
+  LayerAt(*this, layer).transitions.push_back(std::move(t));
   return *this;
 }
 
 AnimatorController& AnimatorController::AddExitTransition(std::string from, std::string to,
                                                           int layer)
 {
-  if (layer < 0)
-    layer = 0;
-  if (static_cast<size_t>(layer) >= layers.size())
-    layers.resize(static_cast<size_t>(layer) + 1);
   Transition t;
   t.from = std::move(from);
   t.to = std::move(to);
   t.hasExitTime = true;
   t.exitTime = 1.0f;
-  layers[static_cast<size_t>(layer)].transitions.push_back(std::move(t));
+  LayerAt(*this, layer).transitions.push_back(std::move(t));
   return *this;
 }
 

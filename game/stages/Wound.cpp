@@ -193,6 +193,31 @@ void Wound::SetBlendShapeWeight(int index, float weight, bool updateAllBlendShap
   }
 }
 
+template <class T>
+void Wound::TweenWeight(int index, bool updateAllBlendShape, T from, T to, float duration,
+                        engine::Event<> Wound::*done)
+{
+  engine::Ref<Wound> self(this);
+  engine::Tween tween =
+      engine::Tween::FromTo(
+          scene(),
+          [self, index, updateAllBlendShape](const T& value)
+          {
+            if (auto* w = self.Get())
+              w->SetBlendShapeWeight(index, static_cast<float>(value), updateAllBlendShape);
+          },
+          from, to, duration)
+          .SetEase(engine::Ease::Linear)
+          .SetTarget(*this);
+  if (done)
+    tween.OnComplete(
+        [self, done]
+        {
+          if (auto* w = self.Get())
+            (w->*done).Invoke();
+        });
+}
+
 void Wound::OpenWoundFragment(int index)
 {
   SetUp();
@@ -200,64 +225,15 @@ void Wound::OpenWoundFragment(int index)
     return;
   _woundFragments[index] = true;
   OnTouchedWoundFragment.Invoke();
-  engine::Ref<Wound> self(this);
-  engine::Tween::FromTo(
-      scene(),
-      [self, index](const int& value)
-      {
-        if (auto* w = self.Get())
-          w->SetBlendShapeWeight(index, static_cast<float>(value), false);
-      },
-      0, 100, kOpenDuration)
-      .SetEase(engine::Ease::Linear)
-      .SetTarget(*this)
-      .OnComplete(
-          [self]
-          {
-            if (auto* w = self.Get())
-              w->OnOpenedWoundFragment.Invoke();
-          });
+  TweenWeight(index, false, 0, 100, kOpenDuration, &Wound::OnOpenedWoundFragment);
 }
 
 void Wound::CloseWoundFragment(int index, float endWeight)
 {
   if (index < 0 || index >= WoundFragmentCount())
     return;
-  engine::Ref<Wound> self(this);
-  engine::Tween::FromTo(
-      scene(),
-      [self, index](const float& value)
-      {
-        if (auto* w = self.Get())
-          w->SetBlendShapeWeight(index, value, false);
-      },
-      GetBlendShapeWeight(index), endWeight, kCloseDuration)
-      .SetEase(engine::Ease::Linear)
-      .SetTarget(*this)
-      .OnComplete(
-          [self]
-          {
-            if (auto* w = self.Get())
-              w->OnClosedWoundFragment.Invoke();
-          });
-}
-
-void Wound::AnimateGeneral(float from, float to)
-{
-  const int last = GeneralBlendShapeIndex();
-  if (last < 0)
-    return;
-  engine::Ref<Wound> self(this);
-  engine::Tween::FromTo(
-      scene(),
-      [self, last](const float& value)
-      {
-        if (auto* w = self.Get())
-          w->SetBlendShapeWeight(last, value, true);
-      },
-      from, to, kOpenDuration)
-      .SetEase(engine::Ease::Linear)
-      .SetTarget(*this);
+  TweenWeight(index, false, GetBlendShapeWeight(index), endWeight, kCloseDuration,
+              &Wound::OnClosedWoundFragment);
 }
 
 void Wound::OpenGeneralBlendShape()
@@ -266,17 +242,7 @@ void Wound::OpenGeneralBlendShape()
   if (last < 0)
     return;
   // An integer value, as the fragments' opening: whole steps of the relative weight.
-  engine::Ref<Wound> self(this);
-  engine::Tween::FromTo(
-      scene(),
-      [self, last](const int& value)
-      {
-        if (auto* w = self.Get())
-          w->SetBlendShapeWeight(last, static_cast<float>(value), true);
-      },
-      0, 100, kOpenDuration)
-      .SetEase(engine::Ease::Linear)
-      .SetTarget(*this);
+  TweenWeight(last, true, 0, 100, kOpenDuration);
 }
 
 void Wound::ChangeGeneralBlendShape(float endWeight)
@@ -284,7 +250,7 @@ void Wound::ChangeGeneralBlendShape(float endWeight)
   const int last = GeneralBlendShapeIndex();
   if (last < 0)
     return;
-  AnimateGeneral(GetBlendShapeWeight(last), endWeight);
+  TweenWeight(last, true, GetBlendShapeWeight(last), endWeight, kOpenDuration);
 }
 
 void Wound::ChangeNeighborBlendShapesWeight(int middleBlendShapeIndex, float percentageOfChanging)

@@ -126,7 +126,11 @@ private:
   void SetUp() const;
   float MaxWeight(int index) const;
   void SetActualWeight(int index, float actual);
-  void AnimateGeneral(float from, float to);
+  // A linear tween of one blend shape's relative weight, with this wound as its target; an int
+  // tween moves the weight in whole steps. `done`, when given, is raised when it ends.
+  template <class T>
+  void TweenWeight(int index, bool updateAllBlendShape, T from, T to, float duration,
+                   engine::Event<> Wound::*done = nullptr);
 
   // Set-up is idempotent and may run from a const query issued before Awake.
   mutable bool _isSetUp = false;

@@ -56,6 +56,13 @@ protected:
         return true;
     return false;
   }
+  // The level with this ID, or null.
+  static const content::LevelDefinition* FindLevel(const content::Content& c, int id)
+  {
+    const auto it =
+        std::find_if(c.levels.begin(), c.levels.end(), [id](const auto& l) { return l.ID == id; });
+    return it == c.levels.end() ? nullptr : &*it;
+  }
   fs::path dir;
 };
 } // namespace
@@ -80,16 +87,15 @@ TEST_F(ContentLoaderTest, ReadsALevelFile)
 {
   const content::Content c = content::LoadContent(dir);
   ASSERT_TRUE(c.ok()) << All(c);
-  const auto it =
-      std::find_if(c.levels.begin(), c.levels.end(), [](const auto& l) { return l.ID == 57; });
-  ASSERT_NE(it, c.levels.end());
-  EXPECT_EQ(it->file, "levels/level_057.json");
-  ASSERT_EQ(it->gameplayStages.size(), 2u);
-  EXPECT_EQ(it->gameplayStages[1].gameplayStageData[0].stageTypeName, "SewWoundGameplayStage");
-  EXPECT_EQ(it->levelTemplate.characterData.operationPosition, OperationPosition::Chest);
-  ASSERT_TRUE(it->levelTemplate.gameplays[1].wound.has_value());
-  EXPECT_EQ(it->levelTemplate.gameplays[1].wound->bodyPart, content::BodyPart::LeftLeg);
-  EXPECT_TRUE(it->levelTemplate.gameplays[1].wound->isOpenStart);
+  const content::LevelDefinition* level = FindLevel(c, 57);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->file, "levels/level_057.json");
+  ASSERT_EQ(level->gameplayStages.size(), 2u);
+  EXPECT_EQ(level->gameplayStages[1].gameplayStageData[0].stageTypeName, "SewWoundGameplayStage");
+  EXPECT_EQ(level->levelTemplate.characterData.operationPosition, OperationPosition::Chest);
+  ASSERT_TRUE(level->levelTemplate.gameplays[1].wound.has_value());
+  EXPECT_EQ(level->levelTemplate.gameplays[1].wound->bodyPart, content::BodyPart::LeftLeg);
+  EXPECT_TRUE(level->levelTemplate.gameplays[1].wound->isOpenStart);
 }
 
 struct BadCase
@@ -251,10 +257,9 @@ TEST_F(ContentLoaderTest, TheFirstLevelsOfThePlayOrderUseOnlyTheStagesOfThisIssu
                                       "TransplantStage"};
   for (int id : {55, 57, 60})
   {
-    const auto it =
-        std::find_if(c.levels.begin(), c.levels.end(), [id](const auto& l) { return l.ID == id; });
-    ASSERT_NE(it, c.levels.end()) << id;
-    for (const auto& gameplay : it->gameplayStages)
+    const content::LevelDefinition* level = FindLevel(c, id);
+    ASSERT_NE(level, nullptr) << id;
+    for (const auto& gameplay : level->gameplayStages)
       for (const auto& stage : gameplay.gameplayStageData)
         EXPECT_TRUE(allowed.count(stage.stageTypeName)) << id << ": " << stage.stageTypeName;
   }
@@ -281,16 +286,15 @@ TEST_F(ContentLoaderTest, TheFirstLevelsOfThePlayOrderSewWithTheNeedleAndWithSta
   std::set<int> stapled, needled;
   for (int id : {55, 57, 60, 56, 61, 62})
   {
-    const auto it =
-        std::find_if(c.levels.begin(), c.levels.end(), [id](const auto& l) { return l.ID == id; });
-    ASSERT_NE(it, c.levels.end()) << id;
+    const content::LevelDefinition* level = FindLevel(c, id);
+    ASSERT_NE(level, nullptr) << id;
     bool sews = false;
-    for (const auto& gameplay : it->gameplayStages)
+    for (const auto& gameplay : level->gameplayStages)
       for (const auto& stage : gameplay.gameplayStageData)
         sews = sews || stage.stageTypeName == "SewWoundGameplayStage";
     if (!sews)
       continue;
-    (it->levelTemplate.sewWoundType == SewWoundType::StapleTypeStitch ? stapled : needled)
+    (level->levelTemplate.sewWoundType == SewWoundType::StapleTypeStitch ? stapled : needled)
         .insert(id);
   }
   EXPECT_EQ(stapled, (std::set<int>{60, 62}));

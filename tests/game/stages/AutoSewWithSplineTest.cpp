@@ -1,7 +1,7 @@
 #include "game/stages/AutoSewWithSpline.h"
 
 #include "engine/input/Input.h"
-#include "game/stages/StageTestScene.h"
+#include "game/stages/SewWoundFixture.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/SplineUpdater.h"
 #include "platform/spline/TubeGenerator.h"
@@ -13,19 +13,13 @@ namespace
 using engine::Vec2;
 using engine::Vec3;
 
-class AutoSewWithSplineTest : public ::testing::Test
+class AutoSewWithSplineTest : public stage_test::SewWoundFixture
 {
 protected:
   void Build(stage_test::StageSceneOptions options = {})
   {
-    options.wound.isOpenStart = true;
-    options.sewWoundType = 0;
-    world.reset(); // one scene at a time: the input layer answers for the newest
-    world = std::make_unique<stage_test::StageScene>(std::move(options));
-    stage = world->sewWound;
+    BuildScene(std::move(options), 0);
     sew = stage->autoSewWithSpline.Get();
-    connections += stage->OnStageFinished.Subscribe([this](BaseGameplayStage&) { ++finished; });
-    connections += stage->OnProgressChanged.Subscribe([this](float p) { progress.push_back(p); });
   }
   // Prepares and starts the stage, then waits until the yarn lies along the wound and the
   // needle has arrived, as a player would before touching.
@@ -68,12 +62,7 @@ protected:
     world->PlayTouches();
   }
 
-  std::unique_ptr<stage_test::StageScene> world;
-  SewWoundGameplayStage* stage = nullptr;
   AutoSewWithSpline* sew = nullptr;
-  engine::Connections connections;
-  int finished = 0;
-  std::vector<float> progress;
 };
 
 TEST_F(AutoSewWithSplineTest, DraggingTheNeedleOnClosesTheWoundAndFinishesOnce)

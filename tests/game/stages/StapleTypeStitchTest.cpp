@@ -1,7 +1,7 @@
 #include "game/stages/StapleTypeStitch.h"
 
 #include "engine/physics/Physics.h"
-#include "game/stages/StageTestScene.h"
+#include "game/stages/SewWoundFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,19 +12,13 @@ namespace
 using engine::Vec2;
 using engine::Vec3;
 
-class StapleTypeStitchTest : public ::testing::Test
+class StapleTypeStitchTest : public stage_test::SewWoundFixture
 {
 protected:
   void Build(stage_test::StageSceneOptions options = {})
   {
-    options.wound.isOpenStart = true;
-    options.sewWoundType = 1;
-    world.reset(); // one scene at a time: the input layer answers for the newest
-    world = std::make_unique<stage_test::StageScene>(std::move(options));
-    stage = world->sewWound;
+    BuildScene(std::move(options), 1);
     staple = stage->stapleTypeStitch.Get();
-    connections += stage->OnStageFinished.Subscribe([this](BaseGameplayStage&) { ++finished; });
-    connections += stage->OnProgressChanged.Subscribe([this](float p) { progress.push_back(p); });
   }
   // Starts the stage and waits for the general blend shape to close, as a player waits for the
   // wound to settle.
@@ -63,12 +57,7 @@ protected:
     return {hit.point.x, hit.point.z};
   }
 
-  std::unique_ptr<stage_test::StageScene> world;
-  SewWoundGameplayStage* stage = nullptr;
   StapleTypeStitch* staple = nullptr;
-  engine::Connections connections;
-  int finished = 0;
-  std::vector<float> progress;
 };
 
 TEST_F(StapleTypeStitchTest, StaplesAcrossTheWoundCloseItAndFinishOnce)
