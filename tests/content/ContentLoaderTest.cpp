@@ -105,6 +105,7 @@ struct BadCase
   const char* from;
   const char* to;
   const char* field;
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContentLoaderBadTest : public ContentLoaderTest, public ::testing::WithParamInterface<BadCase>
