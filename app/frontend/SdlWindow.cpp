@@ -1,0 +1,438 @@
+// The desktop window: SDL2 with an OpenGL 3.3 core context, the scene drawn by GlRenderer and
+// the UI by UiPainter through Dear ImGui. Registers itself as the program's window at start-up.
+
+#include "app/DataDir.h"
+#include "app/frontend/FrameTimes.h"
+#include "app/frontend/FrameTouchSource.h"
+#include "app/frontend/GlRenderer.h"
+#include "app/frontend/Screenshot.h"
+#include "app/frontend/UiPainter.h"
+#include "app/frontend/UrlOpener.h"
+#include "app/frontend/Viewport.h"
+#include "app/frontend/Window.h"
+#include "app/frontend/WindowBot.h"
+#include "content/GameSceneBuilder.h"
+#include "engine/input/Input.h"
+#include "engine/input/PointerTouchSource.h"
+#include "engine/input/ScriptedTouchSource.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameState.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <algorithm>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <imgui.h>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace app
+{
+namespace
+{
+// Frames are paced to the engine's fixed step when the display does not pace them itself.
+constexpr double kFramePeriod = 1.0 / 60.0;
+// Letterbox bars and the game area before any camera draws.
+constexpr engine::Vec4 kBarColor{0.06f, 0.07f, 0.09f, 1.0f};
+constexpr engine::Vec4 kEmptyScreen{0.10f, 0.12f, 0.15f, 1.0f};
+// Names the frame-time file of a measuring run.
+constexpr const char* kFrameTimesVariable = "STITCHWORKS_FRAME_TIMES";
+
+std::string StateLabel(const content::GameScene& game)
+{
+  const GameManager* manager = game.gameManager.Get();
+  return manager ? std::string(ToString(manager->CurrentGameState())) : std::string("None");
+}
+
+gl::PixelRect ToPixels(const Viewport& viewport, int drawableHeight)
+{
+  gl::PixelRect r;
+  r.x = static_cast<int>(std::lround(viewport.origin().x));
+  r.width = std::max(1, static_cast<int>(std::lround(viewport.size().x)));
+  r.height = std::max(1, static_cast<int>(std::lround(viewport.size().y)));
+  r.y = drawableHeight - static_cast<int>(std::lround(viewport.origin().y)) - r.height;
+  return r;
+}
+
+std::filesystem::path KeyScreenshotPath(const std::filesystem::path& dataDir, long frame)
+{
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return dataDir / "screenshots" /
+         ("stitchworks-" + std::string(stamp) + "-" + std::to_string(frame) + ".png");
+}
+
+// SDL, the GL context, ImGui and the renderer, released in the reverse order of creation.
+class Window
+{
+public:
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window()
+  {
+    _renderer.reset();
+    if (_imguiGl)
+      ImGui_ImplOpenGL3_Shutdown();
+    if (_imguiSdl)
+      ImGui_ImplSDL2_Shutdown();
+    if (ImGui::GetCurrentContext())
+      ImGui::DestroyContext();
+    if (_context)
+      SDL_GL_DeleteContext(_context);
+    if (_window)
+      SDL_DestroyWindow(_window);
+    if (_sdl)
+      SDL_Quit();
+  }
+
+  bool Open(engine::Vec2 screenSize, std::ostream& err)
+  {
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+      return Fail(err, std::string("cannot start SDL video: ") + SDL_GetError());
+    _sdl = true;
+
+    SDL_Rect usable{};
+    engine::Vec2 desktop(0.0f);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      desktop = engine::Vec2(static_cast<float>(usable.w), static_cast<float>(usable.h));
+    const engine::Vec2 size = InitialWindowSize(screenSize, desktop);
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Smooth edges where the driver offers multisampling; a plain buffer otherwise.
+    for (int samples : {4, 0})
+    {
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+      _window = SDL_CreateWindow("stitchworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 static_cast<int>(size.x), static_cast<int>(size.y), flags);
+      if (_window)
+        _context = SDL_GL_CreateContext(_window);
+      if (_context)
+        break;
+      if (_window)
+        SDL_DestroyWindow(_window);
+      _window = nullptr;
+    }
+    if (!_window || !_context)
+      return Fail(err, std::string("cannot open an OpenGL 3.3 core window: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(_window, _context);
+    SDL_GL_SetSwapInterval(1);
+
+    glewExperimental = GL_TRUE;
+    const GLenum glew = glewInit();
+    // GLEW asks for the extension string the old way, which a core context answers with an error.
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    if (glew != GLEW_OK)
+      return Fail(err, std::string("cannot load OpenGL: ") +
+                           reinterpret_cast<const char*>(glewGetErrorString(glew)));
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    painter.LoadFonts(io, err);
+    _imguiSdl = ImGui_ImplSDL2_InitForOpenGL(_window, _context);
+    _imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!_imguiSdl || !_imguiGl)
+      return Fail(err, "cannot start Dear ImGui's SDL2 and OpenGL 3 back ends");
+
+    _renderer = std::make_unique<gl::GlRenderer>();
+    std::string error;
+    if (!_renderer->Init(error))
+      return Fail(err, error);
+    return true;
+  }
+
+  SDL_Window* sdl() const { return _window; }
+  gl::GlRenderer& renderer() { return *_renderer; }
+  UiPainter painter;
+
+private:
+  static bool Fail(std::ostream& err, const std::string& why)
+  {
+    err << "stitchworks play: " << why << "\n";
+    return false;
+  }
+
+  bool _sdl = false;
+  SDL_Window* _window = nullptr;
+  SDL_GLContext _context = nullptr;
+  bool _imguiSdl = false;
+  bool _imguiGl = false;
+  std::unique_ptr<gl::GlRenderer> _renderer;
+};
+
+// The mouse as finger 0 of the engine's pointer source.
+class MouseFinger
+{
+public:
+  explicit MouseFinger(engine::PointerTouchSource& source) : _source(&source) {}
+
+  void Handle(const SDL_Event& e, const Viewport& viewport)
+  {
+    switch (e.type)
+    {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT)
+        return;
+      _position = Point(e.button.x, e.button.y);
+      // A press on the bars beside the game area is no touch.
+      if (!viewport.Contains(_position))
+        return;
+      _down = true;
+      _source->SetPointer(true, viewport.WindowToScreenClamped(_position));
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT || !_down)
+        return;
+      _position = Point(e.button.x, e.button.y);
+      _down = false;
+      _source->SetPointer(false, viewport.WindowToScreenClamped(_position));
+      return;
+    case SDL_MOUSEMOTION:
+      _position = Point(e.motion.x, e.motion.y);
+      if (_down)
+        _source->SetPointer(true, viewport.WindowToScreenClamped(_position));
+      return;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _down)
+      {
+        _down = false;
+        _source->Cancel();
+      }
+      return;
+    default:
+      return;
+    }
+  }
+
+  // Once per frame: a finger held still still reports where it is.
+  void Hold(const Viewport& viewport)
+  {
+    if (_down)
+      _source->SetPointer(true, viewport.WindowToScreenClamped(_position));
+  }
+
+private:
+  static engine::Vec2 Point(int x, int y)
+  {
+    return {static_cast<float>(x), static_cast<float>(y)};
+  }
+
+  engine::PointerTouchSource* _source;
+  engine::Vec2 _position{0.0f};
+  bool _down = false;
+};
+
+WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostream& err)
+{
+  content::GameSceneSettings settings;
+  settings.contentDir = ResolveContentDir(options);
+  settings.dataDir = ResolveDataDir(options);
+  settings.seed = options.seed;
+  content::GameScene game = content::BuildGameScene(settings);
+  if (!game.ok())
+  {
+    for (const auto& e : game.errors)
+      err << "stitchworks: content: " << e.ToString() << "\n";
+    err << "stitchworks: the content has " << game.errors.size()
+        << " problem(s); fix them or run `stitchworks validate`\n";
+    return {true, 1};
+  }
+  engine::Scene& scene = *game.scene;
+  const engine::Vec2 screenSize = scene.System<engine::Screen>().size();
+
+  Window window;
+  if (!window.Open(screenSize, err))
+    return {false, 1};
+
+  scene.System<engine::ui::UISystem>().SetScreenSize(screenSize);
+  scene.System<engine::Input>().screenSize = screenSize;
+  std::unique_ptr<WindowBot> bot;
+  engine::ScriptedTouchSource* script = nullptr;
+  std::unique_ptr<MouseFinger> mouse;
+  if (options.bot)
+  {
+    script = &InstallFrameTouchSource<engine::ScriptedTouchSource>(scene);
+    bot = MakeWindowBot(options, out, err);
+    if (!bot)
+      err << "stitchworks play: the autoplay bot cannot play levels in this build yet; the game "
+             "runs without input\n";
+  }
+  else
+  {
+    mouse = std::make_unique<MouseFinger>(
+        InstallFrameTouchSource<engine::PointerTouchSource>(scene));
+  }
+
+  auto stateLine = game.gameManager->OnGameStateChanged.Subscribe(
+      [&](GameState oldState, GameState newState)
+      {
+        out << "frame " << scene.time().frameCount() << ": state " << ToString(oldState) << " -> "
+            << ToString(newState) << std::endl;
+      });
+
+  long lastShotFrame = -1;
+  for (const Screenshot& shot : options.screenshots)
+    lastShotFrame = std::max(lastShotFrame, shot.frame);
+  const char* frameTimesPath = std::getenv(kFrameTimesVariable);
+  FrameTimes frameTimes;
+  UrlOpener opener;
+  const std::filesystem::path dataDir = ResolveDataDir(options);
+  int failures = 0;
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline = Clock::now();
+  bool running = true;
+  for (long frame = 0; running; ++frame)
+  {
+    const Clock::time_point frameStart = Clock::now();
+    int windowWidth = 1, windowHeight = 1, drawableWidth = 1, drawableHeight = 1;
+    SDL_GetWindowSize(window.sdl(), &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(window.sdl(), &drawableWidth, &drawableHeight);
+    const Viewport pointerView(
+        {static_cast<float>(windowWidth), static_cast<float>(windowHeight)}, screenSize);
+    const Viewport pixelView(
+        {static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)}, screenSize);
+
+    bool keyShot = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+    {
+      if (e.type == SDL_QUIT ||
+          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+        running = false;
+      else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE)
+        running = false;
+      else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12)
+        keyShot = true;
+      if (mouse)
+        mouse->Handle(e, pointerView);
+    }
+    if (mouse)
+      mouse->Hold(pointerView);
+
+    // Frame 0 shows the scene as built; every later frame is one fixed step further.
+    if (frame > 0)
+    {
+      if (bot)
+        bot->BeforeStep(game, *script);
+      scene.Step();
+    }
+    for (const std::string& url : scene.application().TakeOpenedUrls())
+    {
+      std::string error;
+      if (opener.Open(url, error))
+        out << "stitchworks play: opening " << url << std::endl;
+      else
+        err << "stitchworks play: " << error << "\n";
+    }
+    opener.Reap();
+
+    const gl::PixelRect area = ToPixels(pixelView, drawableHeight);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    window.renderer().Render(scene, area, kEmptyScreen);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    window.painter.Paint(scene.System<engine::ui::UISystem>(), *ImGui::GetBackgroundDrawList(),
+                         pointerView);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    for (const Screenshot& shot : options.screenshots)
+    {
+      if (shot.frame != frame)
+        continue;
+      std::string error;
+      if (gl::WriteScreenshot(area, shot.path, error))
+        out << "stitchworks play: frame " << frame << " written to " << shot.path.string()
+            << std::endl;
+      else
+      {
+        err << "stitchworks play: " << error << "\n";
+        ++failures;
+      }
+    }
+    if (keyShot)
+    {
+      const std::filesystem::path path = KeyScreenshotPath(dataDir, frame);
+      std::string error;
+      if (gl::WriteScreenshot(area, path, error))
+        out << "stitchworks play: screenshot written to " << path.string() << std::endl;
+      else
+        err << "stitchworks play: " << error << "\n";
+    }
+
+    SDL_GL_SwapWindow(window.sdl());
+    const Clock::time_point frameEnd = Clock::now();
+    if (frameTimesPath)
+      frameTimes.Add(StateLabel(game),
+                     std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+
+    // A scripted run ends once it has written its screenshots and its bot (if any) is done.
+    const bool shotsDone = frame >= lastShotFrame;
+    if (bot && bot->IsDone() && shotsDone)
+      running = false;
+    if (!bot && !options.screenshots.empty() && shotsDone)
+      running = false;
+
+    deadline += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(kFramePeriod));
+    const Clock::time_point now = Clock::now();
+    if (deadline > now)
+      SDL_Delay(static_cast<Uint32>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+    else if (now - deadline > std::chrono::duration<double>(kFramePeriod))
+      deadline = now;
+  }
+
+  if (frameTimesPath)
+  {
+    frameTimes.WriteSummary(out);
+    std::string error;
+    if (!frameTimes.WriteFile(frameTimesPath, error))
+    {
+      err << "stitchworks play: " << error << "\n";
+      ++failures;
+    }
+  }
+  int exitCode = failures > 0 ? 1 : 0;
+  if (bot && bot->ExitCode() != 0)
+    exitCode = bot->ExitCode();
+  return {true, exitCode};
+}
+
+struct Registration
+{
+  Registration() { RegisterWindow(&RunSdlWindow); }
+};
+[[maybe_unused]] const Registration kRegistration;
+
+} // namespace
+} // namespace app
