@@ -1,8 +1,11 @@
 #include "app/Autoplay.h"
 
+#include "app/AutoplayBot.h"
 #include "app/DataDir.h"
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedTouchSource.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
 
@@ -14,6 +17,9 @@ namespace
 {
 // Start-up (loading wait included) must reach the menu within this many frames.
 constexpr long kStartupFrameBudget = 60L * 60L;
+// A level (menu, camera flights, every stage, the claim) must finish within this many frames
+// unless --max-frames says otherwise: ten minutes of play.
+constexpr long kLevelFrameBudget = 60L * 60L * 10L;
 } // namespace
 
 int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
@@ -33,12 +39,9 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
   }
 
   engine::Scene& scene = *game.scene;
-  auto stateLine = game.gameManager->OnGameStateChanged.Subscribe(
-      [&](GameState oldState, GameState newState)
-      {
-        out << "frame " << scene.time().frameCount() << ": state " << ToString(oldState) << " -> "
-            << ToString(newState) << std::endl;
-      });
+  auto& touches = scene.System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+  AutoplayBot bot(game, touches, out, options.levels);
+  const long levelBudget = options.maxFrames > 0 ? options.maxFrames : kLevelFrameBudget;
 
   long frames = 0;
   while (game.gameManager->CurrentGameState() != GameState::Menu)
@@ -49,16 +52,39 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
           << " frames (state " << ToString(game.gameManager->CurrentGameState()) << ")\n";
       return 1;
     }
+    bot.Frame();
     scene.Step();
     ++frames;
   }
 
-  if (options.levels > 0)
+  long menuFrames = 0;
+  while (!bot.Done())
   {
-    err << "stitchworks autoplay: playing levels is not available yet; only --levels 0 runs\n";
-    return 1;
+    if (!bot.Blocker().empty())
+    {
+      err << "stitchworks autoplay: " << bot.Where() << " did not finish: " << bot.Blocker()
+          << "\n";
+      return 1;
+    }
+    if (bot.LevelFrames() >= levelBudget)
+    {
+      err << "stitchworks autoplay: " << bot.Where() << " did not finish within " << levelBudget
+          << " frames\n";
+      return 1;
+    }
+    bot.Frame();
+    scene.Step();
+    ++frames;
+    menuFrames = bot.LevelFrames() == 0 ? menuFrames + 1 : 0;
+    if (menuFrames > kStartupFrameBudget)
+    {
+      err << "stitchworks autoplay: " << bot.Where() << " never started within "
+          << kStartupFrameBudget << " frames in the menu\n";
+      return 1;
+    }
   }
-  out << "autoplay: reached Menu after " << frames << " frames; 0 levels played" << std::endl;
+  out << "autoplay: " << bot.LevelsFinished() << " level(s) finished in " << frames << " frames"
+      << std::endl;
   return 0;
 }
 

@@ -1,11 +1,14 @@
 #include "content/ContentLoader.h"
 
+#include "content/JsonFields.h"
+#include "content/PatientBuilder.h"
+#include "content/PatientContent.h"
 #include "engine/math/Color.h"
-#include "engine/storage/Json.h"
 #include "game/core/StageTypeNames.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -14,212 +17,10 @@
 
 namespace content
 {
-namespace
+namespace detail
 {
-using Value = engine::Json::Value;
-
-std::string Describe(const Value& v)
-{
-  switch (v.type())
-  {
-  case Value::value_t::null:
-    return "null";
-  case Value::value_t::object:
-    return "an object";
-  case Value::value_t::array:
-    return "an array";
-  case Value::value_t::string:
-    return "a string";
-  case Value::value_t::boolean:
-    return "a boolean";
-  case Value::value_t::number_integer:
-  case Value::value_t::number_unsigned:
-    return "an integer";
-  case Value::value_t::number_float:
-    return "a number";
-  default:
-    return "something else";
-  }
-}
-
-// Error collection for one file.
-struct FileContext
-{
-  std::string file;
-  std::vector<ContentError>& errors;
-  void Error(const std::string& field, const std::string& message)
-  {
-    errors.push_back({file, field, message});
-  }
-};
-
-std::string Join(const std::string& path, const std::string& key)
-{
-  return path.empty() ? key : path + "." + key;
-}
-
-// The members of one JSON object: typed reads by key, and at the end a report of keys nobody
-// asked for (a misspelt field name would otherwise be silently ignored).
-class Fields
-{
-public:
-  Fields(const Value& value, std::string path, FileContext& context)
-      : _value(value), _path(std::move(path)), _context(context)
-  {
-    _valid = value.is_object();
-    if (!_valid)
-      _context.Error(_path, "expected an object, found " + Describe(value));
-  }
-  ~Fields()
-  {
-    if (!_valid)
-      return;
-    for (const auto& item : _value.items())
-      if (!_used.count(item.key()))
-        _context.Error(Join(_path, item.key()), "unknown field");
-  }
-  Fields(const Fields&) = delete;
-  Fields& operator=(const Fields&) = delete;
-
-  bool valid() const { return _valid; }
-  std::string Path(const char* key) const { return Join(_path, key); }
-  void Error(const char* key, const std::string& message) { _context.Error(Path(key), message); }
-  FileContext& context() { return _context; }
-
-  // The member, or null (with an error when required).
-  const Value* Find(const char* key, bool required)
-  {
-    if (!_valid)
-      return nullptr;
-    _used.insert(key);
-    const auto it = _value.find(key);
-    if (it == _value.end())
-    {
-      if (required)
-        Error(key, "missing");
-      return nullptr;
-    }
-    return &*it;
-  }
-
-  bool Int(const char* key, int& out, bool required = true)
-  {
-    const Value* v = Find(key, required);
-    if (!v)
-      return false;
-    if (!v->is_number_integer())
-      return Wrong(key, "an integer", *v);
-    const auto n = v->get<int64_t>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-    {
-      Error(key, "out of the 32-bit integer range");
-      return false;
-    }
-    out = static_cast<int>(n);
-    return true;
-  }
-  bool Float(const char* key, float& out, bool required = true)
-  {
-    const Value* v = Find(key, required);
-    if (!v)
-      return false;
-    if (!v->is_number())
-      return Wrong(key, "a number", *v);
-    out = v->get<float>();
-    return true;
-  }
-  bool Bool(const char* key, bool& out, bool required = true)
-  {
-    const Value* v = Find(key, required);
-    if (!v)
-      return false;
-    if (!v->is_boolean())
-      return Wrong(key, "true or false", *v);
-    out = v->get<bool>();
-    return true;
-  }
-  bool String(const char* key, std::string& out, bool required = true)
-  {
-    const Value* v = Find(key, required);
-    if (!v)
-      return false;
-    if (!v->is_string())
-      return Wrong(key, "a string", *v);
-    out = v->get<std::string>();
-    return true;
-  }
-  bool Strings(const char* key, std::vector<std::string>& out, bool required = true)
-  {
-    const Value* v = Find(key, required);
-    if (!v)
-      return false;
-    if (!v->is_array())
-      return Wrong(key, "an array of strings", *v);
-    std::vector<std::string> items;
-    for (size_t i = 0; i < v->size(); ++i)
-    {
-      if (!(*v)[i].is_string())
-      {
-        _context.Error(Path(key) + "[" + std::to_string(i) + "]",
-                       "expected a string, found " + Describe((*v)[i]));
-        return false;
-      }
-      items.push_back((*v)[i].get<std::string>());
-    }
-    out = std::move(items);
-    return true;
-  }
-  template <int N> bool Vector(const char* key, glm::vec<N, float>& out, bool required = true)
-  {
-    const Value* v = Find(key, required);
-    if (!v)
-      return false;
-    const bool shaped =
-        v->is_array() && v->size() == static_cast<size_t>(N) &&
-        std::all_of(v->begin(), v->end(), [](const Value& e) { return e.is_number(); });
-    if (!shaped)
-      return Wrong(key, ("an array of " + std::to_string(N) + " numbers").c_str(), *v);
-    for (int i = 0; i < N; ++i)
-      out[i] = (*v)[static_cast<size_t>(i)].get<float>();
-    return true;
-  }
-  // A string naming one of `names`; the result is its index.
-  template <size_t N>
-  bool Name(const char* key, const std::array<const char*, N>& names, int& out,
-            bool required = true)
-  {
-    std::string text;
-    if (!String(key, text, required))
-      return false;
-    for (size_t i = 0; i < N; ++i)
-      if (text == names[i])
-      {
-        out = static_cast<int>(i);
-        return true;
-      }
-    std::string list;
-    for (const char* name : names)
-      list += (list.empty() ? "" : ", ") + std::string(name);
-    Error(key, "\"" + text + "\" is not one of " + list);
-    return false;
-  }
-
-private:
-  bool Wrong(const char* key, const char* expected, const Value& found)
-  {
-    Error(key, std::string("expected ") + expected + ", found " + Describe(found));
-    return false;
-  }
-
-  const Value& _value;
-  std::string _path;
-  FileContext& _context;
-  std::set<std::string> _used;
-  bool _valid = false;
-};
-
 std::optional<Value> ReadJsonFile(const std::filesystem::path& dir, const std::string& file,
-                                  std::vector<ContentError>& errors, bool required = true)
+                                  std::vector<ContentError>& errors, bool required)
 {
   const auto path = dir / file;
   std::error_code ec;
@@ -243,6 +44,12 @@ std::optional<Value> ReadJsonFile(const std::filesystem::path& dir, const std::s
     errors.push_back({file, "", error});
   return value;
 }
+
+} // namespace detail
+
+namespace
+{
+using namespace detail;
 
 void ReadGameData(Fields& f, GameDataDefinition& d)
 {
@@ -302,6 +109,10 @@ void ReadGameFile(Content& out)
     f.Vector("anglesAtHospitalRoom", d.anglesAtHospitalRoom);
     f.Vector("positionAtOperationRoom", d.positionAtOperationRoom);
     f.Vector("anglesAtOperationRoom", d.anglesAtOperationRoom);
+    f.FloatIn("fieldOfView", d.fieldOfView, 1.0f, 179.0f);
+    f.FloatAbove("nearClipPlane", d.nearClipPlane, 0.0f);
+    if (f.Float("farClipPlane", d.farClipPlane) && !(d.farClipPlane > d.nearClipPlane))
+      f.Error("farClipPlane", "must be beyond nearClipPlane");
   }
   if (const Value* v = root.Find("materials", true))
   {
@@ -346,6 +157,33 @@ constexpr std::array<const char*, 5> kHeads{"Head1", "Head2", "Head3", "Head4", 
 constexpr std::array<const char*, 6> kPositions{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Extra"};
 
+constexpr std::array<const char*, 6> kBodyParts{"RightArm", "LeftArm", "RightLeg",
+                                                "LeftLeg",  "Chest",   "Belly"};
+
+WoundDefinition ReadWound(Fields& f)
+{
+  WoundDefinition w;
+  if (f.String("name", w.name, false) && w.name.empty())
+    f.Error("name", "must not be empty");
+  int part = 0;
+  if (f.Name("bodyPart", kBodyParts, part))
+    w.bodyPart = static_cast<BodyPart>(part);
+  f.FloatIn("along", w.along, 0.0f, 1.0f);
+  f.FloatIn("across", w.across, -0.3f, 0.3f, false);
+  f.FloatIn("angle", w.angle, -90.0f, 90.0f, false);
+  f.FloatIn("length", w.length, 0.02f, 0.6f);
+  f.IntIn("fragmentCount", w.fragmentCount, 1, 32);
+  f.FloatIn("closedOffset", w.closedOffset, 0.0f, 0.05f);
+  if (f.FloatIn("openedOffset", w.openedOffset, 0.0f, 0.1f) && !(w.openedOffset > w.closedOffset))
+    f.Error("openedOffset", "must be above closedOffset");
+  f.FloatIn("depth", w.depth, 0.0f, 0.05f);
+  f.IntIn("rowsPerFragment", w.rowsPerFragment, 1, 16);
+  f.FloatIn("maxWeight", w.maxWeight, 1.0f, 100.0f);
+  f.Bool("isOpenStart", w.isOpenStart, false);
+  f.FloatIn("moveAreaSize", w.moveAreaSize, 0.1f, 4.0f);
+  return w;
+}
+
 void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
 {
   f.String("name", t.name);
@@ -379,10 +217,8 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
     if (const Value* w = gf.Find("wound", false))
     {
       Fields wf(*w, gf.Path("wound"), f.context());
-      WoundDefinition wound;
-      wf.String("name", wound.name, false);
-      wf.Vector("position", wound.position);
-      gameplay.wound = wound;
+      if (wf.valid())
+        gameplay.wound = ReadWound(wf);
     }
     gf.Int("syringeDirection", gameplay.syringeDirection, false);
     t.gameplays.push_back(std::move(gameplay));
@@ -449,7 +285,132 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
     return std::nullopt;
   return level;
 }
+
+// The layers the scene objects are put on, by the names the stage settings use.
+constexpr std::array<const char*, 3> kRequiredLayers{"Character", "MoveArea", "Wound"};
+
+void ReadStageFiles(Content& out)
+{
+  StageSettingsLoad load = LoadStageSettings(out.dir);
+  for (const StageSettingsError& e : load.errors)
+    out.errors.push_back({e.file, e.field, e.message});
+  for (const char* layer : kRequiredLayers)
+    if (load.ok() && load.settings.Layer(layer) < 0)
+      out.errors.push_back(
+          {"stages/layers.json", layer, "missing: the patient and wound objects are put on it"});
+  out.stageSettings = std::move(load.settings);
+}
+
+bool UsesStage(const LevelGameplayStage& gameplay, std::string_view name)
+{
+  return std::any_of(gameplay.gameplayStageData.begin(), gameplay.gameplayStageData.end(),
+                     [name](const LevelGameplayStageData& s) { return s.stageTypeName == name; });
+}
+
+// Checks a level against what it refers to elsewhere: its skin, the wounds its stages need,
+// and that every wound fits on its body part of that patient.
+void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
+{
+  auto error = [&](const std::string& field, const std::string& message) {
+    content.errors.push_back({level.file, field, message});
+  };
+  const LevelTemplateDefinition& t = level.levelTemplate;
+  if (!content.patient.skinMaterials.empty() &&
+      !content.patient.FindSkin(t.characterData.skinMaterial))
+  {
+    std::string names;
+    for (const auto& skin : content.patient.skinMaterials)
+      names += (names.empty() ? "" : ", ") + skin.name;
+    error("levelTemplate.characterData.skinMaterial",
+          "\"" + t.characterData.skinMaterial + "\" is not a skin of patient.json (" + names + ")");
+  }
+  const BodyLayout layout = ComputeBodyLayout(content.patient.Model(t.characterData.gender).body);
+  for (size_t g = 0; g < t.gameplays.size() && g < level.gameplayStages.size(); ++g)
+  {
+    const std::string path = "levelTemplate.gameplays[" + std::to_string(g) + "].wound";
+    const LevelGameplayStage& stages = level.gameplayStages[g];
+    const auto& wound = t.gameplays[g].wound;
+    const bool lance = UsesStage(stages, "LanceCutGameplayStage");
+    const bool sew = UsesStage(stages, "SewWoundGameplayStage");
+    if (!wound)
+    {
+      if (lance || sew)
+        error("levelTemplate.gameplays[" + std::to_string(g) + "]",
+              std::string("has no wound, but gameplayStages[") + std::to_string(g) + "] uses " +
+                  (lance ? "LanceCutGameplayStage" : "SewWoundGameplayStage"));
+      continue;
+    }
+    // The first of the two stages decides how the wound must start: closed for the lance,
+    // open for the needle.
+    for (const auto& stage : stages.gameplayStageData)
+    {
+      if (stage.stageTypeName == "LanceCutGameplayStage")
+      {
+        if (wound->isOpenStart)
+          error(path + ".isOpenStart",
+                "must be false: the gameplay opens the wound with the lance");
+        break;
+      }
+      if (stage.stageTypeName == "SewWoundGameplayStage")
+      {
+        if (!wound->isOpenStart)
+          error(path + ".isOpenStart",
+                "must be true: the gameplay sews the wound without opening it first");
+        break;
+      }
+    }
+    const bool limb = wound->bodyPart != BodyPart::Chest && wound->bodyPart != BodyPart::Belly;
+    const float radians = wound->angle * engine::math::kDeg2Rad;
+    // Half the wound's extent along the part and across it (limbs turn little, so their
+    // wounds count at full length along).
+    const float halfAlong = wound->length * 0.5f * (limb ? 1.0f : std::abs(std::cos(radians)));
+    const float halfAcross = limb ? 0.0f : wound->length * 0.5f * std::abs(std::sin(radians));
+    const float partLength = BodyPartLength(layout, wound->bodyPart);
+    const float halfShare = partLength > 0.0f ? halfAlong / partLength : 1.0f;
+    if (wound->along - halfShare < 0.0f || wound->along + halfShare > 1.0f)
+      error(path + ".along", "the wound (length " + Fields::Number(wound->length) +
+                                 ") runs off the " + ToString(wound->bodyPart) + ", which is " +
+                                 Fields::Number(partLength) + " long; along must lie between " +
+                                 Fields::Number(halfShare) + " and " +
+                                 Fields::Number(1.0f - halfShare));
+    const SkinPoint skin = SkinPointOf(layout, wound->bodyPart, wound->along, 0.0f);
+    const float sideRoom = limb ? skin.halfWidth * 0.5f : skin.halfWidth - 0.02f;
+    if (std::abs(wound->across) + halfAcross > sideRoom)
+      error(path + ".across", "puts the wound off the top of the " +
+                                  std::string(ToString(wound->bodyPart)) + " (at most " +
+                                  Fields::Number(sideRoom) +
+                                  " either way, the wound's own width included)");
+    if (limb && std::abs(wound->angle) > 30.0f)
+      error(path + ".angle", "a wound on a limb may turn at most 30 degrees from its axis");
+  }
+}
+
+// The table must carry the longest patient.
+void CheckRoomAgainstPatient(Content& content)
+{
+  const float longest =
+      std::max(content.patient.male.body.height, content.patient.female.body.height);
+  if (content.rooms.operatingRoom.table.topSize.z < longest)
+    content.errors.push_back(
+        {"room.json", "operatingRoom.table.topSize",
+         "the table (" + Fields::Number(content.rooms.operatingRoom.table.topSize.z) +
+             " long) is shorter than the tallest patient (" + Fields::Number(longest) + ")"});
+}
 } // namespace
+
+const char* ToString(BodyPart part)
+{
+  const auto index = static_cast<size_t>(part);
+  return index < kBodyParts.size() ? kBodyParts[index] : "?";
+}
+
+const SkinDefinition* PatientDefinition::FindSkin(const std::string& name) const
+{
+  for (const auto& skin : skinMaterials)
+    if (skin.name == name)
+      return &skin;
+  return nullptr;
+}
 
 std::string ContentError::ToString() const
 {
@@ -476,6 +437,9 @@ Content LoadContent(const std::filesystem::path& dir)
   }
   ReadGameFile(content);
   ReadHospitalFile(content);
+  ReadPatientFile(content);
+  ReadRoomFile(content);
+  ReadStageFiles(content);
 
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "levels", ec))
@@ -505,6 +469,12 @@ Content LoadContent(const std::filesystem::path& dir)
     claim(level);
   if (content.testLevel)
     claim(*content.testLevel);
+
+  for (const auto& level : content.levels)
+    CheckLevelAgainstPatient(content, level);
+  if (content.testLevel)
+    CheckLevelAgainstPatient(content, *content.testLevel);
+  CheckRoomAgainstPatient(content);
 
   if (content.gameData.unitStageIcons.size() < content.hospital.floors.size())
     content.errors.push_back({"game.json", "gameData.unitStageIcons",

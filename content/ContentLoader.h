@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "game/core/Character.h"
 #include "game/core/Level.h"
+#include "game/stages/StageSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -25,10 +27,48 @@ struct ContentError
   std::string ToString() const;
 };
 
+// The patient of a level as the level file names it; the skin is a name from patient.json.
+struct CharacterDefinition
+{
+  Gender gender = Gender::Male;
+  HeadName headName = HeadName::Head1;
+  std::string skinMaterial;
+  OperationPosition operationPosition = OperationPosition::RightArm;
+};
+
+// The body parts a wound can lie on.
+enum class BodyPart : int32_t
+{
+  RightArm = 0,
+  LeftArm = 1,
+  RightLeg = 2,
+  LeftLeg = 3,
+  Chest = 4,
+  Belly = 5,
+};
+const char* ToString(BodyPart part);
+
+// One wound of a gameplay: a straight cut of `fragmentCount` fragments on a body part of the
+// lying patient, and the drag surface the tools slide on around it.
 struct WoundDefinition
 {
   std::string name = "Wound";
-  engine::Vec3 position{0.0f}; // local to the level root
+  BodyPart bodyPart = BodyPart::RightArm;
+  // Where the middle of the wound lies: `along` 0 at the part's root (shoulder, hip, neck) to 1
+  // at its end (wrist, ankle, waist); `across` world units sideways on the skin.
+  float along = 0.5f;
+  float across = 0.0f;
+  // Turn of the wound about the skin normal from the part's own axis, degrees.
+  float angle = 0.0f;
+  float length = 0.16f; // world units
+  int fragmentCount = 4;
+  float closedOffset = 0.004f; // Wound.blendShapeClosedOffset
+  float openedOffset = 0.02f;  // Wound.blendShapeOpenedOffset
+  float depth = 0.008f;        // how far the middle line sinks when a fragment opens
+  int rowsPerFragment = 4;     // mesh rows along each fragment
+  float maxWeight = 100.0f;    // Wound.blendShapesMaxWeights, every shape
+  bool isOpenStart = false;
+  float moveAreaSize = 0.6f; // side of the square drag surface centred on the wound
 };
 
 struct GameplayDefinition
@@ -41,7 +81,7 @@ struct GameplayDefinition
 struct LevelTemplateDefinition
 {
   std::string name;
-  CharacterData characterData;
+  CharacterDefinition characterData;
   float cameraDistance = 1.0f;
   engine::Vec2 cameraOffset{0.0f};
   std::vector<GameplayDefinition> gameplays;
@@ -89,6 +129,157 @@ struct CameraDefinition
   engine::Vec3 anglesAtHospitalRoom{0.0f};
   engine::Vec3 positionAtOperationRoom{0.0f};
   engine::Vec3 anglesAtOperationRoom{0.0f};
+  float fieldOfView = 60.0f; // vertical, degrees
+  float nearClipPlane = 0.05f;
+  float farClipPlane = 200.0f;
+};
+
+// The body of one patient model, standing: feet on the ground, facing +z, the patient's right
+// towards +x. Every size is in world units.
+struct BodyDefinition
+{
+  float height = 1.75f;
+  float shoulderWidth = 0.4f;
+  float hipWidth = 0.34f;
+  float torsoDepth = 0.24f;
+  float armRadius = 0.05f;
+  float legRadius = 0.075f;
+  float headRadius = 0.115f;
+};
+
+enum class HairStyle : int32_t
+{
+  None = 0,
+  Short = 1,
+  Long = 2,
+  Bun = 3,
+};
+
+struct HeadDefinition
+{
+  HeadName headName = HeadName::Head1;
+  engine::Vec3 scale{1.0f};
+  HairStyle hairStyle = HairStyle::Short;
+  engine::Color hairColor = engine::Color::Black();
+};
+
+struct ModelDefinition
+{
+  BodyDefinition body;
+  std::vector<HeadDefinition> heads; // the five heads, one each
+};
+
+struct SkinDefinition
+{
+  std::string name;
+  engine::Color color = engine::Color::White();
+};
+
+enum class Sleeves : int32_t
+{
+  None = 0,
+  Short = 1,
+  Long = 2,
+};
+
+enum class LegLength : int32_t
+{
+  Short = 0,
+  Long = 1,
+};
+
+struct ShirtDefinition
+{
+  std::string name;
+  engine::Color color = engine::Color::White();
+  Sleeves sleeves = Sleeves::Short;
+};
+
+struct PantsDefinition
+{
+  std::string name;
+  engine::Color color = engine::Color::White();
+  LegLength length = LegLength::Long;
+};
+
+// Lengths (seconds) of the animation states of the patient's animation controller.
+struct PatientAnimationDefinition
+{
+  float idleLength = 3.0f;
+  float breathingLength = 4.0f;
+  float operationLength = 2.0f;
+  float thumbsUpLength = 1.5f;
+};
+
+// patient.json: the two models, the skins, the garments and the animations.
+struct PatientDefinition
+{
+  ModelDefinition male;
+  ModelDefinition female;
+  std::vector<SkinDefinition> skinMaterials;
+  std::vector<ShirtDefinition> shirts;
+  std::vector<PantsDefinition> pants;
+  PatientAnimationDefinition animations;
+  // Height of the patient's back above the table top (a mattress), world units.
+  float mattressThickness = 0.03f;
+
+  const ModelDefinition& Model(Gender gender) const
+  {
+    return gender == Gender::Female ? female : male;
+  }
+  const SkinDefinition* FindSkin(const std::string& name) const;
+};
+
+struct LightDefinition
+{
+  std::string name;
+  int type = 0; // engine::Light::Type
+  engine::Color color = engine::Color::White();
+  float intensity = 1.0f;
+  float range = 10.0f;
+  float spotAngle = 30.0f;
+  engine::Vec3 position{0.0f};
+  engine::Vec3 angles{0.0f};
+};
+
+struct TableDefinition
+{
+  engine::Vec3 position{0.0f};             // on the floor, under the middle of the top
+  engine::Vec3 topSize{0.7f, 0.08f, 2.0f}; // x across, y thick, z along the patient
+  float height = 0.9f;                     // floor to the top's upper face
+  engine::Color topColor = engine::Color::White();
+  engine::Color frameColor = engine::Color::White();
+};
+
+// The operating room: the floor, the table, the lights, and the frame levels are placed in.
+// The level reference point sits on the middle of the table top; its angles are designer-set
+// (the camera takes its up as screen up when it flies to a wound).
+struct OperatingRoomDefinition
+{
+  engine::Vec3 levelReferenceAngles{0.0f};
+  TableDefinition table;
+  engine::Vec2 floorSize{8.0f, 8.0f};
+  engine::Color floorColor = engine::Color::White();
+  std::vector<LightDefinition> lights;
+};
+
+// The hospital view's room: floors stacked from `position` up, patient slots along x.
+struct HospitalRoomDefinition
+{
+  engine::Vec3 position{0.0f};
+  float floorHeight = 3.0f;
+  float slotSpacing = 1.6f;
+  engine::Vec3 bedSize{0.9f, 0.5f, 2.0f};
+  engine::Color bedColor = engine::Color::White();
+  engine::Color floorColor = engine::Color::White();
+  std::vector<LightDefinition> lights;
+};
+
+// room.json.
+struct RoomsDefinition
+{
+  OperatingRoomDefinition operatingRoom;
+  HospitalRoomDefinition hospitalRoom;
 };
 
 // Shared material colours (HTML colour text).
@@ -120,6 +311,10 @@ struct Content
   CameraDefinition camera;
   MaterialsDefinition materials;
   HospitalDefinition hospital;
+  PatientDefinition patient;
+  RoomsDefinition rooms;
+  // The stage tuning under stages/ (layers included), read by the stages' own loader.
+  StageSettings stageSettings;
   std::vector<LevelDefinition> levels; // the catalogue, in file-name order
   std::optional<LevelDefinition> testLevel;
   std::vector<ContentError> errors;
@@ -128,8 +323,11 @@ struct Content
 };
 
 // Reads and checks the content dir:
-//   game.json         game data, game manager, camera poses, material colours
+//   game.json         game data, game manager, camera poses and lens, material colours
 //   hospital.json     floors and their patient slots
+//   patient.json      the patient models, heads, skins, garments and animations
+//   room.json         the operating room (table, lights) and the hospital room
+//   stages/           the stage tuning and the object layers (see StageSettings)
 //   levels/*.json     the level catalogue, one level per file
 //   test_level.json   the level played in test mode (optional)
 // Never throws; every problem is reported in Content::errors.

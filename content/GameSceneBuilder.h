@@ -1,8 +1,10 @@
 #pragma once
 
 #include "content/ContentLoader.h"
+#include "content/PatientBuilder.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "game/ui/UIBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +13,9 @@
 
 class GameCamera;
 class GameManager;
+class LanceCutGameplayStage;
+class LightSwitcher;
+class SewWoundGameplayStage;
 class GameplayController;
 class HospitalManager;
 class Level;
@@ -31,9 +36,10 @@ struct GameSceneSettings
   // Where the preference store lives; empty: an in-memory store (nothing is written to disk).
   std::filesystem::path dataDir;
   uint64_t seed = 1;
-  // Registers a TestGameplayStage in place of every stage class a level may name, finishing
-  // after `standInFinishSeconds` of scaled time, so that levels can be played before the real
-  // stages exist (tests, benchmarks). Off for the real game.
+  // Registers a TestGameplayStage in place of every stage class a level may name, the real
+  // lance-cut and sewing stages included, finishing after `standInFinishSeconds` of scaled time,
+  // so that levels can be played without touches (tests, benchmarks). Off for the real game,
+  // which registers the stages that exist (lance cut, sewing) and skips the others.
   bool standInStages = false;
   float standInFinishSeconds = 1.0f;
 };
@@ -48,9 +54,17 @@ struct GameScene
   engine::Ref<GameplayController> gameplayController;
   engine::Ref<LevelManager> levelManager;
   engine::Ref<UIManager> uiManager;
+  // The canvas, the panels and the buttons a player (or the bot) presses.
+  GameUI ui;
   engine::Ref<Utilities::TouchManager> touchManager;
   engine::Ref<GameCamera> gameCamera;
   engine::Ref<HospitalManager> hospitalManager;
+  engine::Ref<LightSwitcher> lightSwitcher;
+  engine::Ref<engine::Object> levelReferencePoint;
+  engine::Ref<engine::Object> operatingTable;
+  // The real stages (absent with stand-ins).
+  engine::Ref<LanceCutGameplayStage> lanceCutStage;
+  engine::Ref<SewWoundGameplayStage> sewWoundStage;
   std::vector<engine::Ref<TestGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;
@@ -63,8 +77,38 @@ GameScene BuildGameScene(const GameSceneSettings& settings);
 // Builds the game scene from content already loaded (and free of errors).
 GameScene BuildGameScene(const Content& content, const GameSceneSettings& settings);
 
-// Builds one level object from its template under `parent` and returns its Level.
+// What level templates are built from besides their own definition.
+struct LevelBuildContext
+{
+  PatientDefinition patient;
+  std::shared_ptr<PatientAssets> assets;
+  // World rotation of the level reference point: the level's root takes it, so its children are
+  // placed in that frame. Everything is worked out in the table frame (world axes at the
+  // reference point) and turned into it.
+  engine::Quat referenceRotation = engine::math::Identity();
+  int characterLayer = 0;
+  int moveAreaLayer = 0;
+  int woundLayer = 0;
+  std::shared_ptr<engine::Material> woundMaterial;
+};
+
+// Builds one level object from its template under `parent` and returns its Level:
+//   <name> (Level)
+//     Patient        the level's model lying on its back, head and skin from characterData,
+//                    garments that leave every wound bare, colliders on the Character layer
+//     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, and MoveArea,
+//                    a flat collider on the MoveArea layer level with the wound's skin
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
-                        engine::Object* parent);
+                        engine::Object* parent, const LevelBuildContext& context);
+
+// The wound's pose on the lying patient, in the table frame (see LevelBuildContext): position
+// on the skin, local x along the wound, y the skin's normal.
+struct WoundPose
+{
+  engine::Vec3 position{0.0f};
+  engine::Quat rotation = engine::math::Identity();
+};
+WoundPose WoundPoseOnPatient(const PatientDefinition& patient, Gender gender,
+                             const WoundDefinition& wound);
 
 } // namespace content

@@ -1,1 +1,9 @@
-int main() { return 0; }
+#include "services/ServicesCommand.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+  return services::Main(std::vector<std::string>(argv + 1, argv + argc));
+}

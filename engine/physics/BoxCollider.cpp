@@ -14,8 +14,7 @@ Bounds BoxCollider::bounds() const
 
 bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, bool, RaycastHit& hit) const
 {
-  const Mat4 toWorld = transform().localToWorldMatrix();
-  const Mat4 toLocal = glm::inverse(toWorld);
+  const Mat4& toLocal = WorldToLocal();
   // The local direction is not normalised, so the ray parameter stays in world units.
   const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1.0f));
   const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0.0f));

@@ -2,7 +2,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+
+#include <cstring>
 
 namespace engine
 {
@@ -35,6 +38,52 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
   h.collider = Ref<Collider>(const_cast<Collider*>(this));
   hit = h;
   return true;
+}
+
+Mat4 Collider::InverseAffine(const Mat4& m)
+{
+  const glm::mat3 inverse = glm::inverse(glm::mat3(m));
+  Mat4 r(inverse);
+  r[3] = Vec4(-(inverse * Vec3(m[3])), 1.0f);
+  return r;
+}
+
+void Collider::RefreshPose() const
+{
+  static_assert(sizeof(Pose) == 10 * sizeof(float), "poses compare as raw floats");
+  size_t depth = 0;
+  bool same = true;
+  for (const Transform* t = &transform(); t; t = t->parent(), ++depth)
+  {
+    const Pose pose{t->localPosition(), t->localRotation(), t->localScale()};
+    if (depth < _poseChain.size())
+    {
+      // Bitwise: a pose that reads the same gives the same matrix.
+      if (same && std::memcmp(&_poseChain[depth], &pose, sizeof(Pose)) == 0)
+        continue;
+      _poseChain[depth] = pose;
+    }
+    else
+      _poseChain.push_back(pose);
+    same = false;
+  }
+  if (same && depth == _poseChain.size())
+    return;
+  _poseChain.resize(depth);
+  _toWorld = transform().localToWorldMatrix();
+  _toLocal = InverseAffine(_toWorld);
+}
+
+const Mat4& Collider::LocalToWorld() const
+{
+  RefreshPose();
+  return _toWorld;
+}
+
+const Mat4& Collider::WorldToLocal() const
+{
+  RefreshPose();
+  return _toLocal;
 }
 
 void Collider::OnEnable()

@@ -5,6 +5,8 @@
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
+#include <vector>
+
 namespace engine
 {
 
@@ -35,6 +37,25 @@ public:
 protected:
   void OnEnable() final;
   void OnDisable() final;
+  // The inverse of an affine matrix (a pose with scale), cheaper than a general inverse.
+  static Mat4 InverseAffine(const Mat4& m);
+  // The object's local-to-world matrix and its inverse, recomputed only when the local pose of
+  // the object or of an ancestor changed since the last call.
+  const Mat4& LocalToWorld() const;
+  const Mat4& WorldToLocal() const;
+
+private:
+  struct Pose
+  {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  void RefreshPose() const;
+
+  mutable std::vector<Pose> _poseChain; // this object first, then its ancestors
+  mutable Mat4 _toWorld{1.0f};
+  mutable Mat4 _toLocal{1.0f};
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 namespace engine
 {
@@ -26,6 +27,19 @@ struct LayerMask
       if (layer >= 0 && layer < kLayerCount)
         bits |= 1u << layer;
     return LayerMask(bits);
+  }
+
+  static constexpr LayerMask FromLayers(std::span<const int> layers)
+  {
+    uint32_t bits = 0;
+    for (int layer : layers)
+      if (layer >= 0 && layer < kLayerCount)
+        bits |= 1u << layer;
+    return LayerMask(bits);
+  }
+  constexpr LayerMask With(int layer) const
+  {
+    return layer >= 0 && layer < kLayerCount ? LayerMask(value | (1u << layer)) : *this;
   }
 
   // Whether objects on `layer` belong to the mask; layers outside 0..31 never do.

@@ -24,10 +24,23 @@ void MeshCollider::RebuildIfChanged() const
   }
   if (_builtMeshId == _mesh->id() && _builtVersion == _mesh->version())
     return;
-  _bvh.Build(_mesh->vertices(), _mesh->triangles());
+  const auto& triangles = _mesh->triangles();
+  const bool sameTriangles =
+      !_bvh.empty() && _builtVertexCount == _mesh->vertexCount() &&
+      ((_builtMeshId == _mesh->id() && _builtTopology == _mesh->topologyVersion()) ||
+       _builtTriangles == triangles);
+  if (sameTriangles && _bvh.Refit(_mesh->vertices(), triangles))
+    ++_refitCount;
+  else
+  {
+    _bvh.Build(_mesh->vertices(), triangles);
+    _builtTriangles.assign(triangles.begin(), triangles.end());
+    ++_buildCount;
+  }
   _builtMeshId = _mesh->id();
   _builtVersion = _mesh->version();
-  ++_buildCount;
+  _builtTopology = _mesh->topologyVersion();
+  _builtVertexCount = _mesh->vertexCount();
 }
 
 Bounds MeshCollider::bounds() const
@@ -43,8 +56,7 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
   RebuildIfChanged();
   if (_bvh.empty())
     return false;
-  const Mat4 toWorld = transform().localToWorldMatrix();
-  const Mat4 toLocal = glm::inverse(toWorld);
+  const Mat4& toLocal = WorldToLocal();
   // The local direction keeps the world length of a unit step, so distances stay world units.
   const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1.0f));
   const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0.0f));

@@ -4,6 +4,7 @@
 #include "engine/physics/TriangleBvh.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine
 {
@@ -13,19 +14,23 @@ class Mesh;
 // A collider made of a mesh's triangles, in the object's local space. Rays hit front faces only
 // unless Physics::queriesHitBackfaces is set.
 //
-// The bounding-volume hierarchy is built on the first query after the mesh was set or changed
-// (any change bumps Mesh::version), so replacing the mesh by a freshly baked one, or baking into
-// the mesh the collider already holds, is picked up by the next ray cast.
+// The bounding-volume hierarchy is brought up to date on the first query after the mesh was set
+// or changed (any change bumps Mesh::version), so replacing the mesh by a freshly baked one, or
+// baking into the mesh the collider already holds, is picked up by the next ray cast. When only
+// the positions differ (the new mesh has the same triangle list, as a re-baked mesh has), the
+// hierarchy is refitted to them, which is exact and far cheaper than a build; otherwise it is
+// built anew.
 class MeshCollider : public Collider
 {
 public:
   const std::shared_ptr<Mesh>& sharedMesh() const { return _mesh; }
   void SetSharedMesh(std::shared_ptr<Mesh> mesh);
 
-  // Builds the hierarchy now if the mesh changed since the last build (queries do this anyway).
+  // Brings the hierarchy up to date now if the mesh changed (queries do this anyway).
   void RebuildIfChanged() const;
-  // How often the hierarchy was built (for tests and profiling).
+  // How often the hierarchy was built and refitted (for tests and profiling).
   int buildCount() const { return _buildCount; }
+  int refitCount() const { return _refitCount; }
   const TriangleBvh& bvh() const { return _bvh; }
 
   Bounds bounds() const override;
@@ -38,6 +43,10 @@ private:
   mutable uint64_t _builtMeshId = 0;
   mutable uint64_t _builtVersion = 0;
   mutable int _buildCount = 0;
+  mutable int _refitCount = 0;
+  mutable uint64_t _builtTopology = 0;
+  mutable std::vector<uint32_t> _builtTriangles; // the triangle list of the last build
+  mutable size_t _builtVertexCount = 0;
 };
 
 } // namespace engine

@@ -3,7 +3,9 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Bounds.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -12,11 +14,12 @@ namespace engine
 
 // A bounding-volume hierarchy over a triangle list, for ray casts against meshes.
 //
-// Built top-down with the surface area heuristic over binned centroids; nodes are flattened into
-// one array (children of a node sit next to each other) and the triangles are stored in leaf
-// order with precomputed edges, so a query walks contiguous memory with a fixed stack and
-// allocates nothing. Triangles with a corner that is not finite, and triangles of zero area, are
-// left out: they can never be hit.
+// Built top-down with the surface area heuristic over binned centroids, then collapsed into a
+// four-wide tree: each node holds the boxes of up to four children side by side, and each leaf is
+// one packet of up to four triangles (corner and edges side by side), so one step of a query
+// tests four boxes or four triangles at once. Nodes and packets sit in flat arrays aligned to
+// cache lines; a query walks them with a fixed stack and allocates nothing. Triangles with a
+// corner that is not finite, and triangles of zero area, are left out: they can never be hit.
 class TriangleBvh
 {
 public:
@@ -28,14 +31,21 @@ public:
     uint32_t triangle = 0; // index of the triangle in the list given to Build
   };
 
-  // Leaves hold at most this many triangles, and the tree is never deeper than kMaxDepth, so
-  // the traversal stack below always suffices.
-  static constexpr uint32_t kMaxLeafSize = 8;
+  // The binary tree is never deeper than this before it is collapsed, which bounds the query
+  // stack.
   static constexpr int kMaxDepth = 48;
 
-  // Replaces the hierarchy by one over `indices` (triples into `positions`; indices out of range
-  // drop their triangle).
+  TriangleBvh() = default;
+
+  // Replaces the hierarchy by one over `indices` (triples into `positions`; triples with an index
+  // out of range are left out).
   void Build(std::span<const Vec3> positions, std::span<const uint32_t> indices);
+  // Moves the hierarchy onto new positions of the same triangle list as the last Build (the
+  // same `indices`), keeping its structure: much cheaper than a build, and exact, as every box is
+  // recomputed. Returns false, leaving the hierarchy empty, when the caller must build instead:
+  // a triangle left out at the build would now count (or the reverse), or the inner boxes have
+  // grown so much more than the leaves that the old structure would make queries slow.
+  bool Refit(std::span<const Vec3> positions, std::span<const uint32_t> indices);
   void Clear();
 
   // The nearest hit along origin + t * direction with 0 <= t <= maxDistance. `direction` need
@@ -44,32 +54,60 @@ public:
   bool Intersect(const Vec3& origin, const Vec3& direction, float maxDistance, bool hitBackfaces,
                  Hit& hit) const;
 
-  bool empty() const { return _nodes.empty(); }
+  bool empty() const { return _triangleCount == 0; }
   size_t nodeCount() const { return _nodes.size(); }
-  size_t triangleCount() const { return _tris.size(); }
+  size_t packetCount() const { return _packets.size(); }
+  size_t triangleCount() const { return _triangleCount; }
+  // Depth of the four-wide tree (a lone leaf counts 1).
   int depth() const { return _depth; }
-  Bounds bounds() const;
+  Bounds bounds() const { return _bounds; }
 
 private:
-  struct Node
+  struct alignas(16) Lane4
   {
-    Vec3 min;
-    uint32_t leftOrFirst; // inner node: index of the left child (the right one follows)
-    Vec3 max;             // leaf: index of its first triangle in _tris
-    uint32_t count;       // triangles in a leaf, 0 for an inner node
+    float v[4];
   };
-  struct Tri
+  // Four child boxes, one coordinate per lane. child[i] is a node index, or a packet index with
+  // kLeafBit set; lanes from `count` on are unused.
+  struct alignas(64) Node
   {
-    Vec3 v0;
-    Vec3 e1; // v1 - v0
-    Vec3 e2; // v2 - v0
+    Lane4 loX, hiX, loY, hiY, loZ, hiZ;
+    uint32_t child[4];
+    uint32_t count;
   };
-  static_assert(sizeof(Node) == 32, "a node fills half a cache line");
+  // Up to four triangles, one per lane: first corner and the two edges from it. Unused lanes
+  // have zero edges and are never hit.
+  struct alignas(64) Packet
+  {
+    Lane4 v0X, v0Y, v0Z, e1X, e1Y, e1Z, e2X, e2Y, e2Z;
+    uint32_t id[4];
+  };
+  static constexpr uint32_t kLeafBit = 0x80000000u;
+  float Spread() const;
 
-  std::vector<Node> _nodes;
-  std::vector<Tri> _tris;
-  std::vector<uint32_t> _triIds; // original triangle index of each entry of _tris
+  template <class T> struct CacheLineAllocator
+  {
+    using value_type = T;
+    CacheLineAllocator() = default;
+    template <class U> CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+      return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64)));
+    }
+    void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(64)); }
+    friend bool operator==(const CacheLineAllocator&, const CacheLineAllocator&) { return true; }
+  };
+
+  std::vector<Node, CacheLineAllocator<Node>> _nodes;
+  std::vector<Packet, CacheLineAllocator<Packet>> _packets;
+  size_t _triangleCount = 0;
   int _depth = 0;
+  Bounds _bounds;
+  // Triangles left out at the build (degenerate or not finite), and how much bigger the inner
+  // boxes were than the leaf boxes then (summed areas), which a refit compares against.
+  std::vector<uint32_t> _excluded;
+  float _builtSpread = 0.0f;
+  std::vector<float> _refitScratch; // per node: its box (6 floats), reused between refits
 };
 
 } // namespace engine

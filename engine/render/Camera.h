@@ -62,7 +62,7 @@ public:
   Mat4 projectionMatrix() const;
   void SetProjectionMatrix(const Mat4& matrix) { _projection = matrix; }
   void ResetProjectionMatrix() { _projection.reset(); }
-  bool hasCustomProjection() const { return _projection.has_value(); }
+  bool HasCustomProjection() const { return _projection.has_value(); }
   // The matrix the camera's own settings give (what projectionMatrix is without an override).
   Mat4 ComputeProjectionMatrix() const;
   static Mat4 Perspective(float fieldOfViewDegrees, float aspect, float near, float far);

@@ -24,6 +24,44 @@ std::string Quoted(const std::string& name)
 }
 
 const std::string kEmptyName;
+
+// out[i] += f * delta[i]: contiguous floats, so the compiler can use vector instructions.
+void AddScaled(float* __restrict out, const float* __restrict delta, float f, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    out[i] += f * delta[i];
+}
+
+// The smallest and largest coordinates of the points. Reads four floats per point (x, y, z and
+// the next point's x, which the min and max of lane 3 then ignore), all points but the last.
+void MinMax(const std::vector<Vec3>& points, Vec3& lo, Vec3& hi)
+{
+  using F4 = float __attribute__((vector_size(16)));
+  const float* p = reinterpret_cast<const float*>(points.data());
+  const size_t n = points.size();
+  F4 l = {p[0], p[1], p[2], p[0]}, h = l;
+  for (size_t i = 0; i + 1 < n; ++i)
+  {
+    F4 v;
+    std::memcpy(&v, p + 3 * i, sizeof(v));
+    l = v < l ? v : l;
+    h = v > h ? v : h;
+  }
+  lo = glm::min(Vec3(l[0], l[1], l[2]), points[n - 1]);
+  hi = glm::max(Vec3(h[0], h[1], h[2]), points[n - 1]);
+}
+
+void NormalizeAll(float* __restrict n, size_t count)
+{
+  for (size_t i = 0; i < count; ++i, n += 3)
+  {
+    const float len2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const float scale = len2 > 0.0f ? 1.0f / std::sqrt(len2) : 1.0f;
+    n[0] *= scale;
+    n[1] *= scale;
+    n[2] *= scale;
+  }
+}
 } // namespace
 
 Mesh::Mesh() : _id(NextMeshId()), _subMeshes(1) {}
@@ -274,12 +312,8 @@ const Bounds& Mesh::bounds() const
       _bounds = Bounds();
     else
     {
-      Vec3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
-      for (const Vec3& v : _vertices)
-      {
-        lo = glm::min(lo, v);
-        hi = glm::max(hi, v);
-      }
+      Vec3 lo, hi;
+      MinMax(_vertices, lo, hi);
       _bounds = Bounds::FromMinMax(lo, hi);
     }
   }
@@ -316,18 +350,48 @@ int Mesh::AddBlendShape(std::string shapeName, std::span<const Vec3> deltaVertic
                std::to_string(_vertices.size()) + " vertices; refused");
     return -1;
   }
+  // Gaps of up to this many unmoved vertices inside a run cost less as zero offsets than as
+  // the start of a new run.
+  constexpr size_t kBridge = 8;
+  auto moves = [&](size_t i)
+  {
+    return deltaVertices[i] != Vec3(0.0f) ||
+           (!deltaNormals.empty() && deltaNormals[i] != Vec3(0.0f));
+  };
   BlendShape shape;
   shape.name = std::move(shapeName);
   bool anyNormal = false;
-  for (size_t i = 0; i < deltaVertices.size(); ++i)
+  const size_t n = deltaVertices.size();
+  size_t i = 0;
+  while (i < n)
   {
-    const Vec3 dn = deltaNormals.empty() ? Vec3(0.0f) : deltaNormals[i];
-    if (deltaVertices[i] == Vec3(0.0f) && dn == Vec3(0.0f))
+    if (!moves(i))
+    {
+      ++i;
       continue;
-    shape.indices.push_back(static_cast<uint32_t>(i));
-    shape.deltaVertices.push_back(deltaVertices[i]);
-    shape.deltaNormals.push_back(dn);
-    anyNormal = anyNormal || dn != Vec3(0.0f);
+    }
+    // Extend the run while the next moved vertex is at most kBridge away.
+    size_t end = i + 1, gap = 0;
+    for (size_t k = i + 1; k < n && gap <= kBridge; ++k)
+    {
+      if (moves(k))
+      {
+        end = k + 1;
+        gap = 0;
+      }
+      else
+        ++gap;
+    }
+    shape.runs.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end - i),
+                          static_cast<uint32_t>(shape.deltaVertices.size())});
+    for (size_t k = i; k < end; ++k)
+    {
+      const Vec3 dn = deltaNormals.empty() ? Vec3(0.0f) : deltaNormals[k];
+      shape.deltaVertices.push_back(deltaVertices[k]);
+      shape.deltaNormals.push_back(dn);
+      anyNormal = anyNormal || dn != Vec3(0.0f);
+    }
+    i = end;
   }
   if (!anyNormal)
     shape.deltaNormals.clear();
@@ -359,14 +423,15 @@ void Mesh::GetBlendShapeDeltas(int index, std::span<Vec3> deltaVertices,
   if (index < 0 || index >= blendShapeCount())
     return;
   const BlendShape& s = _blendShapes[static_cast<size_t>(index)];
-  for (size_t k = 0; k < s.indices.size(); ++k)
-  {
-    const uint32_t v = s.indices[k];
-    if (v < deltaVertices.size())
-      deltaVertices[v] = s.deltaVertices[k];
-    if (v < deltaNormals.size() && !s.deltaNormals.empty())
-      deltaNormals[v] = s.deltaNormals[k];
-  }
+  for (const BlendShape::Run& run : s.runs)
+    for (uint32_t k = 0; k < run.count; ++k)
+    {
+      const size_t v = run.start + k;
+      if (v < deltaVertices.size())
+        deltaVertices[v] = s.deltaVertices[run.offset + k];
+      if (v < deltaNormals.size() && !s.deltaNormals.empty())
+        deltaNormals[v] = s.deltaNormals[run.offset + k];
+    }
 }
 
 void Mesh::ClearBlendShapes()
@@ -409,8 +474,10 @@ void Mesh::BakeBlendShapes(std::span<const float> weights, Mesh& target) const
     target.Touch(false);
   }
 
-  Vec3* positions = target._vertices.data();
-  Vec3* normals = target._normals.empty() ? nullptr : target._normals.data();
+  static_assert(sizeof(Vec3) == 3 * sizeof(float), "positions are packed floats");
+  float* positions = reinterpret_cast<float*>(target._vertices.data());
+  float* normals =
+      target._normals.empty() ? nullptr : reinterpret_cast<float*>(target._normals.data());
   bool normalsMoved = false;
   const size_t shapes = std::min(weights.size(), _blendShapes.size());
   for (size_t s = 0; s < shapes; ++s)
@@ -420,26 +487,22 @@ void Mesh::BakeBlendShapes(std::span<const float> weights, Mesh& target) const
       continue;
     const float f = w * 0.01f;
     const BlendShape& shape = _blendShapes[s];
-    const uint32_t* idx = shape.indices.data();
-    const Vec3* dv = shape.deltaVertices.data();
-    const size_t n = shape.indices.size();
-    for (size_t k = 0; k < n; ++k)
-      positions[idx[k]] += f * dv[k];
-    if (normals && !shape.deltaNormals.empty())
+    const float* dv = reinterpret_cast<const float*>(shape.deltaVertices.data());
+    const float* dn = shape.deltaNormals.empty() || !normals
+                          ? nullptr
+                          : reinterpret_cast<const float*>(shape.deltaNormals.data());
+    for (const BlendShape::Run& run : shape.runs)
     {
-      const Vec3* dn = shape.deltaNormals.data();
-      for (size_t k = 0; k < n; ++k)
-        normals[idx[k]] += f * dn[k];
-      normalsMoved = true;
+      AddScaled(positions + 3 * size_t(run.start), dv + 3 * size_t(run.offset), f,
+                3 * size_t(run.count));
+      if (dn)
+        AddScaled(normals + 3 * size_t(run.start), dn + 3 * size_t(run.offset), f,
+                  3 * size_t(run.count));
     }
+    normalsMoved = normalsMoved || dn;
   }
   if (normalsMoved)
-    for (size_t i = 0, n = target._normals.size(); i < n; ++i)
-    {
-      const float len2 = glm::dot(normals[i], normals[i]);
-      if (len2 > 0.0f)
-        normals[i] *= 1.0f / std::sqrt(len2);
-    }
+    NormalizeAll(normals, target._normals.size());
   target._boundsDirty = true;
   target.bounds();
 }

@@ -39,14 +39,25 @@ public:
     size_t indexStart = 0;
     size_t indexCount = 0;
   };
-  // A blend shape as stored: the vertices it moves and their offsets. deltaNormals is empty when
-  // the shape leaves every normal alone, else as long as indices.
+  // A blend shape as stored: runs of consecutive vertices it moves, with their offsets (short
+  // gaps of vertices it leaves alone are bridged with zero offsets, so that baking walks
+  // contiguous memory). Run r covers vertices [start, start + count) and its offsets begin at
+  // deltaVertices[offset]. deltaNormals is empty when the shape leaves every normal alone, else
+  // as long as deltaVertices.
   struct BlendShape
   {
+    struct Run
+    {
+      uint32_t start = 0;
+      uint32_t count = 0;
+      uint32_t offset = 0;
+    };
     std::string name;
-    std::vector<uint32_t> indices;
+    std::vector<Run> runs;
     std::vector<Vec3> deltaVertices;
     std::vector<Vec3> deltaNormals;
+    // Vertices the shape moves (bridged gaps included).
+    size_t vertexCount() const { return deltaVertices.size(); }
   };
 
   Mesh();
@@ -112,7 +123,7 @@ public:
   int GetBlendShapeIndex(std::string_view shapeName) const;
   // The name of shape `index`; empty for an index out of range.
   const std::string& GetBlendShapeName(int index) const;
-  // Sparse view of shape `index` (index must be in range).
+  // Stored form of shape `index` (index must be in range).
   const BlendShape& blendShape(int index) const
   {
     return _blendShapes.at(static_cast<size_t>(index));

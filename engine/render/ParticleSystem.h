@@ -54,8 +54,8 @@ public:
   void Stop(bool withChildren = true, bool clear = false);
   void Clear(bool withChildren = true);
 
-  bool isPlaying() const { return _playing; }
-  bool isEmitting() const { return _emitting; }
+  bool IsPlaying() const { return _playing; }
+  bool IsEmitting() const { return _emitting; }
   // Seconds since the current play began.
   float time() const { return _time; }
   int playCount() const { return _playCount; }

@@ -42,7 +42,7 @@ public:
   // Axis-aligned world bounds of what is drawn.
   virtual Bounds bounds() const = 0;
   // Whether the renderer would be drawn now (enabled on an active object).
-  bool isVisible() const { return IsActiveAndEnabled(); }
+  bool IsVisible() const { return IsActiveAndEnabled(); }
 
 private:
   void MakeInstance(size_t index);

@@ -85,9 +85,13 @@ double ShortestFloat(float value)
   // that decimal rather than the float's exact binary value widened to double digits.
   char buffer[64];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  double widened = static_cast<double>(value);
-  std::from_chars(buffer, written.ptr, widened);
-  return widened;
+  double shortest = 0.0;
+  std::from_chars(buffer, written.ptr, shortest);
+  // Reading goes text -> double -> float, and that double rounding can land on a neighbour
+  // (one float in the whole range, 0x15AE43FD, does): such a float is written exactly instead.
+  if (static_cast<float>(shortest) != value)
+    return static_cast<double>(value);
+  return shortest;
 }
 
 bool Fail(ReadContext& context, const char* expected, const Value& found)

@@ -19,17 +19,21 @@
 // A derived record lists the base's fields it wants written as well (in the order they are to
 // appear); a derived type without its own declaration has no JSON form.
 //
-//   std::string text = engine::Json::ToJson(save);        //
-//   {"currentLevelId":-999,"playedLevelIds":[]} SaveData back; // construction defaults std::string
-//   error; if (!engine::Json::FromJson(text, back, &error)) ... // error names the field or the
-//   position
+// clang-format off
+//   std::string text = engine::Json::ToJson(save);  // {"currentLevelId":-999,"playedLevelIds":[]}
+//   SaveData back;                                  // construction defaults
+//   std::string error;
+//   if (!engine::Json::FromJson(text, back, &error))
+//     Log::Warning("SaveData: " + error);           // names the field or the position
+// clang-format on
 //
 // Forms, written and read:
 //   bool                  true / false
 //   integers, enums       decimal integers (enums as their underlying value); reading checks range
 //   float, double         numbers; a float is written as the shortest text that reads back to the
-//                         same float (0.1f -> 0.1); integers read as floats; NaN and infinities are
-//                         written as null, which reads back as a wrong type
+//                         same float (0.1f -> 0.1; every finite float reads back exactly);
+//                         integers read as floats; NaN and infinities are written as null,
+//                         which reads back as a wrong type
 //   std::string           strings (UTF-8)
 //   std::vector<T>        arrays
 //   std::map<string, T>   objects, in key order
@@ -44,6 +48,7 @@
 // `not valid JSON: parse error at line 1, column 3: ...`, and leave `out` untouched. Nothing here
 // throws.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -139,11 +144,8 @@ template <class T> void Write(const T& value, Value& out)
   else if constexpr (IsVector<T>::value)
   {
     out = Value::array();
-    for (const auto& item : value)
-    {
-      const typename T::value_type copy = item; // std::vector<bool> hands out proxies
-      Write(copy, out.emplace_back());
-    }
+    for (const auto& item : value) // a const std::vector<bool> hands out plain bools
+      Write(item, out.emplace_back());
   }
   else if constexpr (IsStringMap<T>::value)
   {
@@ -205,10 +207,25 @@ template <class T> bool Read(const Value& in, T& out, ReadContext& context)
     if (!in.is_number())
       return Fail(context, "a number", in);
     const double d = in.get<double>();
-    if (d > static_cast<double>(std::numeric_limits<T>::max()) ||
-        d < -static_cast<double>(std::numeric_limits<T>::max()))
-      return FailRange(context, in, "a float");
-    out = static_cast<T>(d);
+    if constexpr (std::is_same_v<T, float>)
+    {
+      // Text a little above FLT_MAX (its own shortest form 3.4028235e+38 among it) still rounds
+      // to FLT_MAX; only what would round to infinity is out of range.
+      constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+      if (!(std::fabs(d) < kRoundsToInfinity))
+        return FailRange(context, in, "a float");
+      constexpr float kMax = std::numeric_limits<float>::max();
+      if (std::fabs(d) > static_cast<double>(kMax))
+        out = d > 0 ? kMax : -kMax;
+      else
+        out = static_cast<float>(d);
+    }
+    else
+    {
+      if (!std::isfinite(d))
+        return FailRange(context, in, "a double");
+      out = static_cast<T>(d);
+    }
     return true;
   }
   else if constexpr (std::is_same_v<T, std::string>)
@@ -352,7 +369,11 @@ template <class T> bool FromJson(std::string_view text, T& out, std::string* err
 // --- Record declarations ------------------------------------------------------------------------
 
 #define STITCHWORKS_JSON_DETAIL_PARENS ()
+// Nested rescans, enough to walk a list of 256 record fields.
 #define STITCHWORKS_JSON_DETAIL_EXPAND(...)                                                        \
+  STITCHWORKS_JSON_DETAIL_EXPAND4(STITCHWORKS_JSON_DETAIL_EXPAND4(                                 \
+      STITCHWORKS_JSON_DETAIL_EXPAND4(STITCHWORKS_JSON_DETAIL_EXPAND4(__VA_ARGS__))))
+#define STITCHWORKS_JSON_DETAIL_EXPAND4(...)                                                       \
   STITCHWORKS_JSON_DETAIL_EXPAND3(STITCHWORKS_JSON_DETAIL_EXPAND3(                                 \
       STITCHWORKS_JSON_DETAIL_EXPAND3(STITCHWORKS_JSON_DETAIL_EXPAND3(__VA_ARGS__))))
 #define STITCHWORKS_JSON_DETAIL_EXPAND3(...)                                                       \
@@ -363,7 +384,7 @@ template <class T> bool FromJson(std::string_view text, T& out, std::string* err
       STITCHWORKS_JSON_DETAIL_EXPAND1(STITCHWORKS_JSON_DETAIL_EXPAND1(__VA_ARGS__))))
 #define STITCHWORKS_JSON_DETAIL_EXPAND1(...) __VA_ARGS__
 
-// Applies `macro` to every argument (up to 256).
+// Applies `macro` to every argument (256 of them at least).
 #define STITCHWORKS_JSON_DETAIL_FOR_EACH(macro, ...)                                               \
   __VA_OPT__(                                                                                      \
       STITCHWORKS_JSON_DETAIL_EXPAND(STITCHWORKS_JSON_DETAIL_FOR_EACH_STEP(macro, __VA_ARGS__)))

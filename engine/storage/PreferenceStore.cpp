@@ -16,7 +16,8 @@ namespace
 constexpr const char* kFileName = "prefs.sqlite";
 
 // `value` is declared without a type so SQLite applies no affinity: a string "123" stays text and
-// a float stays a float, whatever the row's `type` says.
+// a float stays a float. `type` names the preference's type; a row whose value does not match it
+// is skipped on load.
 constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs ("
                                      "key TEXT PRIMARY KEY NOT NULL, "
                                      "type TEXT NOT NULL, "

@@ -1,44 +1,127 @@
 #include "game/core/Character.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Renderer.h"
 
-#include <array>
+#include <string_view>
 
 namespace
 {
-constexpr std::array<const char*, 6> kOperationTriggers{"RightArm", "LeftArm", "RightLeg",
-                                                        "LeftLeg",  "Chest",   "Extra"};
+constexpr std::array<std::string_view, 6> kOperationTriggers{"RightArm", "LeftArm", "RightLeg",
+                                                             "LeftLeg",  "Chest",   "Extra"};
+constexpr std::array<std::string_view, 4> kOtherNames{"ThumbsUp", "Idle", "Breathing", "Empty"};
 
-void ShowOneAtRandom(engine::Random& random, const std::vector<engine::Ref<engine::Object>>& set)
+const std::array<int, 6> g_operationHashes = []
+{
+  std::array<int, 6> hashes{};
+  for (size_t i = 0; i < kOperationTriggers.size(); ++i)
+    hashes[i] = engine::Animator::StringToHash(kOperationTriggers[i]);
+  return hashes;
+}();
+const int g_thumbsUpHash = engine::Animator::StringToHash("ThumbsUp");
+const int g_idleHash = engine::Animator::StringToHash("Idle");
+const int g_breathingHash = engine::Animator::StringToHash("Breathing");
+const int g_emptyHash = engine::Animator::StringToHash("Empty");
+
+std::string NameOf(int hash)
+{
+  for (std::string_view name : kOperationTriggers)
+    if (engine::Animator::StringToHash(name) == hash)
+      return std::string(name);
+  for (std::string_view name : kOtherNames)
+    if (engine::Animator::StringToHash(name) == hash)
+      return std::string(name);
+  return "#" + std::to_string(hash);
+}
+
+void WearOneAtRandom(engine::Random& random, const std::vector<engine::Ref<engine::Object>>& set)
 {
   if (set.empty())
     return;
   const int chosen = random.Range(0, static_cast<int>(set.size()));
   for (size_t i = 0; i < set.size(); ++i)
-    if (auto* o = set[i].Get())
-      o->SetActive(static_cast<int>(i) == chosen);
+    if (auto* garment = set[i].Get())
+      garment->SetActive(static_cast<int>(i) == chosen);
 }
 } // namespace
+
+const std::array<int, 6>& Character::OperationPositionAnimationHashes()
+{
+  return g_operationHashes;
+}
+int Character::ThumbsUpHash()
+{
+  return g_thumbsUpHash;
+}
+int Character::IdleHash()
+{
+  return g_idleHash;
+}
+int Character::BreathingHash()
+{
+  return g_breathingHash;
+}
+int Character::EmptyStateHash()
+{
+  return g_emptyHash;
+}
 
 void Character::Initialize(const CharacterData& characterData)
 {
   for (const auto& head : headDatas)
-    if (auto* o = head.headObject.Get())
-      o->SetActive(head.headName == characterData.headName);
-  _skinMaterial = characterData.skinMaterial;
-  ShowOneAtRandom(scene().random(), shirts);
-  ShowOneAtRandom(scene().random(), pants);
-  if (object().activeInHierarchy())
+    if (auto* headObject = head.headObject.Get())
+      headObject->SetActive(head.headName == characterData.headName);
+  if (characterData.skinMaterial)
   {
-    _lastTrigger = "Empty";
-    SetRandomIdle();
+    _skinMaterial = characterData.skinMaterial;
+    for (const auto& skin : skinRenderers)
+      if (auto* renderer = skin.Get())
+        renderer->SetSharedMaterial(characterData.skinMaterial);
   }
+  WearOneAtRandom(scene().random(), shirts);
+  WearOneAtRandom(scene().random(), pants);
+  if (!object().activeInHierarchy())
+    return;
+  if (auto* a = animator.Get())
+    a->Play(g_emptyHash, -1, 0.0f);
+  _lastTrigger = "Empty";
+  SetRandomIdle();
+}
+
+void Character::SetTargetTransform(engine::Ref<engine::Object> targetTransform)
+{
+  _targetTransform = targetTransform;
+  _isInitialized = true;
+}
+
+void Character::SetTrigger(int triggerHash)
+{
+  if (auto* a = animator.Get())
+    a->SetTrigger(triggerHash);
+  _lastTrigger = NameOf(triggerHash);
 }
 
 void Character::SetRandomIdle()
 {
-  _lastTrigger = scene().random().Range(0, 2) == 0 ? "Idle" : "Breathing";
+  SetTrigger(scene().random().Range(0, 2) == 0 ? g_idleHash : g_breathingHash);
+}
+
+void Character::LateUpdate()
+{
+  if (!_isInitialized)
+    return;
+  const engine::Object* target = _targetTransform.Get();
+  if (!target)
+    return;
+  // Turn about the vertical axis only: keep x and z, take the yaw of a look along the
+  // opposite of the target's forward, so the model's front faces the target.
+  const engine::Vec3 angles = transform().eulerAngles();
+  const engine::Vec3 facing =
+      engine::math::EulerAngles(engine::math::LookRotation(-target->transform().forward()));
+  transform().SetRotation(engine::math::Euler(angles.x, facing.y, angles.z));
 }
 
 void CharacterController::SetCharacter(const CharacterData& characterData)
@@ -61,31 +144,34 @@ void CharacterController::SetCharacter(const CharacterData& characterData)
   }
   if (auto* active = _activeCharacter.Get())
     active->Initialize(characterData);
+  else
+    engine::Log::Warning("CharacterController '" + object().name() +
+                         "': no model for the level's gender; the slot stays empty");
 }
 
-void CharacterController::SetTargetTransform(engine::Ref<engine::Object> target)
+void CharacterController::SetTargetTransform(engine::Ref<engine::Object> targetTransform)
 {
   if (auto* male = maleCharacter.Get())
-    male->SetTargetTransform(target);
+    male->SetTargetTransform(targetTransform);
   if (auto* female = femaleCharacter.Get())
-    female->SetTargetTransform(target);
+    female->SetTargetTransform(targetTransform);
 }
 
 void CharacterController::SetOperationAnim(OperationPosition operationPosition)
 {
   const auto index = static_cast<size_t>(operationPosition);
-  if (auto* active = _activeCharacter.Get(); active && index < kOperationTriggers.size())
-    active->SetTrigger(kOperationTriggers[index]);
+  if (auto* active = _activeCharacter.Get(); active && index < g_operationHashes.size())
+    active->SetTrigger(g_operationHashes[index]);
 }
 
 void CharacterController::SetRandomIdleAnim()
 {
   if (auto* active = _activeCharacter.Get())
-    active->SetTrigger(scene().random().Range(0, 2) == 0 ? "Idle" : "Breathing");
+    active->SetRandomIdle();
 }
 
 void CharacterController::FinishLevel()
 {
   if (auto* active = _activeCharacter.Get())
-    active->SetTrigger("ThumbsUp");
+    active->SetTrigger(g_thumbsUpHash);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 
 void GameCamera::KillMove()
 {
@@ -40,9 +41,23 @@ engine::Vec3 GameCamera::RotatePointAroundPivot(const engine::Vec3& point,
   return engine::math::Euler(angles) * (point - pivot) + pivot;
 }
 
-engine::Vec3 GameCamera::ScreenToWorldPoint(const engine::Vec3&) const
+engine::Camera* GameCamera::Camera() const
 {
+  return GetComponent<engine::Camera>();
+}
+
+engine::Vec3 GameCamera::ScreenToWorldPoint(const engine::Vec3& screenPoint) const
+{
+  if (const engine::Camera* camera = Camera())
+    return camera->ScreenToWorldPoint(screenPoint);
   return transform().position();
+}
+
+engine::Vec3 GameCamera::WorldToScreenPoint(const engine::Vec3& worldPoint) const
+{
+  if (const engine::Camera* camera = Camera())
+    return camera->WorldToScreenPoint(worldPoint);
+  return engine::Vec3(0.0f);
 }
 
 void GameCamera::MoveToPoint(const engine::Vec3& point, float distance, const engine::Vec3& up,
@@ -68,8 +83,11 @@ void GameCamera::MoveToPoint(const engine::Vec3& point, float distance, const en
                        {
                          transform().SetRotation(targetRotation);
                          _moveTween.Reset();
-                         if (onEnded)
-                           onEnded();
+                         // The handlers may start the next flight; onEnded is copied out first
+                         // because that replaces this tween and its callbacks.
+                         const std::function<void()> ended = onEnded;
+                         if (ended)
+                           ended();
                          OnCameraMoveEnded.Invoke();
                        });
 }

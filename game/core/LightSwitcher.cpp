@@ -1,5 +1,6 @@
 #include "game/core/LightSwitcher.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/core/GameplayController.h"
 
@@ -8,9 +9,30 @@ void LightSwitcher::Initialize()
   _connections.Clear();
   GameplayController* controller = gameplayController.Get();
   if (!controller)
+  {
+    engine::Log::Warning("LightSwitcher: no gameplay controller; the lights stay as they are");
     return;
-  _connections += controller->OnGameplayStarted.Subscribe([this] { SetOperationRoom(true); });
-  _connections += controller->OnGameplayFinished.Subscribe([this] { SetOperationRoom(false); });
+  }
+  _connections +=
+      controller->OnGameplayStarted.Subscribe([this] { GameplayController_OnGameplayStarted(); });
+  _connections +=
+      controller->OnGameplayFinished.Subscribe([this] { GameplayController_OnGameplayFinished(); });
+}
+
+bool LightSwitcher::IsOperationRoomLit() const
+{
+  const engine::Object* light = operationRoomLight.Get();
+  return light && light->activeSelf();
+}
+
+void LightSwitcher::GameplayController_OnGameplayStarted()
+{
+  SetOperationRoom(true);
+}
+
+void LightSwitcher::GameplayController_OnGameplayFinished()
+{
+  SetOperationRoom(false);
 }
 
 void LightSwitcher::SetOperationRoom(bool operationRoom)

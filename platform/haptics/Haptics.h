@@ -37,7 +37,7 @@ public:
 
   void Play(HapticPattern pattern);
   void SetDevice(Device device) { _device = std::move(device); }
-  bool hasDevice() const { return static_cast<bool>(_device); }
+  bool HasDevice() const { return static_cast<bool>(_device); }
 
   // Whether patterns played without a device are logged (default on).
   bool logPatterns = true;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -93,7 +95,8 @@ TEST_F(ContentLoaderTest, ReadsALevelFile)
   EXPECT_EQ(it->gameplayStages[1].gameplayStageData[0].stageTypeName, "SewWoundGameplayStage");
   EXPECT_EQ(it->levelTemplate.characterData.operationPosition, OperationPosition::Chest);
   ASSERT_TRUE(it->levelTemplate.gameplays[1].wound.has_value());
-  EXPECT_FLOAT_EQ(it->levelTemplate.gameplays[1].wound->position.x, 0.25f);
+  EXPECT_EQ(it->levelTemplate.gameplays[1].wound->bodyPart, content::BodyPart::LeftLeg);
+  EXPECT_TRUE(it->levelTemplate.gameplays[1].wound->isOpenStart);
 }
 
 struct BadCase
@@ -121,8 +124,8 @@ TEST_P(ContentLoaderBadTest, NamesTheFileAndTheField)
 INSTANTIATE_TEST_SUITE_P(
     Spoilt, ContentLoaderBadTest,
     ::testing::Values(
-        BadCase{"UnknownStage", "levels/level_055.json", "\"CleanUpGameplayStage\"", "\"Cleanup\"",
-                "gameplayStages[0].gameplayStageData[0].stageTypeName"},
+        BadCase{"UnknownStage", "levels/level_055.json", "\"SewWoundGameplayStage\"", "\"Sewing\"",
+                "gameplayStages[0].gameplayStageData[1].stageTypeName"},
         BadCase{"WrongType", "game.json", "\"gainedCoinAtLevel\": 200",
                 "\"gainedCoinAtLevel\": \"200\"", "gameData.gainedCoinAtLevel"},
         BadCase{"Missing", "game.json", "\"rewardedCoinMultiplier\": 5,", "",
@@ -132,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadGender", "levels/level_056.json", "\"Female\"", "\"Woman\"",
                 "levelTemplate.characterData.gender"},
         BadCase{"ShortVector", "levels/level_057.json",
-                "\"cameraOffset\": [\n      0.05,\n      0.0\n    ]", "\"cameraOffset\": [0.05]",
+                "\"cameraOffset\": [\n      0.0,\n      0.0\n    ]", "\"cameraOffset\": [0.05]",
                 "levelTemplate.cameraOffset"},
         BadCase{
             "GameplayCount", "levels/level_057.json", "\"gameplayStages\": [",
@@ -146,17 +149,72 @@ INSTANTIATE_TEST_SUITE_P(
                 "gameData.unitStageIcons"},
         BadCase{"NoFloors", "hospital.json", "\"floors\": [", "\"floors\": [], \"old\": [",
                 "floors"},
-        BadCase{"NotJson", "levels/level_060.json", "{", "{{", ""}),
+        BadCase{"NotJson", "levels/level_060.json", "{", "{{", ""},
+        // The camera's lens.
+        BadCase{"FieldOfView", "game.json", "\"fieldOfView\": 60.0", "\"fieldOfView\": 0",
+                "camera.fieldOfView"},
+        BadCase{"FarBeforeNear", "game.json", "\"farClipPlane\": 200.0", "\"farClipPlane\": 0.01",
+                "camera.farClipPlane"},
+        // The patient.
+        BadCase{"SkinColour", "patient.json", "\"#F2C9A8\"", "\"skin\"", "skinMaterials[0].color"},
+        BadCase{
+            "FourHeads", "patient.json",
+            ",\n        { \"headName\": \"Head5\", \"scale\": [1.02, 1.02, 0.98], \"hairStyle\": "
+            "\"Long\", \"hairColor\": \"#1A1410\" }",
+            "", "models.Male.heads"},
+        BadCase{"HeadTwice", "patient.json", "{ \"headName\": \"Head2\", \"scale\": [0.97",
+                "{ \"headName\": \"Head1\", \"scale\": [0.97", "models.Female.heads[1].headName"},
+        BadCase{"HairStyle", "patient.json", "\"hairStyle\": \"Short\"", "\"hairStyle\": \"Curly\"",
+                "models.Male.heads[0].hairStyle"},
+        BadCase{"Sleeves", "patient.json", "\"sleeves\": \"Short\"", "\"sleeves\": \"Medium\"",
+                "shirts[0].sleeves"},
+        BadCase{"Giant", "patient.json", "\"height\": 1.78", "\"height\": 3.5",
+                "models.Male.body.height"},
+        BadCase{"NoIdleLength", "patient.json", "\"idleLength\": 3.0,", "",
+                "animations.idleLength"},
+        BadCase{"PantsTwice", "patient.json", "\"name\": \"Trousers\"", "\"name\": \"Jeans\"",
+                "pants[2].name"},
+        // The rooms.
+        BadCase{"LightType", "room.json", "\"type\": \"Spot\"", "\"type\": \"Lamp\"",
+                "operatingRoom.lights[0].type"},
+        BadCase{"SpotWithoutRange", "room.json", "\"range\": 6.0,", "",
+                "operatingRoom.lights[0].range"},
+        BadCase{"ShortTable", "room.json", "\"topSize\": [0.75, 0.08, 2.1]",
+                "\"topSize\": [0.75, 0.08, 1.7]", "operatingRoom.table.topSize"},
+        BadCase{"CrowdedBeds", "room.json", "\"slotSpacing\": 1.8", "\"slotSpacing\": 0.9",
+                "hospitalRoom.slotSpacing"},
+        // The wounds and the patient of a level.
+        BadCase{"UnknownSkin", "levels/level_055.json", "\"SkinLight\"", "\"SkinBlue\"",
+                "levelTemplate.characterData.skinMaterial"},
+        BadCase{"BodyPart", "levels/level_055.json", "\"RightArm\",\n          \"along\"",
+                "\"Tail\",\n          \"along\"", "levelTemplate.gameplays[0].wound.bodyPart"},
+        BadCase{"OffTheArm", "levels/level_055.json", "\"along\": 0.72", "\"along\": 0.97",
+                "levelTemplate.gameplays[0].wound.along"},
+        BadCase{"OpenedNotWider", "levels/level_055.json", "\"openedOffset\": 0.02",
+                "\"openedOffset\": 0.003", "levelTemplate.gameplays[0].wound.openedOffset"},
+        BadCase{"NoFragments", "levels/level_055.json", "\"fragmentCount\": 5",
+                "\"fragmentCount\": 0", "levelTemplate.gameplays[0].wound.fragmentCount"},
+        BadCase{"OpenBeforeTheLance", "levels/level_055.json", "\"isOpenStart\": false",
+                "\"isOpenStart\": true", "levelTemplate.gameplays[0].wound.isOpenStart"},
+        BadCase{"ClosedForTheNeedle", "levels/level_057.json", "\"isOpenStart\": true",
+                "\"isOpenStart\": false", "levelTemplate.gameplays[1].wound.isOpenStart"},
+        BadCase{"TurnedOnALimb", "levels/level_055.json", "\"angle\": 0.0", "\"angle\": 45.0",
+                "levelTemplate.gameplays[0].wound.angle"},
+        BadCase{"BesideTheArm", "levels/level_055.json", "\"across\": 0.0", "\"across\": 0.05",
+                "levelTemplate.gameplays[0].wound.across"},
+        // The stage tuning comes through the same report.
+        BadCase{"StageValue", "stages/LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0",
+                "\"lanceSpeed\": \"fast\"", "lanceSpeed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentLoaderTest, ReportsEveryProblemAtOnce)
 {
-  Replace("levels/level_055.json", "\"CleanUpGameplayStage\"", "\"Cleanup\"");
+  Replace("levels/level_055.json", "\"SewWoundGameplayStage\"", "\"Sewing\"");
   Replace("game.json", "\"giftCoinMinAmount\": 200", "\"giftCoinMinAmount\": true");
   fs::remove(dir / "hospital.json");
   const content::Content c = content::LoadContent(dir);
   EXPECT_TRUE(
-      Has(c, "levels/level_055.json", "gameplayStages[0].gameplayStageData[0].stageTypeName"));
+      Has(c, "levels/level_055.json", "gameplayStages[0].gameplayStageData[1].stageTypeName"));
   EXPECT_TRUE(Has(c, "game.json", "gameData.giftCoinMinAmount"));
   EXPECT_TRUE(Has(c, "hospital.json", "")) << All(c);
   EXPECT_EQ(c.errors.size(), 3u) << All(c);
@@ -164,11 +222,58 @@ TEST_F(ContentLoaderTest, ReportsEveryProblemAtOnce)
 
 TEST_F(ContentLoaderTest, ErrorTextNamesFileFieldAndProblem)
 {
-  Replace("levels/level_055.json", "\"CleanUpGameplayStage\"", "\"Cleanup\"");
+  Replace("levels/level_055.json", "\"SewWoundGameplayStage\"", "\"Sewing\"");
   const content::Content c = content::LoadContent(dir);
   ASSERT_EQ(c.errors.size(), 1u);
-  EXPECT_EQ(c.errors[0].ToString(), "levels/level_055.json: gameplayStages[0].gameplayStageData[0]."
-                                    "stageTypeName: \"Cleanup\" is not a stage type name");
+  EXPECT_EQ(c.errors[0].ToString(), "levels/level_055.json: gameplayStages[0].gameplayStageData[1]."
+                                    "stageTypeName: \"Sewing\" is not a stage type name");
+}
+
+TEST_F(ContentLoaderTest, AGameplayThatCutsOrSewsNeedsAWound)
+{
+  std::ifstream in(dir / "levels/level_055.json");
+  nlohmann::json level = nlohmann::json::parse(in);
+  level["levelTemplate"]["gameplays"][0].erase("wound");
+  Write("levels/level_055.json", level.dump(2));
+  const content::Content c = content::LoadContent(dir);
+  EXPECT_TRUE(Has(c, "levels/level_055.json", "levelTemplate.gameplays[0]")) << All(c);
+}
+
+TEST_F(ContentLoaderTest, AWoundOffItsPartSaysWhereItMayLie)
+{
+  Replace("levels/level_055.json", "\"along\": 0.72", "\"along\": 0.97");
+  const content::Content c = content::LoadContent(dir);
+  ASSERT_EQ(c.errors.size(), 1u) << All(c);
+  EXPECT_NE(c.errors[0].message.find("runs off the RightArm"), std::string::npos) << All(c);
+  EXPECT_NE(c.errors[0].message.find("along must lie between"), std::string::npos) << All(c);
+}
+
+TEST_F(ContentLoaderTest, TheFirstLevelsOfThePlayOrderUseOnlyTheStagesOfThisIssue)
+{
+  const content::Content c = content::LoadContent(content::DefaultContentDir());
+  ASSERT_TRUE(c.ok()) << All(c);
+  const std::set<std::string> allowed{"LanceCutGameplayStage", "SewWoundGameplayStage",
+                                      "TransplantStage"};
+  for (int id : {55, 57, 60})
+  {
+    const auto it =
+        std::find_if(c.levels.begin(), c.levels.end(), [id](const auto& l) { return l.ID == id; });
+    ASSERT_NE(it, c.levels.end()) << id;
+    for (const auto& gameplay : it->gameplayStages)
+      for (const auto& stage : gameplay.gameplayStageData)
+        EXPECT_TRUE(allowed.count(stage.stageTypeName)) << id << ": " << stage.stageTypeName;
+  }
+}
+
+TEST_F(ContentLoaderTest, TheCatalogueHoldsEveryLevelOfTheBuiltInPlayOrder)
+{
+  const content::Content c = content::LoadContent(content::DefaultContentDir());
+  std::set<int> ids;
+  for (const auto& level : c.levels)
+    ids.insert(level.ID);
+  for (int id : {55, 57, 60, 56, 61, 62, 64, 63, 59, 65, 58, 1,  3,  4,  5,
+                 6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})
+    EXPECT_TRUE(ids.count(id)) << id;
 }
 
 TEST_F(ContentLoaderTest, AMissingDirIsOneError)

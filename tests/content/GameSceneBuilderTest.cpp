@@ -1,12 +1,27 @@
 #include "content/GameSceneBuilder.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedTouchSource.h"
+#include "engine/render/Camera.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/Character.h"
+#include "game/core/GameCamera.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameplayController.h"
 #include "game/core/LevelManager.h"
+#include "game/core/LightSwitcher.h"
+#include "game/hospital/Floor.h"
+#include "game/hospital/HospitalManager.h"
+#include "game/stages/AutoSewWithSpline.h"
+#include "game/stages/LanceCutGameplayStage.h"
+#include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
+#include "game/stages/Wound.h"
 #include "game/ui/UIManager.h"
+#include "platform/spline/TubeGenerator.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -113,4 +128,129 @@ TEST_F(GameSceneBuilderTest, StandInStagesPlayAShippedLevelToTheEnd)
     game.scene->Step();
   EXPECT_EQ(game.gameManager->CurrentGameState(), GameState::Finish);
   EXPECT_EQ(game.levelManager->CurrentLevelId(), 57) << "second ID of the built-in play order";
+}
+
+namespace
+{
+engine::Vec2 ScreenOf(const content::GameScene& game, const engine::Vec3& world)
+{
+  const engine::Vec3 p = game.gameCamera->WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+void DragAndHold(engine::ScriptedTouchSource& touches, engine::Vec2 from, engine::Vec2 to,
+                 int frames, int holdFrames)
+{
+  touches.Press(from);
+  for (int i = 1; i <= frames; ++i)
+  {
+    touches.Wait(1);
+    touches.Move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+  }
+  touches.Wait(holdFrames + 1);
+  touches.Release(to, 0);
+}
+
+// Taps a button where a player sees it and lets the press land.
+void TapButton(content::GameScene& game, engine::ScriptedTouchSource& touches,
+               engine::ui::Button* button)
+{
+  ASSERT_NE(button, nullptr);
+  for (int i = 0; i < 120 && !button->IsInteractable(); ++i)
+    game.scene->Step();
+  touches.Tap(button->GetComponent<engine::ui::RectTransform>()->ScreenRect().center());
+  for (int i = 0; i < 5; ++i)
+    game.scene->Step();
+}
+
+engine::Vec3 FartherEnd(const Wound& wound, const engine::Vec3& from)
+{
+  const engine::Vec3 top = wound.topReferencePoint->transform().position();
+  const engine::Vec3 bottom = wound.bottomReferencePoint->transform().position();
+  return engine::math::Distance(from, top) > engine::math::Distance(from, bottom) ? top : bottom;
+}
+} // namespace
+
+TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
+{
+  content::GameScene game = Build();
+  ASSERT_TRUE(game.ok());
+  ASSERT_NE(game.lanceCutStage.Get(), nullptr);
+  ASSERT_NE(game.sewWoundStage.Get(), nullptr);
+  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 2u);
+  EXPECT_TRUE(game.standInStages.empty());
+  StepToMenu(game);
+  EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());
+  EXPECT_NE(game.operatingTable.Get(), nullptr);
+  // Every hospital slot holds a male and a female model, one shown.
+  for (const auto& floor : game.hospitalManager->floors)
+    for (const auto& slot : floor->patientPositions)
+    {
+      ASSERT_NE(slot->maleCharacter.Get(), nullptr);
+      ASSERT_NE(slot->femaleCharacter.Get(), nullptr);
+      EXPECT_NE(slot->maleCharacter->object().activeSelf(),
+                slot->femaleCharacter->object().activeSelf());
+    }
+  EXPECT_FALSE(game.lightSwitcher->IsOperationRoomLit());
+}
+
+TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
+{
+  content::GameScene game = Build();
+  ASSERT_TRUE(game.ok());
+  auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+  StepToMenu(game);
+  ASSERT_EQ(game.levelManager->CurrentLevelId(), 55);
+  int finishedStages = 0;
+  engine::Connections connections;
+  connections +=
+      game.lanceCutStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
+  connections +=
+      game.sewWoundStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
+
+  // A first run shows the disclaimer over the menu; the player closes it, then presses Play.
+  TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
+  TapButton(game, touches, game.ui.playButton.Get());
+  for (int i = 0; i < 600 && game.gameManager->CurrentGameState() == GameState::Menu; ++i)
+    game.scene->Step(); // the camera finds the patient, then 1.5 s until the level starts
+  ASSERT_EQ(game.gameManager->CurrentGameState(), GameState::Gameplay);
+  EXPECT_TRUE(game.lightSwitcher->IsOperationRoomLit());
+  LanceCutGameplayStage& lance = *game.lanceCutStage;
+  for (int i = 0; i < 400 && !lance.IsPlaced(); ++i)
+    game.scene->Step();
+  ASSERT_TRUE(lance.IsPlaced()) << "the camera flew to the wound and the lance was placed";
+  Wound& wound = *lance.GetWound();
+  // The camera hangs above the wound, looking down at it.
+  EXPECT_GT(game.gameCamera->transform().position().y, wound.transform().position().y + 0.3f);
+  EXPECT_LT(game.gameCamera->transform().forward().y, -0.99f);
+
+  const engine::Vec3 start = lance.lanceTransform->transform().position();
+  DragAndHold(touches, ScreenOf(game, start), ScreenOf(game, FartherEnd(wound, start)), 90, 40);
+  for (int i = 0; i < 600 && finishedStages < 1; ++i)
+    game.scene->Step();
+  ASSERT_EQ(finishedStages, 1) << "the lance cut finished";
+  for (int f = 0; f < wound.WoundFragmentCount(); ++f)
+    EXPECT_TRUE(wound.IsFragmentOpened(f)) << f;
+
+  SewWoundGameplayStage& sew = *game.sewWoundStage;
+  AutoSewWithSpline& needle = *sew.autoSewWithSpline;
+  for (int i = 0; i < 400 && !(sew.IsPlaced() && needle.Yarn() && needle.Yarn()->clipTo() == 1.0);
+       ++i)
+    game.scene->Step();
+  ASSERT_TRUE(sew.IsPlaced());
+  const engine::Vec3 at = needle.needleParent->transform().position();
+  engine::Vec3 direction = at - FartherEnd(wound, at);
+  direction.y = 0.0f;
+  direction = glm::normalize(direction);
+  const float length = glm::length(wound.Direction2D());
+  engine::Vec3 skin = at;
+  skin.y = wound.transform().position().y;
+  DragAndHold(touches, ScreenOf(game, skin), ScreenOf(game, skin + direction * length * 1.3f), 90,
+              20);
+  for (int i = 0; i < 60 * 10 && game.gameManager->CurrentGameState() == GameState::Gameplay; ++i)
+    game.scene->Step();
+  EXPECT_EQ(finishedStages, 2);
+  EXPECT_FLOAT_EQ(wound.GetPercentageBlendShapeWeight(), 1.0f) << "sewn shut";
+  EXPECT_EQ(game.gameManager->CurrentGameState(), GameState::Finish);
+  EXPECT_FALSE(game.lightSwitcher->IsOperationRoomLit());
 }

@@ -1,7 +1,6 @@
 #include "engine/core/Event.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
 
@@ -36,10 +35,12 @@ TEST(EventTest, HandlerRemovedDuringDispatchIsNotCalled)
   Event<> e;
   std::vector<int> seen;
   std::optional<Connection> second;
-  auto first = e.Subscribe([&] {
-    seen.push_back(1);
-    second.reset();
-  });
+  auto first = e.Subscribe(
+      [&]
+      {
+        seen.push_back(1);
+        second.reset();
+      });
   second = e.Subscribe([&] { seen.push_back(2); });
   e();
   EXPECT_EQ(seen, (std::vector<int>{1}));

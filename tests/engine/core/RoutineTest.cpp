@@ -1,7 +1,6 @@
 #include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace engine;

@@ -1,8 +1,8 @@
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
-#include <gtest/gtest.h>
+#include "engine/core/Log.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -47,7 +47,7 @@ TEST_F(SceneTest, HooksRunInFrameOrder)
   scene.CreateObject("a").AddComponent<Recorder>("a");
   scene.Step(); // 1/60 s: no fixed step yet (0.0167 < 0.02)
   EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update",
-                                               "a.LateUpdate"}));
+                                             "a.LateUpdate"}));
   calls.clear();
   scene.Step(); // 0.033 s: one fixed step
   EXPECT_EQ(calls, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate"}));

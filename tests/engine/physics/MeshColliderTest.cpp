@@ -207,19 +207,85 @@ TEST_F(MeshColliderTest, RebuiltWhenABakedMeshReplacesItsMesh)
   ASSERT_TRUE(physics().Raycast(ray, hit));
   EXPECT_NEAR(hit.distance, 10.0f, 1e-4f) << "the collider keeps its mesh until given a new one";
 
+  // A new bake of the same triangles: the hierarchy is refitted to the new positions.
   collider.SetSharedMesh(skin.BakeMesh());
   ASSERT_TRUE(physics().Raycast(ray, hit));
   EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
-  EXPECT_EQ(collider.buildCount(), 2);
+  EXPECT_EQ(collider.buildCount(), 1);
+  EXPECT_EQ(collider.refitCount(), 1);
 
   // Baking into the mesh the collider already holds is seen too.
   skin.SetBlendShapeWeight(0, 50.0f);
   skin.BakeMesh(*collider.sharedMesh());
   ASSERT_TRUE(physics().Raycast(ray, hit));
   EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
-  EXPECT_EQ(collider.buildCount(), 3);
+  EXPECT_EQ(collider.refitCount(), 2);
   ASSERT_TRUE(physics().Raycast(ray, hit));
-  EXPECT_EQ(collider.buildCount(), 3) << "no rebuild without a change";
+  EXPECT_EQ(collider.refitCount(), 2) << "nothing to do without a change";
+
+  // Other triangles: built anew.
+  auto other = Quad();
+  const std::vector<uint32_t> flipped{0, 2, 1, 0, 3, 2};
+  other->SetTriangles(flipped);
+  collider.SetSharedMesh(other);
+  EXPECT_FALSE(physics().Raycast(ray, 20.0f)) << "now facing away";
+  EXPECT_EQ(collider.buildCount(), 2);
+}
+
+TEST_F(MeshColliderTest, RefitAgreesWithBruteForceAfterADeformation)
+{
+  Random random(11);
+  // A 30 x 30 grid facing up (-y to +y), then every vertex moved by up to 0.3.
+  auto mesh = std::make_shared<Mesh>("grid");
+  std::vector<Vec3> v;
+  std::vector<uint32_t> t;
+  constexpr uint32_t kSide = 30;
+  for (uint32_t z = 0; z < kSide; ++z)
+    for (uint32_t x = 0; x < kSide; ++x)
+      v.push_back({x * 0.1f, 0.0f, z * 0.1f});
+  for (uint32_t z = 0; z + 1 < kSide; ++z)
+    for (uint32_t x = 0; x + 1 < kSide; ++x)
+    {
+      const uint32_t a = z * kSide + x, b = a + 1, c = a + kSide, d = c + 1;
+      t.insert(t.end(), {a, c, b, b, c, d}); // clockwise seen from above
+    }
+  mesh->SetVertices(v);
+  mesh->SetTriangles(t);
+  auto& collider = AddCollider(mesh);
+  EXPECT_TRUE(physics().Raycast(Ray({1.0f, 5, 1.0f}, {0, -1, 0}), 10.0f));
+
+  for (Vec3& p : mesh->EditVertices())
+    p += Vec3(random.Range(-0.03f, 0.03f), random.Range(-0.3f, 0.3f), random.Range(-0.03f, 0.03f));
+  int hits = 0;
+  for (int r = 0; r < 400; ++r)
+  {
+    const Vec3 origin(random.Range(-0.2f, 3.1f), 2.0f, random.Range(-0.2f, 3.1f));
+    const Vec3 dir = glm::normalize(Vec3(random.Range(-0.5f, 0.5f), -1, random.Range(-0.5f, 0.5f)));
+    const BruteHit expected = BruteForce(*mesh, origin, dir, 10.0f, false);
+    RaycastHit hit;
+    ASSERT_EQ(collider.Raycast(Ray(origin, dir), hit, 10.0f), expected.triangle >= 0) << r;
+    if (expected.triangle < 0)
+      continue;
+    ++hits;
+    EXPECT_NEAR(hit.distance, expected.t, 1e-4f) << r;
+  }
+  EXPECT_GT(hits, 200);
+  EXPECT_EQ(collider.buildCount(), 1);
+  EXPECT_EQ(collider.refitCount(), 1);
+}
+
+TEST_F(MeshColliderTest, ATriangleLeftOutThatGainsAreaIsFoundAfterTheUpdate)
+{
+  auto mesh = Quad();
+  mesh->EditVertices()[2] = Vec3(-1, 1, 0); // triangle 0 (0, 1, 2) has no area
+  auto& collider = AddCollider(mesh);
+  const Ray ray({-0.5f, 0.8f, -5}, {0, 0, 1}); // inside triangle 0 once it has its area back
+  EXPECT_FALSE(physics().Raycast(ray, 10.0f));
+  mesh->EditVertices()[2] = Vec3(1, 1, 0);
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(ray, hit, 10.0f));
+  EXPECT_EQ(hit.triangleIndex, 0);
+  EXPECT_EQ(collider.buildCount(), 2) << "a refit cannot add a triangle";
 }
 
 TEST_F(MeshColliderTest, BrokenTrianglesAreSkipped)
@@ -238,6 +304,32 @@ TEST_F(MeshColliderTest, BrokenTrianglesAreSkipped)
   EXPECT_FALSE(physics().Raycast(Ray({-0.5f, 0.5f, -5}, {0, 0, 1}), 10.0f));
   ASSERT_TRUE(physics().Raycast(Ray({0.5f, -0.5f, -5}, {0, 0, 1}), hit, 10.0f));
   EXPECT_EQ(hit.triangleIndex, 2);
+}
+
+TEST_F(MeshColliderTest, ManyTrianglesInOneSpotStayFindable)
+{
+  // 200 copies of the quad's triangles, 0.001 apart: centroids nearly coincide.
+  auto mesh = std::make_shared<Mesh>("stack");
+  std::vector<Vec3> v;
+  std::vector<uint32_t> t;
+  for (uint32_t k = 0; k < 200; ++k)
+  {
+    const float z = 0.001f * static_cast<float>(k);
+    for (const Vec3& p : {Vec3(-1, -1, z), Vec3(-1, 1, z), Vec3(1, 1, z)})
+      v.push_back(p);
+    t.insert(t.end(), {3 * k, 3 * k + 1, 3 * k + 2});
+  }
+  mesh->SetVertices(v);
+  mesh->SetTriangles(t);
+  auto& collider = AddCollider(mesh);
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(Ray({-0.5f, 0.5f, -5}, {0, 0, 1}), hit));
+  EXPECT_EQ(hit.triangleIndex, 0);
+  EXPECT_FALSE(physics().Raycast(Ray({-0.5f, 0.5f, 5}, {0, 0, -1}), 10.0f));
+  physics().queriesHitBackfaces = true;
+  ASSERT_TRUE(physics().Raycast(Ray({-0.5f, 0.5f, 5}, {0, 0, -1}), hit));
+  EXPECT_EQ(hit.triangleIndex, 199);
+  EXPECT_EQ(collider.bvh().triangleCount(), 200u);
 }
 
 TEST_F(MeshColliderTest, NoMeshNoHit)

@@ -11,6 +11,7 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace engine;
 
@@ -100,6 +101,16 @@ TEST_F(PhysicsTest, CollidersFollowTheirTransform)
   box.transform().SetPosition({5, 0, 0});
   ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+
+  // Moving a parent moves the collider too.
+  Object& holder = scene.CreateObject("holder");
+  box.object().SetParent(&holder);
+  holder.transform().SetPosition({2, 0, 0});
+  ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+  holder.transform().SetLocalScale({0.5f, 1, 1});
+  ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
+  EXPECT_NEAR(hit.distance, 2.0f + 0.5f * 4.5f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, LayerMaskMaxDistanceAndNearestFirst)
@@ -117,6 +128,9 @@ TEST_F(PhysicsTest, LayerMaskMaxDistanceAndNearestFirst)
   EXPECT_EQ(hit.collider.Get(), &middle);
   EXPECT_FALSE(physics().Raycast(ray, 100.0f, LayerMask::Of({4})));
   EXPECT_FALSE(physics().Raycast(ray, 100.0f, LayerMask::Nothing()));
+  const std::vector<int> fromData{4, 5, 40};
+  EXPECT_EQ(LayerMask::FromLayers(fromData), LayerMask::Of({4, 5}));
+  EXPECT_EQ(LayerMask::Nothing().With(3).With(99), LayerMask::Of({3}));
 
   // The near box's face is 2.5 away: a ray of exactly that length reaches it.
   EXPECT_FALSE(physics().Raycast(ray, 2.49f));

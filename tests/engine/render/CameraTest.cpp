@@ -84,7 +84,7 @@ TEST_F(CameraTest, ASetProjectionOverridesUntilReset)
   cam.orthographic = true;
   Mat4 custom = Camera::Perspective(90.0f, 1.0f, 1.0f, 100.0f);
   cam.SetProjectionMatrix(custom);
-  EXPECT_TRUE(cam.hasCustomProjection());
+  EXPECT_TRUE(cam.HasCustomProjection());
   EXPECT_EQ(cam.projectionMatrix(), custom);
   // Conversions use it: 45 degrees up the top edge of a 90 degree view.
   const Ray top = cam.ViewportPointToRay({0.5f, 1.0f, 0});

@@ -92,7 +92,7 @@ TEST(MeshTest, SubMeshesKeepTheirOwnTriangles)
   EXPECT_EQ(mesh.triangleCount(), 1u);
 }
 
-TEST(MeshTest, BlendShapesAreStoredSparselyAndReadBackDense)
+TEST(MeshTest, BlendShapesAreStoredInRunsAndReadBackDense)
 {
   Mesh mesh;
   ASSERT_TRUE(mesh.SetVertices(kQuad));
@@ -100,13 +100,31 @@ TEST(MeshTest, BlendShapesAreStoredSparselyAndReadBackDense)
   dv[1] = {0, 0, 1};
   dn[3] = {1, 0, 0};
   ASSERT_EQ(mesh.AddBlendShape("a", dv, dn), 0);
-  EXPECT_EQ(mesh.blendShape(0).indices, (std::vector<uint32_t>{1, 3}));
+  // Vertices 1 and 3 move: one run over 1..3, the unmoved vertex 2 bridged.
+  ASSERT_EQ(mesh.blendShape(0).runs.size(), 1u);
+  EXPECT_EQ(mesh.blendShape(0).runs[0].start, 1u);
+  EXPECT_EQ(mesh.blendShape(0).runs[0].count, 3u);
   EXPECT_EQ(mesh.GetBlendShapeIndex("a"), 0);
   EXPECT_EQ(mesh.GetBlendShapeIndex("b"), -1);
   std::vector<Vec3> outV(4), outN(4);
   mesh.GetBlendShapeDeltas(0, outV, outN);
   EXPECT_EQ(outV, dv);
   EXPECT_EQ(outN, dn);
+
+  // Far apart vertices make separate runs.
+  std::vector<Vec3> many(40, Vec3(0.0f));
+  std::vector<Vec3> bigQuad(40, Vec3(0.0f));
+  Mesh big;
+  ASSERT_TRUE(big.SetVertices(bigQuad));
+  many[2] = many[30] = many[31] = Vec3(1, 0, 0);
+  ASSERT_EQ(big.AddBlendShape("spread", many), 0);
+  ASSERT_EQ(big.blendShape(0).runs.size(), 2u);
+  EXPECT_EQ(big.blendShape(0).runs[1].start, 30u);
+  EXPECT_EQ(big.blendShape(0).runs[1].offset, 1u);
+  EXPECT_EQ(big.blendShape(0).vertexCount(), 3u);
+  std::vector<Vec3> back(40);
+  big.GetBlendShapeDeltas(0, back, {});
+  EXPECT_EQ(back, many);
 
   LogCapture log;
   EXPECT_EQ(mesh.AddBlendShape("a", dv), -1);

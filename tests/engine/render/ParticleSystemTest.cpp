@@ -13,15 +13,15 @@ TEST(ParticleSystemTest, OneShotPlaysStopsEmittingAndEndsWhenParticlesDie)
   blood.duration = 0.5f;
   blood.startLifetime = 0.5f;
   scene.Step();
-  EXPECT_FALSE(blood.isPlaying());
+  EXPECT_FALSE(blood.IsPlaying());
 
   blood.Play();
-  EXPECT_TRUE(blood.isPlaying());
+  EXPECT_TRUE(blood.IsPlaying());
   EXPECT_EQ(blood.playCount(), 1);
   EXPECT_EQ(blood.particleCount(), blood.burstCount);
   scene.StepSeconds(0.55f);
-  EXPECT_FALSE(blood.isEmitting());
-  EXPECT_FALSE(blood.isPlaying()) << "every particle has lived its 0.5 s";
+  EXPECT_FALSE(blood.IsEmitting());
+  EXPECT_FALSE(blood.IsPlaying()) << "every particle has lived its 0.5 s";
   EXPECT_EQ(blood.particleCount(), 0);
 
   blood.Play();
@@ -29,7 +29,7 @@ TEST(ParticleSystemTest, OneShotPlaysStopsEmittingAndEndsWhenParticlesDie)
   EXPECT_EQ(blood.playCount(), 3);
   EXPECT_EQ(blood.time(), 0.0f);
   blood.Stop(true, true);
-  EXPECT_FALSE(blood.isPlaying());
+  EXPECT_FALSE(blood.IsPlaying());
   EXPECT_EQ(blood.stopCount(), 1);
 }
 
@@ -42,14 +42,14 @@ TEST(ParticleSystemTest, LoopingKeepsPlayingUntilStoppedAndChildrenFollow)
   parent.rateOverTime = 60.0f;
   auto& child = root.CreateChild("stars").AddComponent<ParticleSystem>();
   parent.Play();
-  EXPECT_TRUE(child.isPlaying());
+  EXPECT_TRUE(child.IsPlaying());
   scene.StepSeconds(3.0f);
-  EXPECT_TRUE(parent.isEmitting());
+  EXPECT_TRUE(parent.IsEmitting());
   parent.Stop();
-  EXPECT_FALSE(parent.isEmitting());
-  EXPECT_FALSE(child.isEmitting());
+  EXPECT_FALSE(parent.IsEmitting());
+  EXPECT_FALSE(child.IsEmitting());
   scene.StepSeconds(1.1f);
-  EXPECT_FALSE(parent.isPlaying());
+  EXPECT_FALSE(parent.IsPlaying());
 }
 
 TEST(ParticleSystemTest, PlayOnAnInactiveObjectDoesNothing)
@@ -59,6 +59,6 @@ TEST(ParticleSystemTest, PlayOnAnInactiveObjectDoesNothing)
   auto& p = o.AddComponent<ParticleSystem>();
   o.SetActive(false);
   p.Play();
-  EXPECT_FALSE(p.isPlaying());
+  EXPECT_FALSE(p.IsPlaying());
   EXPECT_EQ(p.playCount(), 0);
 }

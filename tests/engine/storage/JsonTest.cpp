@@ -65,13 +65,31 @@ struct Profile : Base
   std::vector<Place> visits;
   std::map<std::string, int> counters;
   std::vector<std::vector<int>> grid;
+  std::vector<bool> flags;
   engine::Json::Value extra;
 };
 STITCHWORKS_JSON_RECORD_NAMED(Profile, (id, "user_id"), (firstTouch, "first_touch_timestamp"),
                               (volume, "volume"), (ratio, "ratio"), (level, "log_level"),
                               (place, "geo"), (previous, "previous"), (visits, "visits"),
-                              (counters, "counters"), (grid, "grid"), (extra, "extra"))
+                              (counters, "counters"), (grid, "grid"), (flags, "flags"),
+                              (extra, "extra"))
 } // namespace
+
+// Records of another namespace, one nested in the other, declared after both.
+namespace sdk
+{
+struct Outer
+{
+  struct Inner
+  {
+    int x = 1;
+  };
+  Inner inner;
+  std::vector<Inner> more;
+};
+STITCHWORKS_JSON_RECORD(Outer::Inner, x)
+STITCHWORKS_JSON_RECORD(Outer, inner, more)
+} // namespace sdk
 
 using engine::Json::FromJson;
 using engine::Json::ToJson;
@@ -161,15 +179,17 @@ TEST(JsonTest, NestedRecordsListsMapsAndOptionalsRoundTrip)
   profile.visits = {Place{"Oslo", std::nullopt}, Place{}};
   profile.counters = {{"b", 2}, {"a", 1}};
   profile.grid = {{1, 2}, {}, {3}};
+  profile.flags = {true, false};
   profile.extra = engine::Json::Value::parse(R"({"z":1,"a":[true,null]})");
 
   const std::string text = ToJson(profile);
-  EXPECT_EQ(text,
-            R"({"user_id":"a \"quoted\"\nid ✂","first_touch_timestamp":1700000000123,)"
-            R"("volume":0.1,"ratio":0.3333333333333333,"log_level":3,)"
-            R"("geo":{"city":"Zürich","country":null},"previous":null,)"
-            R"("visits":[{"city":"Oslo","country":null},{"city":null,"country":null}],)"
-            R"("counters":{"a":1,"b":2},"grid":[[1,2],[],[3]],"extra":{"z":1,"a":[true,null]}})");
+  EXPECT_EQ(
+      text,
+      R"({"user_id":"a \"quoted\"\nid ✂","first_touch_timestamp":1700000000123,)"
+      R"("volume":0.1,"ratio":0.3333333333333333,"log_level":3,)"
+      R"("geo":{"city":"Zürich","country":null},"previous":null,)"
+      R"("visits":[{"city":"Oslo","country":null},{"city":null,"country":null}],)"
+      R"("counters":{"a":1,"b":2},"grid":[[1,2],[],[3]],"flags":[true,false],"extra":{"z":1,"a":[true,null]}})");
 
   Profile back;
   std::string error;
@@ -180,6 +200,13 @@ TEST(JsonTest, NestedRecordsListsMapsAndOptionalsRoundTrip)
   EXPECT_EQ(back.place.country, std::nullopt);
   EXPECT_EQ(back.level, Level::Loud);
   EXPECT_EQ(back.volume, 0.1f);
+  EXPECT_EQ(back.flags, (std::vector<bool>{true, false}));
+
+  sdk::Outer outer;
+  outer.more.resize(1);
+  EXPECT_EQ(ToJson(outer), R"({"inner":{"x":1},"more":[{"x":1}]})");
+  ASSERT_TRUE(FromJson(R"({"inner":{"x":5},"more":[{},{"x":2}]})", outer));
+  EXPECT_EQ(ToJson(outer), R"({"inner":{"x":5},"more":[{"x":1},{"x":2}]})");
 }
 
 TEST(JsonTest, NestedFaultsNameTheirPath)
@@ -198,6 +225,7 @@ TEST(JsonTest, NestedFaultsNameTheirPath)
        "first_touch_timestamp: 18446744073709551615 is out of range for a 64-bit integer"},
       {R"({"volume":1e300})", "volume: 1e+300 is out of range for a float"},
       {R"({"volume":"loud"})", "volume: expected a number, found string"},
+      {R"({"ratio":-1e999})", "not valid JSON: number overflow parsing '-1e999'"},
       {R"({"geo":null})", "geo: expected an object, found null"},
   };
   for (const auto& c : cases)
@@ -248,6 +276,14 @@ TEST(JsonTest, FloatsWriteTheShortestTextThatReadsBackTheSame)
     EXPECT_EQ(ToJson(c.value), c.text);
   }
 
+  // The one float whose shortest text reads back through a double as its neighbour.
+  const std::uint32_t awkwardBits = 0x15AE43FD;
+  float awkward;
+  std::memcpy(&awkward, &awkwardBits, sizeof awkward);
+  float awkwardBack = 0.0f;
+  ASSERT_TRUE(FromJson(ToJson(awkward), awkwardBack));
+  EXPECT_EQ(awkwardBack, awkward) << ToJson(awkward);
+
   engine::Random random(1234);
   for (int i = 0; i < 20000; ++i)
   {
@@ -260,6 +296,22 @@ TEST(JsonTest, FloatsWriteTheShortestTextThatReadsBackTheSame)
     ASSERT_EQ(back, value) << ToJson(value);
   }
   EXPECT_EQ(ToJson(std::nanf("")), "null");
+
+  // The largest floats read back; text past them reads as the largest until it would round to
+  // infinity, which is out of range.
+  const float max = std::numeric_limits<float>::max();
+  for (const float edge : {max, -max})
+  {
+    float back = 0.0f;
+    ASSERT_TRUE(FromJson(ToJson(edge), back)) << ToJson(edge);
+    EXPECT_EQ(back, edge);
+  }
+  float near = 0.0f;
+  EXPECT_TRUE(FromJson("-3.40282356e38", near));
+  EXPECT_EQ(near, -max);
+  std::string error;
+  EXPECT_FALSE(FromJson("3.4028236e38", near, &error));
+  EXPECT_EQ(error, "the top-level value: 3.4028236e+38 is out of range for a float");
 }
 
 TEST(JsonTest, WritingBadUtf8IsReplacedOrReported)

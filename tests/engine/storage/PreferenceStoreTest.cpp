@@ -161,7 +161,11 @@ TEST_F(PreferenceStoreTest, SaveIsAllOrNothingAndAFailedSaveIsRetried)
   Sql("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'k25' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   for (int i = 0; i < 50; ++i)
-    store.SetInt("k" + std::to_string(i), i);
+  {
+    std::string key = "k"; // appended: GCC 12 -O3 flags `"k" + std::string` with a false -Wrestrict
+    key += std::to_string(i);
+    store.SetInt(key, i);
+  }
   store.SetInt("a", 2);
   store.Delete("b");
   {

@@ -1,0 +1,197 @@
+#include "app/AutoplayBot.h"
+
+#include "engine/input/ScriptedTouchSource.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/BaseGameplayStage.h"
+#include "game/core/GameCamera.h"
+#include "game/core/GameData.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameplayController.h"
+#include "game/core/Level.h"
+#include "game/core/LevelManager.h"
+#include "game/stages/Wound.h"
+
+#include <iomanip>
+#include <ostream>
+
+namespace app
+{
+namespace
+{
+// A person looks for a moment before tapping again.
+constexpr int kFramesAfterTap = 10;
+} // namespace
+
+AutoplayBot::AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& touches,
+                         std::ostream& out, int levels)
+    : _game(game), _touches(touches), _out(out), _levels(levels)
+{
+  _connections += game.gameManager->OnGameStateChanged.Subscribe([this](GameState o, GameState n)
+                                                                 { OnStateChanged(o, n); });
+  for (auto& stage : game.gameplayController->gameplayStages)
+  {
+    if (!stage)
+      continue;
+    _connections +=
+        stage->OnStageFinished.Subscribe([this](BaseGameplayStage& s) { OnStageFinished(s); });
+    BaseGameplayStage* raw = stage.Get();
+    _connections += stage->OnProgressChanged.Subscribe(
+        [this, raw](float p)
+        {
+          if (_botStage.Get() == raw)
+            _lastProgress = p;
+        });
+  }
+}
+
+AutoplayBot::~AutoplayBot() = default;
+
+long AutoplayBot::LevelFrames() const
+{
+  return _levelStartFrame < 0 ? 0 : _game.scene->time().frameCount() - _levelStartFrame;
+}
+
+std::string AutoplayBot::Where() const
+{
+  std::string where = "level " + std::to_string(_levelsFinished + 1);
+  if (_levelId != 0)
+    where += " (id " + std::to_string(_levelId) + ")";
+  where += ", state " + std::string(ToString(_state));
+  if (auto* stage = _botStage.Get())
+    where += ", stage " + stage->TypeName();
+  return where;
+}
+
+void AutoplayBot::OnStateChanged(GameState oldState, GameState newState)
+{
+  _out << "frame " << _game.scene->time().frameCount() << ": state " << ToString(oldState) << " -> "
+       << ToString(newState) << std::endl;
+  _state = newState;
+  if (newState == GameState::Gameplay)
+  {
+    _levelStartFrame = _game.scene->time().frameCount();
+    _levelStages = 0;
+    if (auto* lm = _game.levelManager.Get())
+      if (auto* level = lm->ActiveLevel())
+        _levelId = level->GetLevelData() ? level->GetLevelData()->ID : 0;
+  }
+  if (oldState == GameState::Finish && newState == GameState::Menu)
+  {
+    ++_levelsFinished;
+    const int coins = _game.gameManager->gameData ? _game.gameManager->gameData->Currency() : 0;
+    _out << "level " << _levelsFinished << " (id " << _levelId << "): finished in " << LevelFrames()
+         << " frames, " << _levelStages << " stages, coins " << coins << std::endl;
+    _levelStartFrame = -1;
+    _playPressed = false;
+    _claimPressed = false;
+  }
+}
+
+void AutoplayBot::OnStageFinished(BaseGameplayStage& stage)
+{
+  ++_levelStages;
+  const long frames = _game.scene->time().frameCount() - _stageStartFrame;
+  const float progress = _botStage.Get() == &stage ? _lastProgress : 1.0f;
+  _out << "frame " << _game.scene->time().frameCount() << ": stage " << stage.TypeName()
+       << " finished in " << frames << " frames, progress " << std::fixed << std::setprecision(2)
+       << progress << std::defaultfloat << std::endl;
+  if (_touches.IsDown())
+    _touches.Release();
+  _bot.reset();
+  _botStage.Reset();
+}
+
+bool AutoplayBot::TapWhenReady(engine::ui::Button* button)
+{
+  if (!button || !button->IsInteractable() || !button->object().activeInHierarchy())
+    return false;
+  const engine::ui::GroupState groups = engine::ui::ResolveGroups(button->object());
+  if (groups.alpha < 0.99f)
+    return false; // still fading in: a person waits until it is there
+  auto* rect = button->GetComponent<engine::ui::RectTransform>();
+  if (!rect)
+    return false;
+  const engine::Vec2 at = rect->ScreenRect().center();
+  // Only what is really on top takes the tap: a fade or another panel over it means wait.
+  const engine::ui::Graphic* top = _game.scene->System<engine::ui::UISystem>().Raycast(at);
+  const engine::Object* hit = top ? &top->object() : nullptr;
+  while (hit && hit != &button->object())
+    hit = hit->parent();
+  if (!hit)
+    return false;
+  _touches.Tap(at);
+  _waitFrames = kFramesAfterTap;
+  return true;
+}
+
+void AutoplayBot::PlayStage()
+{
+  GameplayController* controller = _game.gameplayController.Get();
+  BaseGameplayStage* stage = controller ? controller->ActiveGameplayStage() : nullptr;
+  if (!stage || !stage->IsActive())
+    return;
+  engine::Camera* camera = nullptr;
+  if (auto* gc = _game.gameCamera.Get())
+    camera = gc->GetComponentInChildren<engine::Camera>();
+  if (!camera)
+    camera = _game.scene->FindComponent<engine::Camera>();
+  if (!camera)
+  {
+    _blocker = "no camera in the scene to see the stage through";
+    return;
+  }
+  Wound* wound = nullptr;
+  if (auto* lm = _game.levelManager.Get(); lm && lm->ActiveLevel())
+    wound = controller->ActiveLevelGameplay().wound.Get();
+  StageBotContext context{*_game.scene, *camera, _touches, *stage, wound};
+  if (_botStage.Get() != stage || !_bot)
+  {
+    _bot = MakeStageBot(stage->TypeName());
+    _botStage = stage;
+    _stageStartFrame = _game.scene->time().frameCount();
+    _lastProgress = 0.0f;
+    if (!_bot)
+    {
+      _blocker = "the bot cannot play stage " + stage->TypeName() + " yet";
+      return;
+    }
+    _bot->Begin(context);
+  }
+  _bot->Frame(context);
+}
+
+void AutoplayBot::Frame()
+{
+  if (_waitFrames > 0)
+  {
+    --_waitFrames;
+    return;
+  }
+  if (Done())
+    return;
+  switch (_state)
+  {
+  case GameState::Menu:
+    if (TapWhenReady(_game.ui.disclaimerCloseButton.Get()))
+      return;
+    if (!_playPressed && TapWhenReady(_game.ui.playButton.Get()))
+      _playPressed = true;
+    break;
+  case GameState::Gameplay:
+    PlayStage();
+    break;
+  case GameState::Finish:
+    if (!_claimPressed && TapWhenReady(_game.ui.nextLevelButton.Get()))
+      _claimPressed = true;
+    break;
+  default:
+    break;
+  }
+}
+
+} // namespace app

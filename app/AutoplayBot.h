@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/bot/StageBot.h"
+#include "content/GameSceneBuilder.h"
+#include "engine/core/Event.h"
+#include "game/core/GameState.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+class ScriptedTouchSource;
+namespace ui
+{
+class Button;
+}
+} // namespace engine
+class BaseGameplayStage;
+
+namespace app
+{
+
+// Plays the game as a person would: waits for the loading panel, presses Play, performs every
+// stage with touches through its stage bot, presses the plain claim button and goes on. It reads
+// only what a player sees (the UI, the scene through the game camera, the running stage's tool
+// and progress) and acts only through the touch source.
+//
+// Frame() is called once per frame before the scene steps. Lines go to `out`: one per state
+// change and per finished stage, and a summary per finished level.
+class AutoplayBot
+{
+public:
+  AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& touches, std::ostream& out,
+              int levels);
+  AutoplayBot(const AutoplayBot&) = delete;
+  AutoplayBot& operator=(const AutoplayBot&) = delete;
+  ~AutoplayBot();
+
+  void Frame();
+
+  int LevelsFinished() const { return _levelsFinished; }
+  bool Done() const { return _levelsFinished >= _levels; }
+  // Frames spent on the level being played (from Play to the claim).
+  long LevelFrames() const;
+  // What the bot is waiting for, for a budget message: "level 2 (id 57), stage X".
+  std::string Where() const;
+  // Set when a stage has no bot: the run cannot finish.
+  const std::string& Blocker() const { return _blocker; }
+
+private:
+  void OnStateChanged(GameState oldState, GameState newState);
+  void OnStageFinished(BaseGameplayStage& stage);
+  bool TapWhenReady(engine::ui::Button* button);
+  void PlayStage();
+
+  content::GameScene& _game;
+  engine::ScriptedTouchSource& _touches;
+  std::ostream& _out;
+  int _levels;
+  int _levelsFinished = 0;
+  engine::Connections _connections;
+
+  GameState _state = GameState::None;
+  bool _playPressed = false;
+  bool _claimPressed = false;
+  int _waitFrames = 0; // frames to let pass after a tap before looking again
+  long _levelStartFrame = -1;
+  int _levelId = 0;
+  int _levelStages = 0;
+  std::string _blocker;
+
+  engine::Ref<BaseGameplayStage> _botStage;
+  std::unique_ptr<StageBot> _bot;
+  long _stageStartFrame = 0;
+  float _lastProgress = 0.0f;
+};
+
+} // namespace app

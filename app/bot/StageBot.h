@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/math/Math.h"
+
+#include <memory>
+#include <string_view>
+
+namespace engine
+{
+class Camera;
+class Scene;
+class ScriptedTouchSource;
+} // namespace engine
+class BaseGameplayStage;
+class Wound;
+
+// What a bot sees and has in hand while one stage runs: the scene through the game camera, the
+// running stage (its tool on screen, its progress), the wound the camera looks at, and a finger.
+struct StageBotContext
+{
+  engine::Scene& scene;
+  const engine::Camera& camera;
+  engine::ScriptedTouchSource& touches;
+  BaseGameplayStage& stage;
+  Wound* wound = nullptr; // the active gameplay's wound; null when it has none
+};
+
+// Plays one stage as a player would, through touches only. The caller calls Begin once when the
+// stage starts (or when the bot takes over a running stage), then Frame once per frame before
+// stepping the scene; Frame gives the touch commands for the next frame's input (one finger,
+// id 0). A bot never calls the stage itself.
+class StageBot
+{
+public:
+  virtual ~StageBot() = default;
+
+  virtual void Begin(const StageBotContext& context);
+  virtual void Frame(const StageBotContext& context) = 0;
+
+  // Frames since Begin.
+  int Frames() const { return _frames; }
+
+protected:
+  // Screen position of a world point as the camera shows it.
+  static engine::Vec2 ScreenOf(const StageBotContext& context, const engine::Vec3& world);
+
+  // One finger: at most one command per frame, so each Frame says where the finger is next.
+  void Press(const StageBotContext& context, const engine::Vec2& position);
+  void MoveTo(const StageBotContext& context, const engine::Vec2& position);
+  void Release(const StageBotContext& context);
+  bool IsDown() const { return _isDown; }
+  void CountFrame() { ++_frames; }
+
+private:
+  bool _isDown = false;
+  int _frames = 0;
+};
+
+// The bot for a stage type name ("LanceCutGameplayStage", "SewWoundGameplayStage"); null for a
+// stage without one.
+std::unique_ptr<StageBot> MakeStageBot(std::string_view stageTypeName);

@@ -1,0 +1,200 @@
+// Ray casts against a mesh collider of 10,000 triangles: a lumpy closed ball, hit by random rays
+// of which about half hit. Reports rays per second and heap allocations per ray.
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/TriangleBvh.h"
+#include "engine/render/Mesh.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+std::atomic<long> g_allocations{0};
+} // namespace
+
+// Counting replacements of the global allocation functions. GCC pairs the inlined free() with
+// the new-expressions it replaces and warns; the pairing is right by construction here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+namespace
+{
+using engine::Vec3;
+
+constexpr float kRadius = 1.0f;
+
+// A UV sphere of 100 segments and 51 bands (10,000 triangles) with a bumpy radius.
+std::shared_ptr<engine::Mesh> LumpyBall()
+{
+  constexpr int kSegments = 100, kBands = 51;
+  std::vector<Vec3> v;
+  std::vector<uint32_t> t;
+  v.push_back({0, kRadius, 0});
+  for (int b = 1; b < kBands; ++b)
+  {
+    const float theta = engine::math::kPi * b / kBands;
+    for (int s = 0; s < kSegments; ++s)
+    {
+      const float phi = 2.0f * engine::math::kPi * s / kSegments;
+      const float r = kRadius * (1.0f + 0.08f * std::sin(7 * theta) * std::cos(5 * phi));
+      v.push_back({r * std::sin(theta) * std::cos(phi), r * std::cos(theta),
+                   r * std::sin(theta) * std::sin(phi)});
+    }
+  }
+  v.push_back({0, -kRadius, 0});
+  const uint32_t south = static_cast<uint32_t>(v.size() - 1);
+  auto ring = [](int b, int s)
+  { return static_cast<uint32_t>(1 + (b - 1) * kSegments + s % kSegments); };
+  for (int s = 0; s < kSegments; ++s)
+    t.insert(t.end(), {0u, ring(1, s + 1), ring(1, s)});
+  for (int b = 1; b < kBands - 1; ++b)
+    for (int s = 0; s < kSegments; ++s)
+      t.insert(t.end(), {ring(b, s), ring(b, s + 1), ring(b + 1, s), ring(b, s + 1),
+                         ring(b + 1, s + 1), ring(b + 1, s)});
+  for (int s = 0; s < kSegments; ++s)
+    t.insert(t.end(), {south, ring(kBands - 1, s), ring(kBands - 1, s + 1)});
+  auto mesh = std::make_shared<engine::Mesh>("lumpy ball");
+  mesh->SetVertices(v);
+  mesh->SetTriangles(t);
+  return mesh;
+}
+
+// Rays from a sphere of radius 4 aimed at a random point of a disc of radius sqrt(2) across
+// the ball's centre, so about half of them hit.
+std::vector<engine::Ray> RandomRays(size_t count)
+{
+  engine::Random random(42);
+  std::vector<engine::Ray> rays;
+  rays.reserve(count);
+  while (rays.size() < count)
+  {
+    const Vec3 u(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f));
+    if (glm::dot(u, u) > 1.0f || glm::dot(u, u) < 1e-4f)
+      continue;
+    const Vec3 origin = glm::normalize(u) * 4.0f;
+    const Vec3 forward = -glm::normalize(origin);
+    const Vec3 side = glm::normalize(
+        glm::cross(forward, std::abs(forward.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+    const Vec3 up = glm::cross(side, forward);
+    const float a = random.Range(0.0f, 2.0f * engine::math::kPi);
+    const float r = std::sqrt(random.Value()) * std::sqrt(2.0f) * kRadius;
+    const Vec3 target = side * (r * std::cos(a)) + up * (r * std::sin(a));
+    rays.emplace_back(origin, target - origin);
+  }
+  return rays;
+}
+
+struct Fixture
+{
+  Fixture() : rays(RandomRays(8192))
+  {
+    mesh = LumpyBall();
+    auto& o = scene.CreateObject("ball");
+    o.transform().SetPosition({0, 0, 0});
+    collider = &o.AddComponent<engine::MeshCollider>();
+    collider->SetSharedMesh(mesh);
+    scene.AwakePending();
+    collider->RebuildIfChanged();
+  }
+  engine::Scene scene;
+  std::shared_ptr<engine::Mesh> mesh;
+  engine::MeshCollider* collider = nullptr;
+  std::vector<engine::Ray> rays;
+};
+
+Fixture& Shared()
+{
+  static Fixture fixture;
+  return fixture;
+}
+
+void Report(benchmark::State& state, long hits, long allocations)
+{
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hit%"] =
+      100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.counters["allocs/ray"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["triangles"] = static_cast<double>(Shared().mesh->triangleCount());
+}
+
+// The engine's ray cast as game code calls it: layer mask, collider checks, world to local.
+void BM_PhysicsRaycast(benchmark::State& state)
+{
+  Fixture& f = Shared();
+  engine::Physics& physics = f.scene.System<engine::Physics>();
+  engine::RaycastHit hit;
+  size_t i = 0;
+  long hits = 0;
+  const long before = g_allocations.load();
+  for (auto _ : state)
+  {
+    const bool got = physics.Raycast(f.rays[i], hit, 100.0f, engine::LayerMask::Everything());
+    hits += got;
+    benchmark::DoNotOptimize(hit);
+    i = (i + 1) & (f.rays.size() - 1);
+  }
+  Report(state, hits, g_allocations.load() - before);
+}
+BENCHMARK(BM_PhysicsRaycast);
+
+// The hierarchy alone, in the mesh's space.
+void BM_BvhIntersect(benchmark::State& state)
+{
+  Fixture& f = Shared();
+  const engine::TriangleBvh& bvh = f.collider->bvh();
+  engine::TriangleBvh::Hit hit;
+  size_t i = 0;
+  long hits = 0;
+  const long before = g_allocations.load();
+  for (auto _ : state)
+  {
+    const engine::Ray& r = f.rays[i];
+    hits += bvh.Intersect(r.origin, r.direction, 100.0f, false, hit);
+    benchmark::DoNotOptimize(hit);
+    i = (i + 1) & (f.rays.size() - 1);
+  }
+  Report(state, hits, g_allocations.load() - before);
+  state.counters["nodes"] = static_cast<double>(bvh.nodeCount());
+  state.counters["depth"] = bvh.depth();
+}
+BENCHMARK(BM_BvhIntersect);
+
+// Building the hierarchy over the 10,000 triangles.
+void BM_BvhBuild(benchmark::State& state)
+{
+  Fixture& f = Shared();
+  engine::TriangleBvh bvh;
+  for (auto _ : state)
+  {
+    bvh.Build(f.mesh->vertices(), f.mesh->triangles());
+    benchmark::DoNotOptimize(bvh);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BvhBuild)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

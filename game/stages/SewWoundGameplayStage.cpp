@@ -1,0 +1,108 @@
+#include "game/stages/SewWoundGameplayStage.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "game/core/Level.h"
+#include "game/stages/AutoSewWithSpline.h"
+#include "game/stages/StapleTypeStitch.h"
+
+#include <string>
+
+void SewWoundGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera,
+                                       engine::Ref<GameData> gameData)
+{
+  BaseGameplayStage::Initialize(gameCamera, gameData);
+  const int type = gameData ? gameData->sewWoundType : 0;
+  if (type != static_cast<int>(SewWoundType::AutoSewWithSpline) &&
+      type != static_cast<int>(SewWoundType::StapleTypeStitch))
+    engine::Log::Warning("SewWoundGameplayStage: sewWoundType " + std::to_string(type) +
+                         " names no way of sewing; the needle is used");
+  _sewWoundType = type == static_cast<int>(SewWoundType::StapleTypeStitch)
+                      ? SewWoundType::StapleTypeStitch
+                      : SewWoundType::AutoSewWithSpline;
+  _subStageConnections.Clear();
+  SewSubStage* sub = ActiveSubStage();
+  if (!sub)
+  {
+    engine::Log::Error("SewWoundGameplayStage: the " +
+                       std::string(_sewWoundType == SewWoundType::StapleTypeStitch
+                                       ? "stapleTypeStitch"
+                                       : "autoSewWithSpline") +
+                       " sub-stage is not set; the stage cannot be played");
+    return;
+  }
+  _subStageConnections +=
+      sub->OnPlaceTool.Subscribe([this](engine::Object& tool, engine::Vec3 target, float duration)
+                                 { SubStage_OnPlaceTool(tool, target, duration); });
+  _subStageConnections += sub->OnIncreaseProgress.Subscribe(
+      [this](float progress) { SubStage_OnIncreaseProgress(progress); });
+  _subStageConnections += sub->OnVibrationRequested.Subscribe(
+      [this](HapticPattern pattern) { SubStage_OnVibrationRequested(pattern); });
+  _subStageConnections +=
+      sub->OnFinishGameplayStage.Subscribe([this] { SubStage_OnFinishGameplayStage(); });
+}
+
+SewSubStage* SewWoundGameplayStage::ActiveSubStage() const
+{
+  if (_sewWoundType == SewWoundType::StapleTypeStitch)
+    return stapleTypeStitch.Get();
+  return autoSewWithSpline.Get();
+}
+
+void SewWoundGameplayStage::InitializeForLevelStart(Level& level)
+{
+  if (SewSubStage* sub = ActiveSubStage())
+    sub->InitializeForLevelStart(level);
+}
+
+void SewWoundGameplayStage::InitializeForGameplayStart(const Gameplay& gameplay)
+{
+  if (SewSubStage* sub = ActiveSubStage())
+    sub->InitializeForGameplayStart(gameplay);
+}
+
+void SewWoundGameplayStage::OnStartGameplayStage()
+{
+  _isFinished = false;
+  if (SewSubStage* sub = ActiveSubStage())
+    sub->OnStartGameplayStage(IsCorrectRequriedStage());
+}
+
+void SewWoundGameplayStage::OnStopGameplayStage()
+{
+  if (SewSubStage* sub = ActiveSubStage())
+    sub->OnStopGameplayStage();
+}
+
+void SewWoundGameplayStage::Update()
+{
+  if (SewSubStage* sub = ActiveSubStage())
+    sub->CustomUpdate(IsActive(), IsCorrectRequriedStage());
+}
+
+void SewWoundGameplayStage::SubStage_OnPlaceTool(engine::Object& tool, const engine::Vec3& target,
+                                                 float duration)
+{
+  PlaceTool(tool, target, duration);
+}
+
+void SewWoundGameplayStage::SubStage_OnIncreaseProgress(float progress)
+{
+  IncreaseProgress(progress);
+}
+
+void SewWoundGameplayStage::SubStage_OnVibrationRequested(HapticPattern hapticType)
+{
+  Vibrate(hapticType);
+}
+
+void SewWoundGameplayStage::SubStage_OnFinishGameplayStage()
+{
+  // A close animation can complete after the stage was stopped or restarted as the wrong stage,
+  // and the needle reports its end on every frame its budget stays spent: only the running,
+  // required stage finishes, once per start.
+  if (!IsActive() || !IsCorrectRequriedStage() || _isFinished)
+    return;
+  _isFinished = true;
+  FinishGameplayStage();
+}

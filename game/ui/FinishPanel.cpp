@@ -1,0 +1,113 @@
+#include "game/ui/FinishPanel.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameData.h"
+#include "game/core/GameManager.h"
+#include "game/monetisation/AdManager.h"
+
+#include <string>
+
+namespace
+{
+GameData* DataOf(const GameManager* manager)
+{
+  return manager ? manager->gameData.Get() : nullptr;
+}
+} // namespace
+
+void FinishPanel::Awake()
+{
+  if (engine::ui::Button* button = nextLevelButton.Get())
+    _connections += button->OnClick.Subscribe([this] { OnClickedNextLevelButton(); });
+  if (engine::ui::Button* button = coinMultiplierButton.Get())
+    _connections += button->OnClick.Subscribe([this] { OnClickedCoinMultiplierButton(); });
+}
+
+void FinishPanel::OnShowPanel()
+{
+  BaseUIPanel::OnShowPanel();
+  const GameData* data = DataOf(GetGameManager());
+  const int gained = data ? data->gainedCoinAtLevel : 0;
+  const int multiplier = data ? data->rewardedCoinMultiplier : 0;
+  if (engine::ui::Text* text = gainedCoinText.Get())
+    text->text = std::to_string(gained);
+  SetClaimButtonsVisible(true);
+  if (engine::ui::Text* text = coinMultiplierText.Get())
+    text->text = "CLAIM x" + std::to_string(multiplier);
+}
+
+void FinishPanel::OnClickedNextLevelButton()
+{
+  SetClaimButtonsVisible(false);
+  OnNextLevelRequested.Invoke();
+}
+
+void FinishPanel::OnClickedCoinMultiplierButton()
+{
+  if (!AdManager::_rewardedAvailable)
+    return;
+  engine::Ref<FinishPanel> self(this);
+  ShowRewardedVideo(
+      [self]
+      {
+        if (FinishPanel* panel = self.Get())
+          panel->RewardedCoinMultiplier_OnRewarded();
+      });
+}
+
+void FinishPanel::ShowRewardedVideo(std::function<void()> rewardAction)
+{
+  // Placeholder until the ads issue: the ad manager cannot play a video yet, so the reward is
+  // paid as if the video had been watched to the end.
+  engine::Log::Info("FinishPanel: rewarded video CoinMultiplier (no video player yet: reward "
+                    "paid at once)");
+  rewardAction();
+}
+
+void FinishPanel::RewardedCoinMultiplier_OnRewarded()
+{
+  GameData* data = DataOf(GetGameManager());
+  if (!data)
+    return;
+  const int oldCoin = data->Currency();
+  const int coin = data->gainedCoinAtLevel * data->rewardedCoinMultiplier;
+  if (engine::ui::Text* text = gainedCoinText.Get())
+    text->text = std::to_string(coin);
+  SetClaimButtonsVisible(false);
+  OnCoinMultiplierClicked.Invoke();
+  SendRewardedCoinEvent(oldCoin, data->gainedCoinAtLevel, coin, data->Currency());
+}
+
+void FinishPanel::SendRewardedCoinEvent(int oldCoin, int earnCoinAtLevel, int multipliedCoin,
+                                        int currentCoin)
+{
+  // Placeholder until the analytics issue gives AnalyticsManager its "rewarded_coin" event.
+  engine::Log::Info("FinishPanel: rewarded_coin oldCoin " + std::to_string(oldCoin) +
+                    " earnCoinAtLevel " + std::to_string(earnCoinAtLevel) + " multipliedCoin " +
+                    std::to_string(multipliedCoin) + " currentCoin " + std::to_string(currentCoin));
+}
+
+void FinishPanel::SetClaimButtonsVisible(bool visible)
+{
+  if (engine::ui::Button* button = nextLevelButton.Get())
+    button->object().SetActive(visible);
+  if (engine::ui::Button* button = coinMultiplierButton.Get())
+    button->object().SetActive(visible);
+}
+
+bool FinishPanel::AreClaimButtonsVisible() const
+{
+  const engine::ui::Button* next = nextLevelButton.Get();
+  const engine::ui::Button* multiplier = coinMultiplierButton.Get();
+  return (next && next->object().activeSelf()) || (multiplier && multiplier->object().activeSelf());
+}
+
+engine::Vec3 FinishPanel::GetGoldParticleStartPosition() const
+{
+  if (const engine::Object* point = goldParticleStartPoint.Get())
+    return point->transform().position();
+  return transform().position();
+}

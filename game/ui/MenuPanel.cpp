@@ -1,0 +1,71 @@
+#include "game/ui/MenuPanel.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "game/core/BasicRoutineHandler.h"
+#include "game/core/GameManager.h"
+#include "game/hospital/HospitalManager.h"
+
+namespace
+{
+engine::Routine CallAfter(float seconds, std::function<void()> callback)
+{
+  co_await engine::WaitForSeconds{seconds};
+  callback();
+}
+} // namespace
+
+void MenuPanel::Awake()
+{
+  if (engine::ui::Button* button = playButton.Get())
+    _connections += button->OnClick.Subscribe([this] { PlayButton_OnClick(); });
+  SetPlayButtonVisible(true);
+}
+
+void MenuPanel::PlayButton_OnClick()
+{
+  const GameManager* manager = GetGameManager();
+  const HospitalManager* hospital = manager ? manager->hospitalManager.Get() : nullptr;
+  if (hospital && hospital->CurrentMenuState != MenuState::Default)
+    return;
+  SetPlayButtonVisible(false);
+  OnPlayClicked.Invoke();
+}
+
+void MenuPanel::PatientReady()
+{
+  StopStartWait();
+  engine::Ref<MenuPanel> self(this);
+  auto raise = [self]
+  {
+    if (MenuPanel* panel = self.Get())
+    {
+      panel->_startWait.Reset();
+      panel->OnGameStartRequested.Invoke();
+    }
+  };
+  if (BasicRoutineHandler* handler = BasicRoutineHandler::Instance())
+    _startWait = handler->WaitForSeconds(kPatientReadyDelay, raise);
+  else
+    _startWait = StartRoutine(CallAfter(kPatientReadyDelay, raise));
+}
+
+void MenuPanel::StopStartWait()
+{
+  if (_startWait)
+    scene().routines().Stop(_startWait);
+  _startWait.Reset();
+}
+
+void MenuPanel::SetPlayButtonVisible(bool visible)
+{
+  if (engine::ui::Button* button = playButton.Get())
+    button->object().SetActive(visible);
+}
+
+bool MenuPanel::IsPlayButtonVisible() const
+{
+  const engine::ui::Button* button = playButton.Get();
+  return button && button->object().activeSelf();
+}

@@ -1,0 +1,420 @@
+#include "game/ui/UIBuilder.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/math/Color.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/GameManager.h"
+#include "game/core/InputHandler.h"
+#include "game/ui/AnimatedTextWidget.h"
+#include "game/ui/DisclaimerPanel.h"
+#include "game/ui/FinishPanel.h"
+#include "game/ui/GameplayPanel.h"
+#include "game/ui/GiftRoomPanel.h"
+#include "game/ui/GoldPanel.h"
+#include "game/ui/LoadingPanel.h"
+#include "game/ui/MenuPanel.h"
+#include "game/ui/OperationToolItem.h"
+#include "game/ui/OperationToolsWidget.h"
+#include "game/ui/ProgressBar.h"
+#include "game/ui/ProgressBarItem.h"
+#include "game/ui/TapProgress.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UnitStageWidget.h"
+
+namespace
+{
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+using engine::ui::RectTransform;
+using engine::ui::TextAnchor;
+
+namespace Palette
+{
+constexpr Color kLoadingBackground{0.07f, 0.20f, 0.26f, 1.0f};
+constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.65f};
+constexpr Color kPlay{0.20f, 0.74f, 0.38f, 1.0f};
+constexpr Color kMultiplier{0.98f, 0.62f, 0.12f, 1.0f};
+constexpr Color kPlainClaim{0.23f, 0.51f, 0.86f, 1.0f};
+constexpr Color kPanel{0.96f, 0.97f, 0.98f, 1.0f};
+constexpr Color kTextDark{0.12f, 0.14f, 0.18f, 1.0f};
+constexpr Color kLink{0.13f, 0.42f, 0.86f, 1.0f};
+constexpr Color kCounter{0.0f, 0.0f, 0.0f, 0.45f};
+constexpr Color kCoin{1.0f, 0.80f, 0.16f, 1.0f};
+constexpr Color kTrack{1.0f, 1.0f, 1.0f, 0.35f};
+constexpr Color kFill{0.36f, 0.86f, 0.52f, 1.0f};
+constexpr Color kCellNext{0.80f, 0.82f, 0.86f, 1.0f};
+constexpr Color kCellCurrent{1.0f, 0.84f, 0.30f, 1.0f};
+constexpr Color kCellCompleted{0.30f, 0.80f, 0.45f, 1.0f};
+constexpr Color kTool{1.0f, 1.0f, 1.0f, 0.9f};
+constexpr Color kToolSelected{1.0f, 0.84f, 0.30f, 1.0f};
+} // namespace Palette
+
+// A UI element placed by anchors (both at `anchor` unless `anchorMax` is given), pivot, anchored
+// position and size.
+Object& Element(Object& parent, std::string name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size)
+{
+  Object& o = engine::ui::CreateUIObject(parent, std::move(name));
+  auto& rect = *o.GetComponent<RectTransform>();
+  rect.SetAnchors(anchor, anchor);
+  rect.SetPivot(pivot);
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(position);
+  return o;
+}
+
+// A UI element covering its parent.
+Object& Stretched(Object& parent, std::string name)
+{
+  Object& o = engine::ui::CreateUIObject(parent, std::move(name));
+  o.GetComponent<RectTransform>()->StretchToParent();
+  return o;
+}
+
+Object& Centered(Object& parent, std::string name, Vec2 position, Vec2 size)
+{
+  return Element(parent, std::move(name), {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+}
+
+// Decorations take no touches, so the scene below them keeps its input.
+engine::ui::Image& AddImage(Object& o, Color color, bool takesTouches = false,
+                            std::string sprite = {})
+{
+  auto& image = o.AddComponent<engine::ui::Image>();
+  image.color = color;
+  image.raycastTarget = takesTouches;
+  image.sprite = engine::ui::Sprite{std::move(sprite), {}};
+  return image;
+}
+
+engine::ui::Image& AddFilledImage(Object& o, Color color, engine::ui::FillMethod method, int origin,
+                                  float amount)
+{
+  auto& image = AddImage(o, color);
+  image.type = engine::ui::ImageType::Filled;
+  image.fillMethod = method;
+  image.fillOrigin = origin;
+  image.SetFillAmount(amount);
+  return image;
+}
+
+engine::ui::Text& AddText(Object& o, std::string text, int fontSize, Color color,
+                          TextAnchor alignment = TextAnchor::MiddleCenter,
+                          engine::ui::FontStyle style = engine::ui::FontStyle::Bold)
+{
+  auto& label = o.AddComponent<engine::ui::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.color = color;
+  label.alignment = alignment;
+  label.fontStyle = style;
+  label.raycastTarget = false;
+  return label;
+}
+
+struct LabelledButton
+{
+  engine::ui::Button* button;
+  engine::ui::Text* label;
+};
+
+// A coloured button with a centred label child "Label".
+LabelledButton AddButton(Object& parent, std::string name, Vec2 anchor, Vec2 position, Vec2 size,
+                         Color color, std::string text, int fontSize)
+{
+  Object& o = Element(parent, std::move(name), anchor, {0.5f, 0.5f}, position, size);
+  AddImage(o, color, true);
+  auto& button = o.AddComponent<engine::ui::Button>();
+  Object& labelObject = Stretched(o, "Label");
+  auto& label = AddText(labelObject, std::move(text), fontSize, Color::White());
+  return {&button, &label};
+}
+
+template <class Panel> Panel& AddPanel(Object& canvas, std::string name)
+{
+  Object& o = Stretched(canvas, std::move(name));
+  o.AddComponent<engine::ui::PanelGroup>();
+  return o.AddComponent<Panel>();
+}
+
+Object& BuildProgressCell(engine::Scene& scene, Object* parent)
+{
+  Object& root = scene.CreateObject("ProgressBarItem", parent);
+  auto& rect = root.AddComponent<RectTransform>();
+  rect.SetSizeDelta({84.0f, 84.0f});
+  auto& cell = root.AddComponent<ProgressBarItem>();
+  cell.nextStageBackground = &AddImage(Stretched(root, "NextStageBackground"), Palette::kCellNext);
+  cell.currentStageBackground =
+      &AddImage(Stretched(root, "CurrentStageBackground"), Palette::kCellCurrent);
+  cell.progressFiller = &AddFilledImage(Stretched(root, "ProgressFiller"), Palette::kCellCompleted,
+                                        engine::ui::FillMethod::Radial360, 2, 0.0f);
+  cell.toolImage =
+      &AddImage(Centered(root, "ToolImage", {0.0f, 0.0f}, {56.0f, 56.0f}), Color::White());
+  cell.toolActivatedImage =
+      &AddImage(Centered(root, "ToolActivatedImage", {0.0f, 0.0f}, {56.0f, 56.0f}), Color::White());
+  cell.toolName = &AddText(
+      Element(root, "ToolName", {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -4.0f}, {120.0f, 24.0f}), "", 16,
+      Color::White(), TextAnchor::UpperCenter, engine::ui::FontStyle::Normal);
+  // Last, so the badge flies above the rest of the cell.
+  cell.completedBackground = &AddImage(Stretched(root, "CompletedBackground"),
+                                       Palette::kCellCompleted, false, "Checkmark");
+  return root;
+}
+
+Object& BuildToolButton(engine::Scene& scene, Object* parent)
+{
+  Object& root = scene.CreateObject("OperationToolItem", parent);
+  auto& rect = root.AddComponent<RectTransform>();
+  rect.SetSizeDelta({112.0f, 112.0f});
+  AddImage(root, Palette::kTool, true);
+  root.AddComponent<engine::ui::Toggle>();
+  auto& item = root.AddComponent<OperationToolItem>();
+  Object& activated = Stretched(root, "ToolActivatedImage");
+  item.toolActivatedImage = &AddImage(activated, Palette::kToolSelected);
+  activated.SetActive(false);
+  item.toolImage =
+      &AddImage(Centered(root, "ToolImage", {0.0f, 8.0f}, {72.0f, 72.0f}), Color::White());
+  item.toolName =
+      &AddText(Element(root, "ToolName", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 4.0f}, {112.0f, 22.0f}),
+               "", 14, Palette::kTextDark, TextAnchor::LowerCenter, engine::ui::FontStyle::Normal);
+  return root;
+}
+
+void BuildLoadingPanel(Object& canvas, GameUI& ui, const UISettings& settings)
+{
+  auto& panel = AddPanel<LoadingPanel>(canvas, "LoadingPanel");
+  Object& root = panel.object();
+  AddImage(Stretched(root, "Background"), Palette::kLoadingBackground, true);
+  AddText(Centered(root, "Title", {0.0f, 160.0f}, {640.0f, 120.0f}), "STITCHWORKS", 72,
+          Color::White());
+  Object& loading = Centered(root, "LoadingText", {0.0f, -120.0f}, {400.0f, 60.0f});
+  AddText(loading, settings.loadingText, 36, Color::White());
+  auto& typewriter = loading.AddComponent<AnimatedTextWidget>();
+  typewriter.timePerCharacter = settings.loadingTimePerCharacter;
+  typewriter.loop = true;
+  typewriter.startOnSetUp = true;
+  ui.loadingPanel = &panel;
+}
+
+void BuildMenuPanel(Object& canvas, GameUI& ui)
+{
+  auto& panel = AddPanel<MenuPanel>(canvas, "MenuPanel");
+  Object& root = panel.object();
+  Object& strip = Element(root, "UnitStageWidget", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -150.0f},
+                          {560.0f, 56.0f});
+  panel.unitStageWidget = &strip.AddComponent<UnitStageWidget>();
+  const auto play = AddButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 260.0f}, {440.0f, 150.0f},
+                              Palette::kPlay, "PLAY", 64);
+  panel.playButton = play.button;
+  ui.menuPanel = &panel;
+  ui.playButton = play.button;
+}
+
+void BuildGameplayPanel(Object& canvas, GameUI& ui, const UISettings& settings)
+{
+  auto& panel = AddPanel<GameplayPanel>(canvas, "GameplayPanel");
+  Object& root = panel.object();
+
+  Object& barRoot = Element(root, "ProgressBarRoot", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -110.0f},
+                            {660.0f, 110.0f});
+  Object& fillerBackground = Centered(barRoot, "FillerBackground", {0.0f, 0.0f}, {0.0f, 12.0f});
+  auto& fillerBackgroundImage = AddImage(fillerBackground, Palette::kTrack);
+  auto& fillerBar = AddFilledImage(Stretched(fillerBackground, "FillerBar"), Palette::kFill,
+                                   engine::ui::FillMethod::Horizontal, 0, 0.0f);
+  Object& cells = Stretched(barRoot, "ProgressBar");
+  auto& cellLayout = cells.AddComponent<engine::ui::HorizontalLayoutGroup>();
+  cellLayout.spacing = 36.0f;
+  cellLayout.childAlignment = TextAnchor::MiddleCenter;
+  auto& progressBar = cells.AddComponent<ProgressBar>();
+  progressBar.itemTemplate.name = "ProgressBarItem";
+  progressBar.itemTemplate.build = BuildProgressCell;
+  progressBar.fillerBar = &fillerBar;
+  progressBar.fillerBackground = &fillerBackgroundImage;
+  progressBar.completedBadgeScale = settings.completedBadgeScale;
+  progressBar.completedBadgeOffset = settings.completedBadgeOffset;
+
+  Object& stageFill =
+      Element(root, "StageFill", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -270.0f}, {420.0f, 30.0f});
+  AddImage(Stretched(stageFill, "FillBarBackground"), Palette::kTrack);
+  auto& fillBar = AddFilledImage(Stretched(stageFill, "FillBar"), Palette::kFill,
+                                 engine::ui::FillMethod::Horizontal, 0, 0.0f);
+  auto& currentStage = AddText(Element(stageFill, "CurrentStageText", {0.0f, 0.5f}, {1.0f, 0.5f},
+                                       {-16.0f, 0.0f}, {64.0f, 56.0f}),
+                               "1", 40, Color::White(), TextAnchor::MiddleRight);
+  auto& nextStage = AddText(Element(stageFill, "NextStageText", {1.0f, 0.5f}, {0.0f, 0.5f},
+                                    {16.0f, 0.0f}, {64.0f, 56.0f}),
+                            "2", 40, Color::White(), TextAnchor::MiddleLeft);
+
+  Object& tools = Element(root, "OperationToolsWidget", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 36.0f},
+                          {680.0f, 124.0f});
+  auto& toolLayout = tools.AddComponent<engine::ui::HorizontalLayoutGroup>();
+  toolLayout.spacing = 16.0f;
+  toolLayout.childAlignment = TextAnchor::MiddleCenter;
+  tools.AddComponent<engine::ui::ToggleGroup>();
+  auto& toolsWidget = tools.AddComponent<OperationToolsWidget>();
+  toolsWidget.itemTemplate.name = "OperationToolItem";
+  toolsWidget.itemTemplate.build = BuildToolButton;
+  tools.SetActive(settings.showOperationTools);
+
+  Object& tapObject = Stretched(root, "TapProgress");
+  auto& tap = tapObject.AddComponent<TapProgress>();
+  Object& ring = Centered(tapObject, "ProgressParent", {0.0f, 0.0f}, {128.0f, 128.0f});
+  tap.progressParent = &ring;
+  tap.rectTransform = ring.GetComponent<RectTransform>();
+  AddImage(Stretched(ring, "RingBackground"), Palette::kTrack);
+  tap.fillImage = &AddFilledImage(Stretched(ring, "Ring"), Palette::kFill,
+                                  engine::ui::FillMethod::Radial360, 0, TapProgress::kEmptyFill);
+  tap.percentageText = &AddText(Stretched(ring, "PercentageText"), "0%", 30, Color::White());
+  tap.offset = settings.tapProgressOffset;
+  progressBar.tapProgress = &tap;
+
+  panel.operationToolsWidget = &toolsWidget;
+  panel.progressBar = &progressBar;
+  panel.tapProgress = &tap;
+  panel.fillBar = &fillBar;
+  panel.currentStageText = &currentStage;
+  panel.nextStageText = &nextStage;
+  ui.gameplayPanel = &panel;
+}
+
+void BuildFinishPanel(Object& canvas, GameUI& ui)
+{
+  auto& panel = AddPanel<FinishPanel>(canvas, "FinishPanel");
+  Object& root = panel.object();
+  AddImage(Stretched(root, "Dim"), Palette::kDim, true);
+  AddText(Element(root, "Title", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -260.0f}, {640.0f, 110.0f}),
+          "SUCCESS!", 80, Color::White());
+  AddImage(Centered(root, "CoinIcon", {-120.0f, 80.0f}, {96.0f, 96.0f}), Palette::kCoin, false,
+           "Coin");
+  panel.gainedCoinText =
+      &AddText(Centered(root, "GainedCoinText", {40.0f, 80.0f}, {240.0f, 110.0f}), "0", 80,
+               Palette::kCoin, TextAnchor::MiddleLeft);
+  panel.goldParticleStartPoint =
+      &Centered(root, "GoldParticleStartPoint", {0.0f, 80.0f}, {0.0f, 0.0f});
+  const auto multiplier = AddButton(root, "CoinMultiplierButton", {0.5f, 0.0f}, {0.0f, 400.0f},
+                                    {520.0f, 160.0f}, Palette::kMultiplier, "CLAIM x5", 56);
+  multiplier.label->object().SetName("CoinMultiplierText");
+  const auto plain = AddButton(root, "NextLevelButton", {0.5f, 0.0f}, {0.0f, 210.0f},
+                               {380.0f, 120.0f}, Palette::kPlainClaim, "CLAIM", 48);
+  panel.coinMultiplierButton = multiplier.button;
+  panel.coinMultiplierText = multiplier.label;
+  panel.nextLevelButton = plain.button;
+  ui.finishPanel = &panel;
+  ui.coinMultiplierButton = multiplier.button;
+  ui.nextLevelButton = plain.button;
+}
+
+void BuildGiftRoomPanel(Object& canvas, GameUI& ui)
+{
+  auto& panel = AddPanel<GiftRoomPanel>(canvas, "GiftRoomPanel");
+  AddImage(Stretched(panel.object(), "Dim"), Palette::kDim, true);
+  AddText(Centered(panel.object(), "Title", {0.0f, 240.0f}, {640.0f, 110.0f}), "GIFT", 80,
+          Color::White());
+  ui.giftRoomPanel = &panel;
+}
+
+void BuildGoldPanel(Object& canvas, GameUI& ui)
+{
+  Object& root =
+      Element(canvas, "GoldPanel", {1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -24.0f}, {230.0f, 76.0f});
+  AddImage(root, Palette::kCounter);
+  AddImage(Element(root, "CoinIcon", {0.0f, 0.5f}, {0.0f, 0.5f}, {10.0f, 0.0f}, {56.0f, 56.0f}),
+           Palette::kCoin, false, "Coin");
+  auto& gold = root.AddComponent<GoldPanel>();
+  gold.goldText = &AddText(
+      Element(root, "GoldText", {1.0f, 0.5f}, {1.0f, 0.5f}, {-16.0f, 0.0f}, {150.0f, 60.0f}), "0",
+      40, Color::White(), TextAnchor::MiddleRight);
+  // Shown with the menu, finish and gift-room panels.
+  gold.SetVisible(false);
+  ui.goldPanel = &gold;
+}
+
+void BuildDisclaimerPanel(Object& canvas, GameUI& ui, const UISettings& settings)
+{
+  auto& panel = AddPanel<DisclaimerPanel>(canvas, "DisclaimerPanel");
+  Object& root = panel.object();
+  AddImage(Stretched(root, "Dim"), Palette::kDim, true);
+  Object& window = Centered(root, "Window", {0.0f, 0.0f}, {620.0f, 780.0f});
+  AddImage(window, Palette::kPanel, true);
+  AddText(Element(window, "Title", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {560.0f, 70.0f}),
+          "DISCLAIMER", 48, Palette::kTextDark);
+  AddText(Element(window, "Body", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -130.0f}, {540.0f, 400.0f}),
+          settings.disclaimerText, 26, Palette::kTextDark, TextAnchor::UpperLeft,
+          engine::ui::FontStyle::Normal);
+  Object& link = Element(window, "DisclaimerLinkButton", {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 220.0f},
+                         {540.0f, 64.0f});
+  AddImage(link, Color::Clear(), true);
+  auto& linkButton = link.AddComponent<engine::ui::Button>();
+  panel.urlText = &AddText(Stretched(link, "UrlText"), settings.disclaimerUrl, 26, Palette::kLink,
+                           TextAnchor::MiddleCenter, engine::ui::FontStyle::Normal);
+  const auto close = AddButton(window, "DisclaimerCloseButton", {0.5f, 0.0f}, {0.0f, 90.0f},
+                               {300.0f, 100.0f}, Palette::kPlay, "OK", 48);
+  panel.closeButton = close.button;
+  panel.disclaimerLinkButton = &linkButton;
+  // Hidden until the game asks for it; the UI manager never switches it with the other panels.
+  panel.HidePanel();
+  ui.disclaimerPanel = &panel;
+  ui.disclaimerCloseButton = close.button;
+  ui.disclaimerLinkButton = &linkButton;
+}
+} // namespace
+
+GameUI BuildGameUI(engine::Scene& scene, GameManager& gameManager, const UISettings& settings)
+{
+  GameUI ui;
+  // Frame systems run in creation order: the input must be read before the UI's touch pass.
+  engine::Input& input = scene.System<engine::Input>();
+  scene.System<engine::ui::UISystem>().SetTouchProvider([&input] { return input.touches(); });
+  engine::ui::Canvas& canvas = engine::ui::CreateCanvas(scene, "UICanvas");
+  // Scaled by the width: phones are at least as tall as the reference, so nothing is cut off.
+  canvas.SetReferenceResolution(kUIReferenceResolution, 0.0f);
+  Object& root = canvas.object();
+  ui.canvas = &canvas;
+
+  // Sibling order is drawing order: later panels lie above earlier ones.
+  BuildLoadingPanel(root, ui, settings);
+  BuildMenuPanel(root, ui);
+  BuildGameplayPanel(root, ui, settings);
+  BuildFinishPanel(root, ui);
+  BuildGiftRoomPanel(root, ui);
+  BuildGoldPanel(root, ui);
+  BuildDisclaimerPanel(root, ui, settings);
+  Object& fade = Stretched(root, "FadeImage");
+  auto& fadeImage = AddImage(fade, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
+  fadeImage.SetEnabled(false);
+
+  ui.gameplayPanel->tapProgress->uiCamera = &canvas;
+
+  auto& manager = root.AddComponent<UIManager>();
+  manager.gameManager = &gameManager;
+  manager.loadingPanel = ui.loadingPanel;
+  manager.menuPanel = ui.menuPanel;
+  manager.gameplayPanel = ui.gameplayPanel;
+  manager.finishPanel = ui.finishPanel;
+  manager.goldPanel = ui.goldPanel;
+  manager.giftRoomPanel = ui.giftRoomPanel;
+  manager.disclaimerPanel = ui.disclaimerPanel;
+  manager.fadeImage = &fadeImage;
+  ui.uiManager = &manager;
+  return ui;
+}
+
+void ConnectPointerOverUI(InputHandler& inputHandler)
+{
+  engine::Scene* scene = &inputHandler.scene();
+  inputHandler.isPointerOverUi = [scene](int fingerId)
+  {
+    const auto* ui = scene->FindSystem<engine::ui::UISystem>();
+    return ui && ui->IsPointerOverUI(fingerId);
+  };
+}

@@ -1,0 +1,96 @@
+#include "services/ServiceAnswers.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace services
+{
+
+ServiceAnswers ServiceAnswers::Defaults()
+{
+  ServiceAnswers a;
+  a.consent.NeedsConsent = true;
+  a.consent.HasConsent = false;
+  a.consent.AdsConsent = false;
+  vela::GDPRLocalization& t = a.consent.Text;
+  t.lang = "en";
+  t.initial_text_title = "Welcome to [REPLACE_GAME_NAME]";
+  t.initial_text_desc =
+      "We and our partners use data to keep this game free. Please review and accept our terms.";
+  t.initial_text_privacy_policy = "I accept the Privacy Policy and confirm I am over 16.";
+  t.initial_text_ads_consent = "Show me ads that fit my interests.";
+  t.initial_text_analytics = "Help us improve the game with anonymous analytics.";
+  t.initial_text_accept_button = "Play [REPLACE_GAME_NAME]";
+  t.learn_more_title = "Why we ask";
+  t.learn_more_desc = "Ads keep [REPLACE_GAME_NAME] free to play.";
+  t.learn_more_row_1 = "We never sell your personal data.";
+  t.learn_more_row_2 = "You can change your choice at any time in the settings.";
+  t.learn_more_row_3 = "Without personalised ads you still see ads, just less relevant ones.";
+  t.learn_more_accept_button = "Got it";
+  t.warning_title = "Are you sure?";
+  t.warning_desc = "Without data sharing the ads you see will be less relevant.";
+  t.warning_accept_button = "Back";
+  t.warning_confirm = "Continue without sharing";
+  t.warning_result_title = "Choice saved";
+  t.warning_result_desc = "You can allow data sharing later in the privacy settings.";
+  t.warning_result_accept_button = "Allow sharing";
+  t.warning_result_confirm = "Keep my choice";
+  t.privacy_title = "Privacy settings";
+  t.privacy_desc_off = "Data sharing for advertising is off.";
+  t.privacy_desc = "Data sharing for advertising is on.";
+  t.privacy_desc_button = "Save";
+  t.privacy_button_first_phase = "Close";
+  t.privacy_row_1 = "Personalised ads";
+  t.am_title = "Access or modify my data";
+  t.delete_title = "Delete my data";
+  t.delete_desc = "To delete your data, write to privacy@stitchworks.example.";
+  t.am_back_btn = "Back";
+  t.banner_desc = "Support us by allowing data sharing";
+
+  a.game_config = vela::GetGameConfigResponse::Defaults();
+  a.game_config.UseCrossPromotion = true;
+
+  a.location.Continent = "Europe";
+  a.location.Country = "DE";
+  a.location.Region = "Berlin";
+  a.location.City = "Berlin";
+
+  vela::GetCrossPromotionResponse game;
+  game.AndroidBundleId = "com.stitchworks.dentalrush";
+  game.AppStoreId = "1500000001";
+  game.ButtonText = "Play now";
+  game.Format = "video";
+  game.Text = "Fix every smile in Dental Rush!";
+  game.Url = "{crosspromo}/videos/dentalrush.mp4";
+  game.ImpressionUrl = "{crosspromo}/track/impression?game=dentalrush";
+  game.ClickUrl = "{crosspromo}/track/click?game=dentalrush";
+  game.GameId = "dentalrush";
+  game.GameName = "Dental Rush";
+  game.Creative = "teeth-01";
+  a.cross_promo.push_back(game);
+  return a;
+}
+
+bool ServiceAnswers::LoadFile(const std::filesystem::path& path, ServiceAnswers& out,
+                              std::string* error)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+  {
+    if (error)
+      *error = path.string() + ": cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string problem;
+  if (!engine::Json::FromJson(text.str(), out, &problem))
+  {
+    if (error)
+      *error = path.string() + ": " + problem;
+    return false;
+  }
+  return true;
+}
+
+} // namespace services

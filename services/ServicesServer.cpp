@@ -1,0 +1,497 @@
+#include "services/ServicesServer.h"
+
+#include "services/EventStore.h"
+#include "vela/analytics/EventQueue.h"
+#include "vela/core/Crpyto.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <httplib.h>
+#include <map>
+#include <openssl/rand.h>
+#include <sstream>
+#include <thread>
+
+namespace services
+{
+namespace
+{
+constexpr const char* kHost = "127.0.0.1";
+
+std::string RandomKey()
+{
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[32];
+  RAND_bytes(bytes, sizeof bytes);
+  std::string key;
+  for (unsigned char b : bytes)
+    key += kAlphabet[b % 62];
+  return key;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+} // namespace
+
+struct ServicesServer::Impl
+{
+  ServerOptions options;
+  FaultBoard faults;
+  std::unique_ptr<EventStore> events;
+  httplib::Server consent, config, crossPromo, analytics;
+  std::vector<std::thread> threads;
+  std::map<std::string, int> ports;
+  std::mutex mutex; // requests counts, consents
+  std::map<std::string, int> requests;
+  std::map<std::string, bool> consents; // advertising id -> ads consent given
+  std::condition_variable stopping;
+  bool stopped = false;
+  bool started = false;
+
+  std::filesystem::path ConsentsFile() const { return options.dataDir / "consents.json"; }
+
+  void LoadConsents()
+  {
+    std::ifstream in(ConsentsFile());
+    if (!in)
+      return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string problem;
+    if (!engine::Json::FromJson(text.str(), consents, &problem))
+      std::fprintf(stderr, "stitchworks-services: %s: %s; starting with no stored consents\n",
+                   ConsentsFile().c_str(), problem.c_str());
+  }
+
+  void SaveConsents()
+  {
+    const std::filesystem::path file = ConsentsFile();
+    const std::filesystem::path temp = file.string() + ".tmp";
+    {
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      out << engine::Json::ToJson(consents);
+      if (!out)
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+  }
+
+  void Count(const std::string& name)
+  {
+    std::lock_guard lock(mutex);
+    ++requests[name];
+  }
+
+  // Waits `ms`, or less when the server stops.
+  void Delay(int ms)
+  {
+    std::unique_lock lock(mutex);
+    stopping.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopped; });
+  }
+
+  void Note(const httplib::Request& req, const char* name, int status, bool sealed)
+  {
+    if (!options.quiet)
+      std::fprintf(stderr, "stitchworks-services: %s %s %s -> %d%s\n", req.method.c_str(),
+                   req.path.c_str(), name, status, sealed ? " (sealed)" : "");
+  }
+
+  std::string CrossPromoBase() const
+  {
+    return std::string("http://") + kHost + ":" + std::to_string(ports.at("CrossPromo"));
+  }
+
+  // Runs one service request through the fault switches, opening and sealing.
+  // `answer` turns the request's JSON text into the answer's JSON text, or fails with a message.
+  void Serve(vela::RequestType type, const httplib::Request& req, httplib::Response& res,
+             const std::function<bool(const std::string&, std::string&, std::string&)>& answer)
+  {
+    const char* name = vela::RequestTypeName(type);
+    Count(name);
+    const Fault fault = faults.Take(type);
+    const bool sealedHeader = req.get_header_value("Content-Type").rfind("text/plain", 0) == 0;
+    const bool sealed = !options.debug && sealedHeader;
+    if (fault.delayMs > 0)
+      Delay(fault.delayMs);
+    if (fault.drop)
+    {
+      // Headers promise a body that never comes: the client sees the connection close mid-answer.
+      res.set_content_provider(64, "text/plain",
+                               [](size_t, size_t, httplib::DataSink&) { return false; });
+      Note(req, name, -1, sealed);
+      return;
+    }
+    if (fault.status != 0)
+    {
+      res.status = fault.status;
+      res.set_content(fault.body, "text/plain");
+      Note(req, name, fault.status, sealed);
+      return;
+    }
+    auto fail = [&](int status, const std::string& message)
+    {
+      res.status = status;
+      res.set_content(message, "text/plain");
+      Note(req, name, status, sealed);
+    };
+
+    std::string requestJson = req.body;
+    if (sealed && !req.body.empty())
+    {
+      if (options.key.size() != 32)
+        return fail(500, "the stand-in has no 32-character cipher key (STITCHWORKS_VELA_KEY), so "
+                         "it cannot open sealed bodies");
+      auto opened = vela::Crpyto::Decrypt(req.body, options.key);
+      if (!opened)
+        return fail(400, "the body does not open with the shared key");
+      requestJson = std::move(*opened);
+    }
+    std::string answerJson;
+    std::string problem;
+    if (!answer(requestJson, answerJson, problem))
+      return fail(400, std::string(name) + " request: " + problem +
+                           (options.debug && sealedHeader
+                                ? " (the stand-in runs in debug mode and takes plain JSON only)"
+                                : ""));
+    if (fault.hasBody)
+      answerJson = fault.body;
+    if (fault.garbage)
+    {
+      res.status = 200;
+      res.set_content("%%% neither sealed nor JSON %%%", "text/plain");
+      Note(req, name, 200, sealed);
+      return;
+    }
+    if (sealed || fault.wrongKey)
+    {
+      if (!fault.wrongKey && options.key.size() != 32)
+        return fail(500, "the stand-in has no 32-character cipher key (STITCHWORKS_VELA_KEY)");
+      const std::string key = fault.wrongKey ? RandomKey() : options.key;
+      auto body = vela::Crpyto::Encrypt(answerJson, key);
+      if (!body)
+        return fail(500, "the answer could not be sealed");
+      res.status = 200;
+      res.set_content(*body, "text/plain");
+    }
+    else
+    {
+      res.status = 200;
+      res.set_content(answerJson, "application/json");
+    }
+    Note(req, name, 200, sealed);
+  }
+
+  template <class TRequest>
+  static bool Read(const std::string& json, TRequest& out, std::string& problem)
+  {
+    if (json.empty())
+    {
+      problem = "empty body";
+      return false;
+    }
+    return engine::Json::FromJson(json, out, &problem);
+  }
+
+  void Routes()
+  {
+    consent.Post("/c",
+                 [this](const httplib::Request& req, httplib::Response& res)
+                 {
+                   Serve(vela::RequestType::GDPRGetConsent, req, res,
+                         [this](const std::string& json, std::string& out, std::string& problem)
+                         {
+                           vela::BaseRequest query;
+                           if (!Read(json, query, problem))
+                             return false;
+                           vela::GetConsentResponse answer = options.answers.consent;
+                           {
+                             std::lock_guard lock(mutex);
+                             if (auto it = consents.find(query.UserAdvertisingId);
+                                 it != consents.end())
+                             {
+                               answer.HasConsent = true;
+                               answer.AdsConsent = it->second;
+                             }
+                           }
+                           out = engine::Json::ToJson(answer);
+                           return true;
+                         });
+                 });
+    consent.Post("/s",
+                 [this](const httplib::Request& req, httplib::Response& res)
+                 {
+                   Serve(vela::RequestType::GDPRSetConsent, req, res,
+                         [this](const std::string& json, std::string& out, std::string& problem)
+                         {
+                           vela::SetConsentRequest choice;
+                           if (!Read(json, choice, problem))
+                             return false;
+                           {
+                             std::lock_guard lock(mutex);
+                             consents[choice.UserAdvertisingId] = choice.AdsConsent;
+                             SaveConsents();
+                           }
+                           out = engine::Json::ToJson(vela::SetConsentResponse{true});
+                           return true;
+                         });
+                 });
+    config.Post("/",
+                [this](const httplib::Request& req, httplib::Response& res)
+                {
+                  Serve(vela::RequestType::GetGameConfig, req, res,
+                        [this](const std::string& json, std::string& out, std::string& problem)
+                        {
+                          vela::GetGameConfigRequest query;
+                          if (!Read(json, query, problem))
+                            return false;
+                          out = engine::Json::ToJson(options.answers.game_config);
+                          return true;
+                        });
+                });
+    config.Get("/",
+               [this](const httplib::Request& req, httplib::Response& res)
+               {
+                 Serve(vela::RequestType::IdentityGeoLocation, req, res,
+                       [this](const std::string&, std::string& out, std::string&)
+                       {
+                         out = engine::Json::ToJson(options.answers.location);
+                         return true;
+                       });
+               });
+    crossPromo.Post(
+        "/",
+        [this](const httplib::Request& req, httplib::Response& res)
+        {
+          Serve(vela::RequestType::CrossPromo, req, res,
+                [this](const std::string& json, std::string& out, std::string& problem)
+                {
+                  vela::GetCrossPromotionRequest query;
+                  if (!Read(json, query, problem))
+                    return false;
+                  std::vector<vela::GetCrossPromotionResponse> games;
+                  const std::string base = CrossPromoBase();
+                  for (auto game : options.answers.cross_promo)
+                  {
+                    if (!query.BundleId.empty() && game.AndroidBundleId == query.BundleId)
+                      continue; // never promote the asking game to itself
+                    for (std::string* url : {&game.Url, &game.ImpressionUrl, &game.ClickUrl})
+                      ReplaceAll(*url, "{crosspromo}", base);
+                    games.push_back(std::move(game));
+                  }
+                  out = engine::Json::ToJson(games);
+                  return true;
+                });
+        });
+    crossPromo.Get(R"(/videos/([A-Za-z0-9_.-]+))",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     Count("video");
+                     // Stand-in bytes: the client stores and plays back whatever it downloads.
+                     res.set_content("stitchworks-services stand-in video " + req.matches[1].str() +
+                                         "\n",
+                                     "video/mp4");
+                   });
+    crossPromo.Get(R"(/track/(impression|click))",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     Count("track-" + req.matches[1].str());
+                     res.set_content("ok", "text/plain");
+                   });
+    analytics.Post("/",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     Serve(vela::RequestType::Analytics, req, res,
+                           [this](const std::string& json, std::string& out, std::string& problem)
+                           {
+                             vela::PushBatchRequest batch;
+                             if (!Read(json, batch, problem))
+                               return false;
+                             for (const auto& event : batch.Data)
+                               if (event.EventId.empty() || event.EventType.empty())
+                               {
+                                 problem = "an event without event_id or event_type";
+                                 return false;
+                               }
+                             // Store what was received, member for member.
+                             const auto value = engine::Json::Parse(json);
+                             for (const auto& event : (*value)["data"])
+                               if (!events->Append(event, &problem))
+                                 return false;
+                             out = engine::Json::ToJson(vela::PushBatchResponse{true});
+                             return true;
+                           });
+                   });
+
+    for (httplib::Server* server : {&consent, &config, &crossPromo, &analytics})
+    {
+      server->Get("/_control/health",
+                  [this](const httplib::Request&, httplib::Response& res)
+                  {
+                    engine::Json::Value v = {{"ok", true}};
+                    for (const auto& [name, port] : ports)
+                      v["ports"][name] = port;
+                    res.set_content(engine::Json::Dump(v), "application/json");
+                  });
+      server->Get("/_control/faults", [this](const httplib::Request&, httplib::Response& res)
+                  { res.set_content(engine::Json::Dump(faults.ToJson()), "application/json"); });
+      server->Post("/_control/faults",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     vela::RequestType endpoint{};
+                     Fault fault;
+                     std::string error;
+                     if (!ParseFaultJson(req.body, endpoint, fault, &error))
+                     {
+                       res.status = 400;
+                       res.set_content("fault: " + error, "text/plain");
+                       return;
+                     }
+                     faults.Set(endpoint, fault);
+                     res.set_content(engine::Json::Dump(faults.ToJson()), "application/json");
+                   });
+      server->Delete("/_control/faults",
+                     [this](const httplib::Request& req, httplib::Response& res)
+                     {
+                       if (req.has_param("endpoint"))
+                       {
+                         auto type = vela::ParseRequestType(req.get_param_value("endpoint"));
+                         if (!type)
+                         {
+                           res.status = 400;
+                           res.set_content("unknown endpoint", "text/plain");
+                           return;
+                         }
+                         faults.Clear(*type);
+                       }
+                       else
+                       {
+                         faults.Clear();
+                       }
+                       res.set_content(engine::Json::Dump(faults.ToJson()), "application/json");
+                     });
+      server->Get("/_control/events",
+                  [this](const httplib::Request&, httplib::Response& res)
+                  {
+                    engine::Json::Value list = engine::Json::Value::array();
+                    for (auto& event : events->List())
+                      list.push_back(std::move(event));
+                    res.set_content(engine::Json::Dump(list), "application/json");
+                  });
+      server->Get("/_control/requests",
+                  [this](const httplib::Request&, httplib::Response& res)
+                  {
+                    std::lock_guard lock(mutex);
+                    res.set_content(engine::Json::ToJson(requests), "application/json");
+                  });
+      // httplib owns the queue it is handed.
+      server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+      server->set_keep_alive_max_count(1); // an idle connection never holds a server thread
+      server->set_read_timeout(5, 0);
+      server->set_write_timeout(5, 0);
+    }
+  }
+
+  bool Bind(httplib::Server& server, int port, const char* name, std::string* error)
+  {
+    int bound = port;
+    if (port == 0)
+      bound = server.bind_to_any_port(kHost);
+    else if (!server.bind_to_port(kHost, port))
+      bound = -1;
+    if (bound <= 0)
+    {
+      if (error)
+        *error = std::string("cannot listen on ") + kHost + ":" + std::to_string(port) + " for " +
+                 name + " (port in use?)";
+      return false;
+    }
+    ports[name] = bound;
+    return true;
+  }
+};
+
+ServicesServer::ServicesServer(ServerOptions options) : _impl(std::make_unique<Impl>())
+{
+  _impl->options = std::move(options);
+  for (const auto& [endpoint, fault] : _impl->options.faults)
+    _impl->faults.Set(endpoint, fault);
+}
+
+ServicesServer::~ServicesServer()
+{
+  Stop();
+}
+
+bool ServicesServer::Start(std::string* error)
+{
+  Impl& s = *_impl;
+  std::error_code ec;
+  std::filesystem::create_directories(s.options.dataDir, ec);
+  if (ec)
+  {
+    if (error)
+      *error = s.options.dataDir.string() + ": cannot be made (" + ec.message() + ")";
+    return false;
+  }
+  s.events = std::make_unique<EventStore>(s.options.dataDir);
+  s.LoadConsents();
+  s.Routes();
+  if (!s.Bind(s.consent, s.options.consentPort, "GDPR", error) ||
+      !s.Bind(s.config, s.options.configPort, "GameConfig", error) ||
+      !s.Bind(s.crossPromo, s.options.crossPromoPort, "CrossPromo", error) ||
+      !s.Bind(s.analytics, s.options.analyticsPort, "Analytics", error))
+    return false;
+  for (httplib::Server* server : {&s.consent, &s.config, &s.crossPromo, &s.analytics})
+    s.threads.emplace_back([server] { server->listen_after_bind(); });
+  // A stop before a server loop runs would be lost; ready means every loop is running.
+  for (httplib::Server* server : {&s.consent, &s.config, &s.crossPromo, &s.analytics})
+    for (int i = 0; i < 5000 && !server->is_running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  s.started = true;
+  return true;
+}
+
+void ServicesServer::Stop()
+{
+  Impl& s = *_impl;
+  {
+    std::lock_guard lock(s.mutex);
+    s.stopped = true;
+  }
+  s.stopping.notify_all();
+  for (httplib::Server* server : {&s.consent, &s.config, &s.crossPromo, &s.analytics})
+    server->stop();
+  for (auto& t : s.threads)
+    if (t.joinable())
+      t.join();
+  s.threads.clear();
+}
+
+int ServicesServer::ConsentPort() const
+{
+  return _impl->ports.at("GDPR");
+}
+int ServicesServer::ConfigPort() const
+{
+  return _impl->ports.at("GameConfig");
+}
+int ServicesServer::CrossPromoPort() const
+{
+  return _impl->ports.at("CrossPromo");
+}
+int ServicesServer::AnalyticsPort() const
+{
+  return _impl->ports.at("Analytics");
+}
+FaultBoard& ServicesServer::Faults()
+{
+  return _impl->faults;
+}
+
+} // namespace services

@@ -1,0 +1,129 @@
+#include "game/stages/StageSettings.h"
+
+#include "game/stages/StageTestScene.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class StageSettingsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    dir = fs::temp_directory_path() /
+          ("stitchworks_stage_settings_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "stages");
+    for (const char* name :
+         {"layers.json", "LanceCutGameplayStage.json", "SewWoundGameplayStage.json"})
+      fs::copy_file(stage_test::ContentDir() / "stages" / name, dir / "stages" / name);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  // Replaces the first occurrence of `from` in a stage file.
+  void Edit(const char* file, const std::string& from, const std::string& to)
+  {
+    const fs::path path = dir / "stages" / file;
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(path) << text;
+  }
+  std::vector<std::string> Errors()
+  {
+    std::vector<std::string> out;
+    for (const auto& e : LoadStageSettings(dir).errors)
+      out.push_back(e.ToString());
+    return out;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(StageSettingsTest, TheShippedSettingsLoadAndNameTheirLayers)
+{
+  const StageSettingsLoad load = LoadStageSettings(stage_test::ContentDir());
+  ASSERT_TRUE(load.ok()) << load.errors.front().ToString();
+  const StageSettings& s = load.settings;
+  EXPECT_EQ(s.lanceCut.characterLayer, engine::LayerMask::Of({s.Layer("Character")}));
+  EXPECT_EQ(s.sewWound.stapleTypeStitch.woundLayer, engine::LayerMask::Of({s.Layer("Wound")}));
+  EXPECT_EQ(s.Layer("Nowhere"), -1);
+  EXPECT_GT(s.lanceCut.lanceSpeed, 0.0f);
+  EXPECT_FALSE(s.sewWound.identity.toolData.toolName.empty());
+}
+
+TEST_F(StageSettingsTest, EveryProblemIsNamedByFileAndField)
+{
+  struct Case
+  {
+    const char* file;
+    std::string from, to, expected;
+  };
+  const Case cases[] = {
+      {"LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0", "\"lanceSpeed\": \"fast\"",
+       "stages/LanceCutGameplayStage.json: lanceSpeed: expected a number, found a string"},
+      {"LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0", "\"lanceSpeed\": 0",
+       "stages/LanceCutGameplayStage.json: lanceSpeed: must be above 0"},
+      {"LanceCutGameplayStage.json", "\"moveAreaLayer\": [\"MoveArea\"]",
+       "\"moveAreaLayer\": [\"Floor\"]",
+       "stages/LanceCutGameplayStage.json: moveAreaLayer[0]: \"Floor\" is not a layer of "
+       "layers.json"},
+      {"LanceCutGameplayStage.json", "\"lanceOffset\"", "\"lanceOfset\"",
+       "stages/LanceCutGameplayStage.json: lanceOffset: missing"},
+      {"LanceCutGameplayStage.json", "\"lanceOffset\"", "\"lanceOfset\"",
+       "stages/LanceCutGameplayStage.json: lanceOfset: unknown field"},
+      {"SewWoundGameplayStage.json", "\"rotationTolerance\": 25.0", "\"rotationTolerance\": 120",
+       "stages/SewWoundGameplayStage.json: stapleTypeStitch.rotationTolerance: must lie between 0 "
+       "and 90, found 120"},
+      {"SewWoundGameplayStage.json", "\"toolName\": \"Needle\"", "\"toolName\": 3",
+       "stages/SewWoundGameplayStage.json: toolData.toolName: expected a string, found an integer"},
+      {"SewWoundGameplayStage.json", "\"needleOffset\": [0.0, 0.0, 0.0]",
+       "\"needleOffset\": [0.0, 0.0]",
+       "stages/SewWoundGameplayStage.json: autoSewWithSpline.needleOffset: expected an array of 3 "
+       "numbers, found an array"},
+      {"layers.json", "\"Wound\": 10", "\"Wound\": 40",
+       "stages/layers.json: Wound: must be a layer number from 0 to 31"},
+      {"SewWoundGameplayStage.json", "{", "[",
+       "stages/SewWoundGameplayStage.json: is not valid JSON"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.expected);
+    SetUp();
+    Edit(c.file, c.from, c.to);
+    const auto errors = Errors();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&](const std::string& e) { return e.rfind(c.expected, 0) == 0; }))
+        << (errors.empty() ? "no errors" : errors.front());
+  }
+}
+
+TEST_F(StageSettingsTest, AMissingFileIsNamed)
+{
+  fs::remove(dir / "stages" / "LanceCutGameplayStage.json");
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "stages/LanceCutGameplayStage.json: cannot be read (missing or not readable)");
+}
+
+TEST_F(StageSettingsTest, SettingsReachTheStages)
+{
+  stage_test::StageScene world;
+  const StageSettings& s = world.settings;
+  EXPECT_EQ(world.lanceCut->stageId, s.lanceCut.identity.stageId);
+  EXPECT_EQ(world.lanceCut->moveAreaLayer, s.lanceCut.moveAreaLayer);
+  EXPECT_EQ(world.sewWound->toolData.toolName, s.sewWound.identity.toolData.toolName);
+  EXPECT_FLOAT_EQ(world.sewWound->stapleTypeStitch->successPercentage,
+                  s.sewWound.stapleTypeStitch.successPercentage);
+  EXPECT_EQ(world.sewWound->autoSewWithSpline->moveAreaLayer,
+            s.sewWound.autoSewWithSpline.moveAreaLayer);
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+#include "vela/analytics/EventQueue.h"
+
+#include "engine/core/Log.h"
+#include "vela/analytics/Events.h"
+#include "vela/core/Constants.h"
+#include "vela/core/Device.h"
+#include "vela/support/VelaFixture.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+using namespace vela;
+using testsupport::HttpCall;
+using testsupport::ServicesProcess;
+
+namespace
+{
+// Stored events under "Vela.EventData", as read back.
+std::vector<EventQueueItem> StoredItems(engine::PreferenceStore& store)
+{
+  std::vector<EventQueueItem> items;
+  if (store.HasKey(Constants::EventData))
+    engine::Json::FromJson(store.GetString(Constants::EventData), items);
+  return items;
+}
+
+// Ids of the events the stand-in received, in arrival order.
+std::vector<std::string> ReceivedIds(const ServicesProcess& services)
+{
+  std::vector<std::string> ids;
+  auto answer = HttpCall("GET", services.Control("events"));
+  auto list = engine::Json::Parse(answer.body);
+  if (list && list->is_array())
+    for (const auto& event : *list)
+      ids.push_back(event.value("event_id", ""));
+  return ids;
+}
+
+std::string PortsText(const ServicesProcess::Ports& p)
+{
+  return std::to_string(p.consent) + "," + std::to_string(p.config) + "," +
+         std::to_string(p.crossPromo) + "," + std::to_string(p.analytics);
+}
+
+// --- The child process of EventsSurviveAKilledProcess -------------------------------------------
+// Run before main when the variables below are set: it adds events while the collection service is
+// down, waits until they are stored, tells the parent their ids and waits to be killed.
+int RunEventQueueChild(const char* dataDir)
+{
+  ServicesProcess::Ports ports;
+  const char* portsText = std::getenv("STITCHWORKS_EVENTQUEUE_CHILD_PORTS");
+  const char* key = std::getenv("STITCHWORKS_EVENTQUEUE_CHILD_KEY");
+  if (!portsText || !key ||
+      std::sscanf(portsText, "%d,%d,%d,%d", &ports.consent, &ports.config, &ports.crossPromo,
+                  &ports.analytics) != 4)
+    return 2;
+  engine::Log::SetSink([](engine::LogSeverity, std::string_view) {});
+  auto store = std::make_shared<engine::PreferenceStore>(dataDir);
+  PreferenceStorage::Instance().Use(store);
+  VelaSettings::Use(testsupport::SettingsFor(ports, true, key));
+  engine::Scene scene;
+  VelaRuntime::Attach(scene);
+  EventQueue* queue = EventQueue::Instance();
+  std::string ids;
+  for (int i = 0; i < 5; ++i)
+  {
+    LevelEvent event(i, i, LevelStatus::Success, 1.0);
+    ids += " " + event.EventId;
+    queue->Add(event);
+  }
+  for (int frame = 0; frame < 3000; ++frame)
+  {
+    scene.Step();
+    RequestRunner::Instance()->WaitForActivity(20);
+    if (queue->WaitingCount() == 5 && RequestRunner::Instance()->InFlight() == 0 &&
+        engine::PreferenceStore(dataDir).HasKey(Constants::EventData))
+    {
+      std::printf("waiting%s\n", ids.c_str());
+      std::fflush(stdout);
+      char c;
+      while (std::fread(&c, 1, 1, stdin) == 1)
+      {
+      } // until the parent kills this process (or goes itself)
+      return 0;
+    }
+  }
+  std::printf("not stored\n");
+  return 1;
+}
+
+[[maybe_unused]] const bool kEventQueueChild = []
+{
+  if (const char* dir = std::getenv("STITCHWORKS_EVENTQUEUE_CHILD"))
+    std::_Exit(RunEventQueueChild(dir));
+  return false;
+}();
+
+class EventQueueTest : public testsupport::VelaFixture
+{
+protected:
+  void SetUp() override
+  {
+    VelaFixture::SetUp();
+    _key = testsupport::RandomKey();
+    ASSERT_TRUE(_services.Start(_servicesDir.path(), _key));
+    _ports = _services.ports();
+    UseSealed(true);
+  }
+  void UseSealed(bool sealed) { VelaSettings::Use(testsupport::SettingsFor(_ports, sealed, _key)); }
+  engine::PreferenceStore& Store() { return PreferenceStorage::Instance().Store(); }
+  bool Idle() { return RequestRunner::Instance()->InFlight() == 0; }
+
+  testsupport::TempDir _servicesDir;
+  ServicesProcess _services;
+  ServicesProcess::Ports _ports;
+  std::string _key;
+};
+} // namespace
+
+TEST_F(EventQueueTest, AddingOneEventTwiceSendsItOnce)
+{
+  engine::LogCapture log;
+  EventQueue* queue = EventQueue::Instance();
+  GenericEvent event("market_click");
+  queue->Add(event);
+  queue->Add(event);
+  EXPECT_TRUE(log.Contains("[WARN]Vela/Add: Skipping event " + event.EventId +
+                           " as it was already processed"));
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && log.Contains("Successfully sent"); }));
+  Pump(3);
+  EXPECT_EQ(ReceivedIds(_services), std::vector<std::string>{event.EventId});
+  EXPECT_EQ(queue->SessionEvents().size(), 1u);
+  EXPECT_EQ(log.Count("[DEBUG]Vela/OnPushDataSuccess: Successfully sent analytics event"), 1u);
+  EXPECT_FALSE(Store().HasKey(Constants::EventData));
+}
+
+TEST_F(EventQueueTest, EventsWaitWhileTheServiceIsDownAndAreSentOnceAtTheNextCheckAfterItReturns)
+{
+  ASSERT_EQ(_services.Stop(), 0);
+  engine::LogCapture log;
+  EventQueue* queue = EventQueue::Instance();
+  std::set<std::string> sent;
+  for (int i = 0; i < 3; ++i)
+  {
+    GenericEvent event("e" + std::to_string(i));
+    sent.insert(event.EventId);
+    queue->Add(event);
+  }
+  // First sends fail, the retry pass at the next check fails too; then the queue waits 5 s.
+  size_t retries = 0;
+  float lastRetry = 0.0f;
+  auto watch = [&]
+  {
+    const size_t n = log.Count("[DEBUG]Vela/RetryFailedEvents: Retrying");
+    if (n != retries)
+    {
+      retries = n;
+      lastRetry = scene().time().time();
+    }
+  };
+  ASSERT_TRUE(PumpUntil(
+      [&]
+      {
+        watch();
+        return retries >= 1 && Idle() && queue->FailedCount() == 3;
+      }));
+  const auto stored = StoredItems(Store());
+  ASSERT_EQ(stored.size(), 3u);
+  for (const auto& item : stored)
+  {
+    EXPECT_TRUE(sent.count(item.Data.EventId));
+    EXPECT_GE(item.Attempts, 2);
+  }
+
+  ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
+  const size_t before = retries;
+  const float previous = lastRetry;
+  ASSERT_TRUE(PumpUntil(
+      [&]
+      {
+        watch();
+        return retries > before;
+      },
+      1000, 0));
+  EXPECT_GE(lastRetry - previous, EventQueue::kRetryInterval - 0.02f);
+  EXPECT_LE(lastRetry - previous, EventQueue::kRetryInterval + 0.1f);
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && queue->WaitingCount() == 0; }));
+  Pump(3);
+
+  std::vector<std::string> received = ReceivedIds(_services);
+  EXPECT_EQ(std::set<std::string>(received.begin(), received.end()), sent);
+  EXPECT_EQ(received.size(), 3u); // each exactly once, each in its own request
+  EXPECT_EQ(engine::Json::Parse(HttpCall("GET", _services.Control("requests")).body)
+                ->value("Analytics", 0),
+            3);
+  EXPECT_EQ(queue->FailedCount(), 0u);
+  EXPECT_FALSE(Store().HasKey(Constants::EventData));
+}
+
+TEST_F(EventQueueTest, NothingIsRetriedWhileTheDeviceIsOffline)
+{
+  ASSERT_EQ(_services.Stop(), 0);
+  Device::SetReachability(NetworkReachability::NotReachable);
+  engine::LogCapture log;
+  EventQueue* queue = EventQueue::Instance();
+  queue->Add(GenericEvent("offline"));
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && queue->FailedCount() == 1; }));
+  Pump(600, 0); // 10 s
+  EXPECT_FALSE(log.Contains("Retrying"));
+  Device::SetReachability(NetworkReachability::ViaCarrierDataNetwork);
+  Pump(2, 0);
+  EXPECT_TRUE(log.Contains("[DEBUG]Vela/RetryFailedEvents: Retrying 1 failed events"));
+}
+
+struct DropCase
+{
+  std::string name;
+  bool noKey;
+  std::string fault;
+  SDKError kind;
+};
+void PrintTo(const DropCase& c, std::ostream* os)
+{
+  *os << c.name;
+}
+
+class EventQueueDrop : public EventQueueTest, public ::testing::WithParamInterface<DropCase>
+{
+};
+
+TEST_P(EventQueueDrop, AnEventThatFailsForAnotherReasonIsNeverRetriedNorStored)
+{
+  const DropCase c = GetParam();
+  if (c.noKey)
+    VelaSettings::Use(testsupport::SettingsFor(_ports, true, ""));
+  if (!c.fault.empty())
+  {
+    ASSERT_TRUE(_services.SetFault(c.fault));
+  }
+  engine::LogCapture log;
+  EventQueue* queue = EventQueue::Instance();
+  queue->Add(GenericEvent("doomed"));
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && log.Contains("Failed sending analytics event"); }));
+  EXPECT_TRUE(log.Contains(std::string("[DEBUG]Vela/OnPushError: Failed sending analytics event "
+                                       "with error: ") +
+                           SDKErrorName(c.kind) + ". Will be retried at a later time"));
+  Pump(400, 0); // past the retry interval
+  EXPECT_FALSE(log.Contains("Retrying"));
+  EXPECT_EQ(queue->WaitingCount(), 0u);
+  EXPECT_FALSE(Store().HasKey(Constants::EventData));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, EventQueueDrop,
+    ::testing::Values(DropCase{"Sealing", true, "", SDKError::EncryptionError},
+                      DropCase{"Opening", false, R"({"endpoint":"Analytics","garbage":true})",
+                               SDKError::DecryptionError},
+                      DropCase{"Reading", false, R"({"endpoint":"Analytics","body":"[]"})",
+                               SDKError::Exception}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(EventQueueTest, AtMostAThousandEventsWaitAndTheOldestGoesFirst)
+{
+  ASSERT_EQ(_services.Stop(), 0);
+  UseSealed(false); // nothing to seal: the burst only costs refused connections
+  engine::LogCapture log;
+  EventQueue* queue = EventQueue::Instance();
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < EventQueue::kMaxWaitingEvents + 2; ++i)
+  {
+    GenericEvent event("burst");
+    ids.push_back(event.EventId);
+    queue->Add(event);
+  }
+  ASSERT_TRUE(PumpUntil(
+      [&]
+      {
+        return Idle() && queue->WaitingCount() == EventQueue::kMaxWaitingEvents &&
+               log.Count("Dropping analytics event") == 2;
+      },
+      3000, 20));
+  EXPECT_TRUE(log.Contains("[WARN]Vela/OnPushError: Dropping analytics event " + ids[0] +
+                           ": more than 1000 events wait for a retry"));
+  EXPECT_TRUE(log.Contains("Dropping analytics event " + ids[1]));
+  Pump(2);
+  const auto stored = StoredItems(Store());
+  ASSERT_EQ(stored.size(), EventQueue::kMaxWaitingEvents);
+  EXPECT_EQ(stored.front().Data.EventId, ids[2]);
+  EXPECT_EQ(stored.back().Data.EventId, ids.back());
+}
+
+TEST_F(EventQueueTest, StoredEventsAreSentAfterStartUpAndUnreadableOnesAreKept)
+{
+  GenericEvent first("stored-1");
+  GenericEvent second("stored-2");
+  engine::Json::Value list = engine::Json::Value::array();
+  list.push_back(engine::Json::ToValue(EventQueueItem{first, 3}));
+  list.push_back({{"data", 5}, {"attempts", 1}});
+  list.push_back(engine::Json::ToValue(EventQueueItem{second, 1}));
+  const std::string text = engine::Json::Dump(list);
+  Store().SetString(Constants::EventData, text);
+
+  engine::LogCapture log;
+  EventQueue* queue = EventQueue::Instance();
+  EXPECT_TRUE(log.Contains("[ERROR]Vela/Restore: Stored event 1 under \"Vela.EventData\" does "
+                           "not read: data: expected an object"));
+  EXPECT_EQ(queue->WaitingCount(), 2u);
+  EXPECT_EQ(Store().GetString("Vela.EventData.corrupt"), text);
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && queue->WaitingCount() == 0; }));
+  Pump(2);
+  const std::vector<std::string> received = ReceivedIds(_services);
+  EXPECT_EQ(std::set<std::string>(received.begin(), received.end()),
+            (std::set<std::string>{first.EventId, second.EventId}));
+  EXPECT_EQ(received.size(), 2u);
+  EXPECT_FALSE(Store().HasKey(Constants::EventData));
+
+  queue->Add(first); // already handled in this run
+  EXPECT_TRUE(log.Contains("Skipping event " + first.EventId));
+}
+
+TEST_F(EventQueueTest, AStoredValueThatIsNotAListIsKeptAsideAndTheQueueStartsEmpty)
+{
+  Store().SetString(Constants::EventData, "{not json");
+  engine::LogCapture log;
+  EventQueue* queue = EventQueue::Instance();
+  EXPECT_EQ(queue->WaitingCount(), 0u);
+  EXPECT_TRUE(log.Contains("[ERROR]Vela/Restore: Stored events under \"Vela.EventData\" are not "
+                           "a list (not valid JSON"));
+  EXPECT_EQ(Store().GetString("Vela.EventData.corrupt"), "{not json");
+  EXPECT_FALSE(Store().HasKey(Constants::EventData));
+}
+
+TEST_F(EventQueueTest, EventsSurviveAKilledProcess)
+{
+  ASSERT_EQ(_services.Stop(), 0);
+  testsupport::TempDir data("stitchworks-killed");
+  testsupport::ChildProcess child;
+  ASSERT_TRUE(child.Start({"/proc/self/exe"},
+                          {{"STITCHWORKS_EVENTQUEUE_CHILD", data.path().string()},
+                           {"STITCHWORKS_EVENTQUEUE_CHILD_PORTS", PortsText(_ports)},
+                           {"STITCHWORKS_EVENTQUEUE_CHILD_KEY", _key}},
+                          data.path() / "child.log", true));
+  auto line = child.ReadLine(60000);
+  ASSERT_TRUE(line);
+  ASSERT_EQ(line->rfind("waiting ", 0), 0u) << *line;
+  EXPECT_EQ(child.Stop(SIGKILL), 128 + SIGKILL);
+  std::set<std::string> expected;
+  std::istringstream words(line->substr(8));
+  for (std::string id; words >> id;)
+    expected.insert(id);
+  ASSERT_EQ(expected.size(), 5u);
+
+  // The next start of the application, with the service back.
+  ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
+  PreferenceStorage::Instance().Use(std::make_shared<engine::PreferenceStore>(data.path()));
+  EventQueue* queue = EventQueue::Instance();
+  EXPECT_EQ(queue->WaitingCount(), 5u);
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && queue->WaitingCount() == 0; }));
+  Pump(2);
+  std::vector<std::string> received = ReceivedIds(_services);
+  EXPECT_EQ(received.size(), 5u);
+  EXPECT_EQ(std::set<std::string>(received.begin(), received.end()), expected);
+  EXPECT_FALSE(engine::PreferenceStore(data.path()).HasKey(Constants::EventData));
+}

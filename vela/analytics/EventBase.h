@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/storage/Json.h"
+#include "vela/ads/AdUnitType.h"
+#include "vela/analytics/AnalyticsRecords.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vela
+{
+
+// A value of an extra event parameter; written as text (integers in decimal digits, floats and
+// doubles in their shortest round-trip form with a dot, booleans as "True"/"False").
+using ParameterValue = std::variant<int32_t, int64_t, float, double, bool, std::string>;
+// Extra parameters in the order they are to be added.
+using ExtraParams = std::vector<std::pair<std::string, ParameterValue>>;
+
+std::string ParameterText(const ParameterValue& value);
+
+// An analytics event in the form the collection service receives. Constructing an event with a
+// type stamps it: a new GUID id, the creation time, the device and app records and, when the
+// analytics front is running, its attribution; when the front has a user record, also the user
+// id, first-event time, location and the session parameters. Events differ only in their type
+// and parameters, so the event kinds below add no fields: copying one into an EventBase keeps
+// everything.
+struct EventBase
+{
+  std::string EventId;
+  int64_t EventTimestamp = 0;
+  std::string EventType;
+  std::optional<std::string> UserId;
+  int64_t FirstEventTimestamp = 0;
+  DeviceRecord Device;
+  GeoLocation Location;
+  AppInfoRecord AppInfo;
+  std::string Platform = "android";
+  std::optional<AttributionRecord> Attribution;
+  std::vector<Parameter> EventData;
+  std::vector<Parameter> UserProperties;
+
+  // An empty event (for reading stored or received JSON).
+  EventBase() = default;
+  explicit EventBase(std::string eventType);
+
+  void AddParameter(std::string key, const ParameterValue& value);
+  void AddParameters(const ExtraParams& extraParams);
+  // The value of the first event parameter with this key, if any.
+  std::optional<std::string> FindParameter(const std::string& key) const;
+};
+
+// The double's shortest round-trip text with a dot ("0", "37", "0.25").
+std::string InvariantText(double value);
+std::string InvariantText(float value);
+
+STITCHWORKS_JSON_RECORD_NAMED(EventBase, (EventId, "event_id"), (EventTimestamp, "event_timestamp"),
+                              (EventType, "event_type"), (UserId, "user_id"),
+                              (FirstEventTimestamp, "first_event_timestamp"), (Device, "device"),
+                              (Location, "location"), (AppInfo, "app_info"), (Platform, "platform"),
+                              (Attribution, "attribution"), (EventData, "event_data"),
+                              (UserProperties, "user_properties"))
+
+} // namespace vela

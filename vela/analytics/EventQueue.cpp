@@ -1,0 +1,231 @@
+#include "vela/analytics/EventQueue.h"
+
+#include "vela/core/Constants.h"
+#include "vela/core/Device.h"
+#include "vela/core/Log.h"
+#include "vela/core/PreferenceStorage.h"
+#include "vela/http/RequestRunner.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace vela
+{
+namespace
+{
+const std::string kCorruptKey = std::string(Constants::EventData) + ".corrupt";
+
+// Keeps text that could not be read where nothing overwrites it, so it is never lost.
+void KeepUnreadable(const std::string& text)
+{
+  PreferenceStorage& prefs = PreferenceStorage::Instance();
+  if (!prefs.HasKey(kCorruptKey))
+    prefs.SetString(kCorruptKey, text);
+}
+} // namespace
+
+void EventQueue::Awake()
+{
+  AutoSingletonComponent::Awake();
+  Restore();
+  StartRoutine(RetryFailedEvents());
+}
+
+void EventQueue::LateUpdate()
+{
+  if (_dirty)
+    Persist();
+}
+
+void EventQueue::OnDestroy()
+{
+  if (_dirty)
+    Persist();
+}
+
+void EventQueue::Add(const EventBase& item, bool inBackground)
+{
+  if (!_sessionIds.insert(item.EventId).second)
+  {
+    Log::Instance().Warn("Skipping event " + item.EventId + " as it was already processed", "Add");
+    return;
+  }
+  _sessionEvents.push_back(item);
+  Send(item, inBackground);
+}
+
+void EventQueue::Send(const EventBase& item, bool inBackground)
+{
+  RequestRunner* runner = RequestRunner::Instance();
+  if (!runner)
+    return; // no running application: nothing can be sent, and this queue is not in a scene
+  PushBatchRequest request;
+  request.Data.push_back(item);
+  auto event = std::make_shared<const EventBase>(item);
+  engine::Ref<EventQueue> self(this);
+  runner->Post<PushBatchRequest, PushBatchResponse>(
+      RequestType::Analytics, request, inBackground,
+      [self, event](const PushBatchResponse*)
+      {
+        if (EventQueue* queue = self.Get())
+          queue->OnPushDataSuccess(event->EventId);
+      },
+      [self, event](const RequestError& error)
+      {
+        if (EventQueue* queue = self.Get())
+          queue->OnPushError(error, *event);
+      });
+}
+
+void EventQueue::OnPushDataSuccess(const std::string& id)
+{
+  Log::Instance().Debug("Successfully sent analytics event", "OnPushDataSuccess");
+  auto it = _waiting.find(id);
+  if (it == _waiting.end())
+    return;
+  _waitingOrder.erase(it->second.order);
+  _waiting.erase(it);
+  _dirty = true;
+}
+
+void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
+{
+  Log::Instance().Debug(std::string("Failed sending analytics event with error: ") +
+                            SDKErrorName(error.SDKError) + ". Will be retried at a later time",
+                        "OnPushError");
+  auto it = _waiting.find(item.EventId);
+  if (error.SDKError != SDKError::RequestError)
+  {
+    // Not a transport failure: sending it again would fail the same way.
+    if (it != _waiting.end())
+    {
+      _waitingOrder.erase(it->second.order);
+      _waiting.erase(it);
+      _dirty = true;
+    }
+    return;
+  }
+  if (it == _waiting.end())
+  {
+    const uint64_t order = _nextOrder++;
+    _waiting.emplace(item.EventId, Waiting{order, EventQueueItem{item, 1}});
+    _waitingOrder.emplace(order, item.EventId);
+  }
+  else
+  {
+    ++it->second.item.Attempts;
+  }
+  if (_failedIds.insert(item.EventId).second)
+    _failedEvents.push_back(item.EventId);
+  while (_waiting.size() > kMaxWaitingEvents)
+    DropOldest();
+  _dirty = true;
+}
+
+void EventQueue::DropOldest()
+{
+  auto oldest = _waitingOrder.begin();
+  const std::string id = oldest->second;
+  _waitingOrder.erase(oldest);
+  _waiting.erase(id);
+  if (_failedIds.erase(id))
+    std::erase(_failedEvents, id);
+  Log::Instance().Warn("Dropping analytics event " + id + ": more than " +
+                           std::to_string(kMaxWaitingEvents) + " events wait for a retry",
+                       "OnPushError");
+}
+
+engine::Routine EventQueue::RetryFailedEvents()
+{
+  while (true)
+  {
+    co_await engine::WaitUntil{[this] { return Device::IsConnected() && !_failedEvents.empty(); }};
+    Log::Instance().Debug("Retrying " + std::to_string(_failedEvents.size()) + " failed events",
+                          "RetryFailedEvents");
+    std::vector<std::string> ids = std::move(_failedEvents);
+    _failedEvents.clear();
+    _failedIds.clear();
+    for (const std::string& id : ids)
+    {
+      auto it = _waiting.find(id);
+      if (it == _waiting.end())
+        continue;
+      const EventBase event = it->second.item.Data; // Send may change _waiting
+      Send(event, false);
+    }
+    co_await engine::WaitForSeconds{kRetryInterval};
+  }
+}
+
+void EventQueue::Restore()
+{
+  PreferenceStorage& prefs = PreferenceStorage::Instance();
+  if (!prefs.HasKey(Constants::EventData))
+    return;
+  const std::string text = prefs.GetString(Constants::EventData);
+  Log& log = Log::Instance();
+  std::string problem;
+  std::optional<engine::Json::Value> value = engine::Json::Parse(text, &problem);
+  if (!value || !value->is_array())
+  {
+    log.Error(std::string("Stored events under \"") + Constants::EventData + "\" are not a list (" +
+                  (value ? "found " + std::string(value->type_name()) : problem) +
+                  "); kept under \"" + kCorruptKey + "\"",
+              "Restore");
+    KeepUnreadable(text);
+    prefs.Delete(Constants::EventData);
+    return;
+  }
+  size_t unreadable = 0;
+  for (size_t i = 0; i < value->size(); ++i)
+  {
+    EventQueueItem item;
+    std::string error;
+    if (!engine::Json::FromValue((*value)[i], item, &error) || item.Data.EventId.empty())
+    {
+      log.Error(std::string("Stored event ") + std::to_string(i) + " under \"" +
+                    Constants::EventData +
+                    "\" does not read: " + (error.empty() ? "no event_id" : error),
+                "Restore");
+      ++unreadable;
+      continue;
+    }
+    const std::string id = item.Data.EventId;
+    if (_waiting.count(id))
+      continue;
+    const uint64_t order = _nextOrder++;
+    _waiting.emplace(id, Waiting{order, std::move(item)});
+    _waitingOrder.emplace(order, id);
+    _sessionIds.insert(id);
+    if (_failedIds.insert(id).second)
+      _failedEvents.push_back(id);
+  }
+  if (unreadable > 0)
+  {
+    KeepUnreadable(text);
+    _dirty = true; // the readable ones are stored again on their own
+  }
+  while (_waiting.size() > kMaxWaitingEvents)
+    DropOldest();
+  if (!_waiting.empty())
+    log.Debug("Restored " + std::to_string(_waiting.size()) + " events waiting for a retry",
+              "Restore");
+}
+
+void EventQueue::Persist()
+{
+  _dirty = false;
+  PreferenceStorage& prefs = PreferenceStorage::Instance();
+  if (_waiting.empty())
+  {
+    if (prefs.HasKey(Constants::EventData))
+      prefs.Delete(Constants::EventData);
+    return;
+  }
+  engine::Json::Value list = engine::Json::Value::array();
+  for (const auto& [order, id] : _waitingOrder)
+    list.push_back(engine::Json::ToValue(_waiting.at(id).item));
+  prefs.SetString(Constants::EventData, engine::Json::Dump(list));
+}
+
+} // namespace vela

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/storage/Json.h"
+#include "vela/analytics/EventBase.h"
+#include "vela/core/AutoSingletonComponent.h"
+#include "vela/http/RequestTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace vela
+{
+
+// The wire form of an analytics send: this queue always puts exactly one event in "data".
+struct PushBatchRequest
+{
+  std::vector<EventBase> Data;
+};
+
+// The collection service's answer; any successful answer counts as delivered.
+struct PushBatchResponse
+{
+  bool Ok = false;
+};
+
+// An event waiting for a retry, as stored under "Vela.EventData".
+struct EventQueueItem
+{
+  EventBase Data;
+  int32_t Attempts = 0; // sends that failed so far
+};
+
+STITCHWORKS_JSON_RECORD_NAMED(PushBatchRequest, (Data, "data"))
+STITCHWORKS_JSON_RECORD_NAMED(PushBatchResponse, (Ok, "ok"))
+STITCHWORKS_JSON_RECORD_NAMED(EventQueueItem, (Data, "data"), (Attempts, "attempts"))
+
+// Delivers analytics events to the collection service, one event per request. An event whose
+// send fails for a transport reason (RequestError) waits and is re-sent by a retry routine: once
+// per frame it checks for a network connection and waiting events, sends all of them, each in its
+// own request, then waits 5 s of game time.
+//
+// Waiting events are also kept in the preference store under "Vela.EventData" (an array of
+// EventQueueItem): written, and flushed, in the frame an event fails, and rewritten when it is
+// delivered, so neither a restart nor a crash loses one; a new queue restores them and sends them
+// after start-up. At most kMaxWaitingEvents wait; beyond that the oldest is dropped with a log
+// line. An event whose first send is still in flight when the process dies is not yet stored.
+//
+// Duplicate ids given to Add are refused through a hash lookup, so the cost per event does not
+// grow with the session.
+class EventQueue : public AutoSingletonComponent<EventQueue>
+{
+public:
+  static constexpr size_t kMaxWaitingEvents = 1000;
+  static constexpr float kRetryInterval = 5.0f;
+
+  // Accepts and sends one event. `inBackground` hands the send to the background upload (the
+  // engagement event when the application pauses): it counts as delivered at once.
+  void Add(const EventBase& item, bool inBackground = false);
+
+  // Batching numbers from the remote game configuration; stored only, nothing uses them.
+  int32_t BatchWindow() const { return _batchWindow; }
+  void SetBatchWindow(int32_t seconds) { _batchWindow = seconds; }
+  int32_t BatchSize() const { return _batchSize; }
+  void SetBatchSize(int32_t size) { _batchSize = size; }
+
+  // Events accepted by Add in this run, in order.
+  const std::vector<EventBase>& SessionEvents() const { return _sessionEvents; }
+  // Events waiting for the next retry pass.
+  size_t FailedCount() const { return _failedEvents.size(); }
+  // Events not yet delivered after a failure (waiting, or being retried): what is stored.
+  size_t WaitingCount() const { return _waiting.size(); }
+
+protected:
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+private:
+  struct Waiting
+  {
+    uint64_t order;
+    EventQueueItem item;
+  };
+
+  void Send(const EventBase& item, bool inBackground);
+  void OnPushDataSuccess(const std::string& id);
+  void OnPushError(const RequestError& error, const EventBase& item);
+  engine::Routine RetryFailedEvents();
+  void Restore();
+  void Persist();
+  void DropOldest();
+
+  std::vector<EventBase> _sessionEvents;
+  std::unordered_set<std::string> _sessionIds;
+  // Ids waiting for the next retry pass, in failure order; at most one entry per id.
+  std::vector<std::string> _failedEvents;
+  std::unordered_set<std::string> _failedIds;
+  // Every event that failed and is not delivered yet, by id; `order` ranks them oldest first.
+  std::unordered_map<std::string, Waiting> _waiting;
+  std::map<uint64_t, std::string> _waitingOrder;
+  uint64_t _nextOrder = 0;
+  bool _dirty = false;
+  int32_t _batchWindow = 10;
+  int32_t _batchSize = 100;
+};
+
+} // namespace vela

@@ -1,0 +1,93 @@
+#include "vela/core/VelaSettings.h"
+
+#include "vela/core/Crpyto.h"
+#include "vela/core/Log.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <openssl/crypto.h>
+#include <sstream>
+
+namespace vela
+{
+namespace
+{
+VelaSettings& Slot()
+{
+  static VelaSettings settings;
+  return settings;
+}
+} // namespace
+
+std::string VelaSettings::ResolveCipherKey() const
+{
+  if (!CipherKeyVariable.empty())
+    if (const char* value = std::getenv(CipherKeyVariable.c_str()); value && *value)
+      return value;
+  return CipherKey;
+}
+
+const VelaSettings& VelaSettings::Current()
+{
+  return Slot();
+}
+
+void VelaSettings::Use(VelaSettings settings)
+{
+  std::string key = settings.ResolveCipherKey();
+  Crpyto::SetKey(key);
+  const size_t keySize = key.size();
+  if (!key.empty())
+    OPENSSL_cleanse(key.data(), key.size());
+  if (!settings.CipherKey.empty())
+  {
+    OPENSSL_cleanse(settings.CipherKey.data(), settings.CipherKey.size());
+    settings.CipherKey.clear(); // held by Crpyto only
+  }
+  if (settings.EncryptionEnabled() && keySize != 32)
+  {
+    const std::string where = settings.CipherKeyVariable.empty()
+                                  ? std::string("the settings' CipherKey")
+                                  : "the environment variable " + settings.CipherKeyVariable;
+    Log::Instance().Error(keySize == 0 ? "No cipher key: set " + where +
+                                             " to the 32-character key shared with the services"
+                                       : "The cipher key in " + where + " has " +
+                                             std::to_string(keySize) + " characters; it needs 32",
+                          "Settings");
+  }
+  Slot() = std::move(settings);
+}
+
+bool VelaSettings::LoadFile(const std::filesystem::path& path, VelaSettings& out,
+                            std::string* error)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+  {
+    if (error)
+      *error = path.string() + ": cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string problem;
+  VelaSettings loaded = out;
+  if (!engine::Json::FromJson(text.str(), loaded, &problem))
+  {
+    if (error)
+      *error = path.string() + ": " + problem;
+    return false;
+  }
+  const int level = static_cast<int>(loaded.LogLevel);
+  if (level < 0 || level > 3)
+  {
+    if (error)
+      *error = path.string() + ": LogLevel: expected 0 (Error) to 3 (Debug), found " +
+               std::to_string(level);
+    return false;
+  }
+  out = std::move(loaded);
+  return true;
+}
+
+} // namespace vela

@@ -1,0 +1,388 @@
+#include "vela/http/RequestRunner.h"
+
+#include "vela/core/Crpyto.h"
+#include "vela/core/Ids.h"
+#include "vela/core/Log.h"
+#include "vela/core/VelaSettings.h"
+#include "vela/http/HttpPaths.h"
+
+#include <cstdlib>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace vela
+{
+
+struct RequestRunner::Multi
+{
+  CURLM* handle = nullptr;
+  Multi()
+  {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    handle = curl_multi_init();
+  }
+  ~Multi()
+  {
+    if (handle)
+      curl_multi_cleanup(handle);
+  }
+};
+
+struct RequestRunner::Transfer
+{
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string body; // the POST body; libcurl reads it in place
+  std::string response;
+  long status = 0;
+  std::string errorText; // empty when the transport succeeded
+  bool done = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace
+{
+size_t AppendBody(char* data, size_t size, size_t count, void* user)
+{
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+// Loopback never goes through a proxy; other exceptions the environment lists still apply.
+std::string NoProxyList()
+{
+  std::string list = "127.0.0.1,localhost,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"})
+    if (const char* value = std::getenv(name); value && *value)
+      return list + "," + value;
+  return list;
+}
+
+void Report(const RequestRunner::ErrorCallback& error, SDKError kind,
+            std::optional<HttpError> http = std::nullopt)
+{
+  if (!error)
+    return;
+  RequestError e;
+  e.Error = std::move(http);
+  e.SDKError = kind;
+  error(e);
+}
+} // namespace
+
+RequestRunner::RequestRunner() : _multi(std::make_unique<Multi>()) {}
+
+RequestRunner::~RequestRunner()
+{
+  // Routines holding transfers are gone by now; finish what is left in libcurl.
+  auto transfers = std::move(_transfers);
+  for (auto& [easy, transfer] : transfers)
+    Release(*transfer);
+}
+
+void RequestRunner::Update()
+{
+  if (_transfers.empty() || !_multi->handle)
+    return;
+  int running = 0;
+  curl_multi_perform(_multi->handle, &running);
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(_multi->handle, &left))
+  {
+    if (message->msg != CURLMSG_DONE)
+      continue;
+    auto it = _transfers.find(message->easy_handle);
+    if (it == _transfers.end())
+      continue;
+    Transfer& t = *it->second;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+    if (message->data.result != CURLE_OK)
+      t.errorText = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(message->data.result);
+    t.done = true;
+  }
+}
+
+void RequestRunner::WaitForActivity(int maxMilliseconds)
+{
+  if (_transfers.empty() || !_multi->handle)
+    return;
+  int ready = 0;
+  curl_multi_poll(_multi->handle, nullptr, 0, maxMilliseconds, &ready);
+}
+
+std::shared_ptr<RequestRunner::Transfer>
+RequestRunner::StartTransfer(const std::string& url, HttpMethod method, const char* contentType,
+                             std::string body, long timeoutMs)
+{
+  auto t = std::make_shared<Transfer>();
+  t->body = std::move(body);
+  t->easy = curl_easy_init();
+  if (!t->easy || !_multi->handle)
+  {
+    t->errorText = "the HTTP client could not be set up";
+    t->done = true;
+    if (t->easy)
+      curl_easy_cleanup(t->easy);
+    t->easy = nullptr;
+    return t;
+  }
+  static const std::string noProxy = NoProxyList();
+  CURL* e = t->easy;
+  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->response);
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  if (contentType)
+    t->headers =
+        curl_slist_append(t->headers, (std::string("Content-Type: ") + contentType).c_str());
+  if (method == HttpMethod::Post)
+  {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+    t->headers = curl_slist_append(t->headers, "Expect:"); // no 100-continue round trip
+  }
+  if (t->headers)
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+  if (curl_multi_add_handle(_multi->handle, e) != CURLM_OK)
+  {
+    t->errorText = "the request could not be started";
+    t->done = true;
+    curl_slist_free_all(t->headers);
+    t->headers = nullptr;
+    curl_easy_cleanup(e);
+    t->easy = nullptr;
+    return t;
+  }
+  _transfers.emplace(e, t);
+  // Starts connecting now rather than at the next frame.
+  int running = 0;
+  curl_multi_perform(_multi->handle, &running);
+  return t;
+}
+
+void RequestRunner::Release(Transfer& t)
+{
+  if (t.easy)
+  {
+    curl_multi_remove_handle(_multi->handle, t.easy);
+    _transfers.erase(t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+  }
+  if (t.headers)
+  {
+    curl_slist_free_all(t.headers);
+    t.headers = nullptr;
+  }
+}
+
+void RequestRunner::MakeRequest(RequestType request, HttpMethod method, Body data,
+                                bool inBackground, Answer answer, ErrorCallback error)
+{
+  Log& log = Log::Instance();
+  const VelaSettings& settings = VelaSettings::Current();
+  const bool debugMode = settings.DebugMode;
+  const bool developmentMode = settings.DevelopmentMode;
+  const bool encrypted = settings.EncryptionEnabled();
+  if (log.IsEnabled(LogLevel::Debug))
+    log.Debug(std::string("Preparing for request ") + RequestTypeName(request) + ". Debug Mode: " +
+                  Log::ToText(debugMode) + " Dev Mode: " + Log::ToText(developmentMode) +
+                  " Background: " + Log::ToText(inBackground),
+              "MakeRequest");
+
+  std::string body;
+  if (method == HttpMethod::Post)
+  {
+    if (!data.written)
+    {
+      log.Exception(data.problem, "MakeRequest");
+      log.Error("JSON Serialization failed.", "MakeRequest");
+      Report(error, SDKError::JSONSerializationError);
+      return;
+    }
+    if (log.IsEnabled(LogLevel::Debug))
+    {
+      log.Debug("Serialized data. Length: " + std::to_string(data.json.size()), "MakeRequest");
+      log.Debug(data.json, "MakeRequest");
+    }
+    if (data.json.empty())
+    {
+      log.Error("Empty JSON Data. Something is wrong!", "MakeRequest");
+      Report(error, SDKError::JSONNoDataError);
+      return;
+    }
+    body = std::move(data.json);
+    if (encrypted)
+    {
+      std::optional<std::string> sealed = Crpyto::Encrypt(body);
+      if (!sealed || sealed->empty())
+      {
+        log.Error("Empty encrypted data. Something is wrong!", "MakeRequest");
+        Report(error, SDKError::EncryptionError);
+        return;
+      }
+      body = std::move(*sealed);
+      log.Debug(body, "MakeRequest");
+    }
+  }
+
+  std::string url = HttpPaths::GetURL(settings, request, debugMode, developmentMode);
+  if (url.empty())
+  {
+    log.Error("Empty URL. Something is seriously wrong!", "MakeRequest");
+    Report(error, SDKError::InvalidRequestURL);
+    return;
+  }
+
+  if (inBackground)
+  {
+    // No background upload service on this platform: an ordinary request whose answer nobody
+    // reads.
+    StartRoutine(Background(std::move(url), encrypted, std::move(body)));
+    if (answer.withoutAnswer)
+      answer.withoutAnswer();
+    return;
+  }
+  StartRoutine(InternalHttpWorker(std::move(url), method, encrypted, std::move(body),
+                                  std::move(answer), std::move(error)));
+}
+
+engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod method,
+                                                  bool encrypted, std::string body, Answer answer,
+                                                  ErrorCallback error)
+{
+  Log& log = Log::Instance();
+  const std::string id = NewGuid();
+  if (log.IsEnabled(LogLevel::Debug))
+    log.Debug(std::string("Making ") + HttpMethodName(method) + " request to " + url +
+                  ". Id: " + id,
+              "InternalHttpWorker");
+  const float started = time().unscaledTime();
+  std::shared_ptr<Transfer> transfer = StartTransfer(
+      url, method, encrypted ? "text/plain" : "application/json", std::move(body), kTimeoutMs);
+  if (!transfer->done)
+    co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
+  Release(*transfer);
+
+  const int32_t status = static_cast<int32_t>(transfer->status);
+  const std::string& response = transfer->response;
+  if (log.IsEnabled(LogLevel::Debug))
+  {
+    log.Debug("Request returned (" + id + ") in " + Log::ToText(time().unscaledTime() - started) +
+                  "s with response code " + std::to_string(status),
+              "InternalHttpWorker");
+    if (response.empty())
+      log.Debug("Request " + id + " did not receive any data!", "InternalHttpWorker");
+    else
+      log.Debug("Received data size: " + std::to_string(response.size()), "InternalHttpWorker");
+  }
+
+  if (!transfer->errorText.empty() || status != 200)
+  {
+    std::string message = response.empty() ? transfer->errorText : response;
+    log.Warn("Invoking request error callback for " + id + ". Message: " + message,
+             "InternalHttpWorker");
+    Report(error, SDKError::RequestError, HttpError{status, std::move(message)});
+    co_return;
+  }
+
+  std::string text;
+  if (encrypted)
+  {
+    std::optional<std::string> opened = Crpyto::Decrypt(response);
+    log.Debug("Decrypted request contents: " + opened.value_or(""), "InternalHttpWorker");
+    if (!opened || opened->empty())
+    {
+      Report(error, SDKError::DecryptionError, HttpError{status, ""});
+      co_return;
+    }
+    text = std::move(*opened);
+  }
+  else
+  {
+    text = response;
+  }
+
+  std::string problem;
+  std::function<void()> deliver = answer.read ? answer.read(text, &problem) : nullptr;
+  if (!deliver)
+  {
+    log.Exception("answer of request " + id + " does not read: " + problem, "InternalHttpWorker");
+    Report(error, SDKError::Exception, HttpError{status, ""});
+    co_return;
+  }
+  log.Debug("Invoking request success callback for " + id + ".", "InternalHttpWorker");
+  if (!encrypted)
+    log.Debug(text, "InternalHttpWorker");
+  deliver();
+}
+
+engine::Routine RequestRunner::Background(std::string url, bool encrypted, std::string body)
+{
+  std::shared_ptr<Transfer> transfer =
+      StartTransfer(url, HttpMethod::Post, encrypted ? "text/plain" : "application/json",
+                    std::move(body), kTimeoutMs);
+  if (!transfer->done)
+    co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
+  Release(*transfer);
+}
+
+void RequestRunner::TrackUrl(const std::string& url)
+{
+  StartRoutine(Track(url));
+}
+
+engine::Routine RequestRunner::Track(std::string url)
+{
+  std::shared_ptr<Transfer> transfer = StartTransfer(url, HttpMethod::Get, nullptr, {}, kTimeoutMs);
+  if (!transfer->done)
+    co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
+  Release(*transfer);
+  Log& log = Log::Instance();
+  if (transfer->errorText.empty() && transfer->status == 200)
+  {
+    log.Debug("Tracked url " + url, "TrackUrl");
+  }
+  else
+  {
+    log.Debug("Failed tracking url " + url + " (response code " + std::to_string(transfer->status) +
+                  ")",
+              "TrackUrl");
+    log.Debug(transfer->errorText, "TrackUrl");
+  }
+}
+
+void RequestRunner::Download(const std::string& url,
+                             std::function<void(std::vector<uint8_t>)> onComplete,
+                             std::function<void()> onError)
+{
+  Log::Instance().Debug("Downloading file from url " + url, "DownloadFile");
+  StartRoutine(DownloadFile(url, std::move(onComplete), std::move(onError)));
+}
+
+engine::Routine RequestRunner::DownloadFile(std::string url,
+                                            std::function<void(std::vector<uint8_t>)> onComplete,
+                                            std::function<void()> onError)
+{
+  std::shared_ptr<Transfer> transfer = StartTransfer(url, HttpMethod::Get, nullptr, {}, 0);
+  if (!transfer->done)
+    co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
+  Release(*transfer);
+  if (!transfer->errorText.empty() || transfer->status < 200 || transfer->status >= 300)
+  {
+    if (onError)
+      onError();
+    co_return;
+  }
+  if (onComplete)
+    onComplete(std::vector<uint8_t>(transfer->response.begin(), transfer->response.end()));
+}
+
+} // namespace vela

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "engine/storage/Json.h"
+#include "vela/core/AutoSingletonComponent.h"
+#include "vela/http/RequestTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vela
+{
+
+// The SDK's only way to talk to its services. A typed request object becomes a JSON body, sealed
+// with Crpyto unless debug or development mode is on, and is sent to HttpPaths' URL for its type;
+// the answer comes back as a typed object or as one RequestError. Transfers run on libcurl's multi
+// interface, polled once per frame in Update on the main thread; callbacks run in the routine
+// phase of the frame in which their transfer finished. Requests time out after 5 s. For every
+// request exactly one of `success` and `error` is called (none when the callback is not given).
+//
+// TLS peer and host checks stay on for https hosts; only http and https URLs are fetched.
+class RequestRunner : public AutoSingletonComponent<RequestRunner>
+{
+public:
+  // The answer object, or null for a background request (no answer is read).
+  template <class TResponse> using SuccessCallback = std::function<void(const TResponse*)>;
+  using ErrorCallback = std::function<void(const RequestError&)>;
+
+  static constexpr long kTimeoutMs = 5000;
+
+  RequestRunner();
+  ~RequestRunner() override;
+
+  // POSTs `data` (written with its JSON record) to the endpoint of `type`. In background the
+  // request is sent as an ordinary one whose answer is ignored, and `success` is called with null
+  // at once, before anything is sent.
+  template <class TRequest, class TResponse>
+  void Post(RequestType type, const TRequest& data, bool inBackground,
+            SuccessCallback<TResponse> success, ErrorCallback error = {})
+  {
+    Body body;
+    body.written = engine::Json::ToJson(data, body.json, &body.problem);
+    MakeRequest(type, HttpMethod::Post, std::move(body), inBackground,
+                MakeAnswer<TResponse>(std::move(success)), std::move(error));
+  }
+
+  // GETs the endpoint of `type` (no body, never in background).
+  template <class TResponse>
+  void Get(RequestType type, SuccessCallback<TResponse> success, ErrorCallback error = {})
+  {
+    MakeRequest(type, HttpMethod::Get, Body{}, false, MakeAnswer<TResponse>(std::move(success)),
+                std::move(error));
+  }
+
+  // GETs `url` once (5 s time-out) and only logs the outcome at Debug level.
+  void TrackUrl(const std::string& url);
+  // GETs `url` with no time-out; `onComplete` gets the body, `onError` runs on a network or HTTP
+  // error.
+  void Download(const std::string& url, std::function<void(std::vector<uint8_t>)> onComplete,
+                std::function<void()> onError);
+
+  // Transfers not yet finished.
+  size_t InFlight() const { return _transfers.size(); }
+  // Blocks up to `maxMilliseconds` until a transfer in flight has network activity; returns at
+  // once when none is in flight. For headless loops that step frames faster than real time.
+  void WaitForActivity(int maxMilliseconds);
+
+protected:
+  void Update() override;
+
+private:
+  struct Body
+  {
+    bool written = true;
+    std::string json;
+    std::string problem;
+  };
+  // What to do with an answer: `read` parses the answer text and, on success, returns the call
+  // that hands the object to the caller (empty, with `problem` set, when the text does not read).
+  struct Answer
+  {
+    std::function<std::function<void()>(const std::string& text, std::string* problem)> read;
+    std::function<void()> withoutAnswer;
+  };
+  struct Transfer;
+  struct Multi;
+
+  template <class TResponse> static Answer MakeAnswer(SuccessCallback<TResponse> success)
+  {
+    Answer answer;
+    answer.read = [success](const std::string& text, std::string* problem) -> std::function<void()>
+    {
+      auto response = std::make_shared<TResponse>();
+      if (!engine::Json::FromJson(text, *response, problem))
+        return {};
+      return [success, response]
+      {
+        if (success)
+          success(response.get());
+      };
+    };
+    answer.withoutAnswer = [success]
+    {
+      if (success)
+        success(nullptr);
+    };
+    return answer;
+  }
+
+  void MakeRequest(RequestType request, HttpMethod method, Body data, bool inBackground,
+                   Answer answer, ErrorCallback error);
+  engine::Routine InternalHttpWorker(std::string url, HttpMethod method, bool encrypted,
+                                     std::string body, Answer answer, ErrorCallback error);
+  engine::Routine Track(std::string url);
+  engine::Routine DownloadFile(std::string url,
+                               std::function<void(std::vector<uint8_t>)> onComplete,
+                               std::function<void()> onError);
+  engine::Routine Background(std::string url, bool encrypted, std::string body);
+
+  // Starts a transfer; a transfer that could not be set up comes back finished, with its error.
+  std::shared_ptr<Transfer> StartTransfer(const std::string& url, HttpMethod method,
+                                          const char* contentType, std::string body,
+                                          long timeoutMs);
+  void Release(Transfer& transfer);
+
+  std::unique_ptr<Multi> _multi;
+  std::unordered_map<void*, std::shared_ptr<Transfer>> _transfers; // by easy handle
+};
+
+} // namespace vela
