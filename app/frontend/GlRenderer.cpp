@@ -308,8 +308,8 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     float distance;
   };
   std::vector<Pending> transparent;
-  auto drawSubMesh = [this](const MeshDraw& draw, GpuMesh& gpu, size_t subMesh,
-                            const engine::Material* material)
+  auto drawSubMesh =
+      [this](const MeshDraw& draw, GpuMesh& gpu, size_t subMesh, const engine::Material* material)
   {
     UseMaterial(material, ShadeMode::Lit);
     glUniformMatrix4fv(_program.model, 1, GL_FALSE, glm::value_ptr(draw.model));
@@ -323,10 +323,18 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
+  // Near meshes first, so the depth test spares the shading of what they hide.
+  std::vector<const MeshDraw*> order;
+  order.reserve(frame.meshes.size());
   for (const MeshDraw& draw : frame.meshes)
+    if (camera.cullingMask.Contains(draw.layer))
+      order.push_back(&draw);
+  std::sort(order.begin(), order.end(),
+            [&eye](const MeshDraw* a, const MeshDraw* b)
+            { return glm::distance(a->center, eye) < glm::distance(b->center, eye); });
+  for (const MeshDraw* drawPtr : order)
   {
-    if (!camera.cullingMask.Contains(draw.layer))
-      continue;
+    const MeshDraw& draw = *drawPtr;
     GpuMesh* gpu = Upload(*draw.mesh);
     if (!gpu)
       continue;
@@ -511,8 +519,9 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const engine::Mesh& mesh)
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                GL_DYNAMIC_DRAW);
   const auto& triangles = mesh.triangles();
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(uint32_t)),
-               triangles.data(), GL_DYNAMIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(triangles.size() * sizeof(uint32_t)), triangles.data(),
+               GL_DYNAMIC_DRAW);
   gpu.subMeshes.clear();
   for (int s = 0; s < mesh.subMeshCount(); ++s)
   {

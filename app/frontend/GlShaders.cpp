@@ -57,8 +57,8 @@ void main()
   {
     vec2 d = vUv * 2.0 - 1.0;
     float r = dot(d, d);
-    if (r > 1.0)
-      discard;
+    // Transparent outside the dot rather than discarded: a program that may discard loses the
+    // early depth test on software renderers, for every draw.
     base.a *= 1.0 - smoothstep(0.35, 1.0, r);
     base.rgb *= 1.15 - 0.3 * r;
     fragColor = base;

@@ -9,9 +9,9 @@ namespace app::gl
 // How the surface program shades a draw.
 enum class ShadeMode : GLint
 {
-  Lit = 0,     // material colour and texture under the scene's lights
-  Unlit = 1,   // material colour and texture as they are (lines)
-  Sprite = 2,  // a soft round dot (particles)
+  Lit = 0,    // material colour and texture under the scene's lights
+  Unlit = 1,  // material colour and texture as they are (lines)
+  Sprite = 2, // a soft round dot (particles)
 };
 
 constexpr int kMaxLights = 8;

@@ -3,7 +3,6 @@
 
 #include "app/DataDir.h"
 #include "app/frontend/FrameTimes.h"
-#include "app/frontend/FrameTouchSource.h"
 #include "app/frontend/GlRenderer.h"
 #include "app/frontend/Screenshot.h"
 #include "app/frontend/UiPainter.h"
@@ -12,9 +11,9 @@
 #include "app/frontend/Window.h"
 #include "app/frontend/WindowBot.h"
 #include "content/GameSceneBuilder.h"
+#include "engine/core/Event.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerTouchSource.h"
-#include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
@@ -43,8 +42,9 @@ constexpr double kFramePeriod = 1.0 / 60.0;
 // Letterbox bars and the game area before any camera draws.
 constexpr engine::Vec4 kBarColor{0.06f, 0.07f, 0.09f, 1.0f};
 constexpr engine::Vec4 kEmptyScreen{0.10f, 0.12f, 0.15f, 1.0f};
-// Names the frame-time file of a measuring run.
-constexpr const char* kFrameTimesVariable = "STITCHWORKS_FRAME_TIMES";
+// An interactive frame never advances the game by more than this, so a stall (a window being
+// dragged, a slow software renderer) slows the game down instead of making it jump.
+constexpr float kLongestStep = 1.0f / 15.0f;
 
 std::string StateLabel(const content::GameScene& game)
 {
@@ -117,7 +117,8 @@ public:
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    // Smooth edges where the driver offers multisampling; a plain buffer otherwise.
+    // Smooth edges where the driver offers multisampling; a plain buffer otherwise, and on a
+    // software renderer, where four samples a pixel cost more than they are worth.
     for (int samples : {4, 0})
     {
       SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -126,10 +127,13 @@ public:
                                  static_cast<int>(size.x), static_cast<int>(size.y), flags);
       if (_window)
         _context = SDL_GL_CreateContext(_window);
-      if (_context)
+      if (_context && (samples == 0 || !IsSoftwareRenderer()))
         break;
+      if (_context)
+        SDL_GL_DeleteContext(_context);
       if (_window)
         SDL_DestroyWindow(_window);
+      _context = nullptr;
       _window = nullptr;
     }
     if (!_window || !_context)
@@ -170,6 +174,17 @@ public:
   UiPainter painter;
 
 private:
+  // Mesa's renderers that draw on the processor (what Xvfb and machines without a GPU give).
+  static bool IsSoftwareRenderer()
+  {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+      if (renderer.find(software) != std::string::npos)
+        return true;
+    return false;
+  }
+
   static bool Fail(std::ostream& err, const std::string& why)
   {
     err << "stitchworks play: " << why << "\n";
@@ -236,10 +251,7 @@ public:
   }
 
 private:
-  static engine::Vec2 Point(int x, int y)
-  {
-    return {static_cast<float>(x), static_cast<float>(y)};
-  }
+  static engine::Vec2 Point(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
   engine::PointerTouchSource* _source;
   engine::Vec2 _position{0.0f};
@@ -270,41 +282,42 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
 
   scene.System<engine::ui::UISystem>().SetScreenSize(screenSize);
   scene.System<engine::Input>().screenSize = screenSize;
+  // The bot reports state changes itself; a player's run gets the same lines from the window.
   std::unique_ptr<WindowBot> bot;
-  engine::ScriptedTouchSource* script = nullptr;
   std::unique_ptr<MouseFinger> mouse;
+  engine::Connections connections;
   if (options.bot)
   {
-    script = &InstallFrameTouchSource<engine::ScriptedTouchSource>(scene);
-    bot = MakeWindowBot(options, out, err);
-    if (!bot)
-      err << "stitchworks play: the autoplay bot cannot play levels in this build yet; the game "
-             "runs without input\n";
+    bot = std::make_unique<WindowBot>(game, options, out, err);
   }
   else
   {
     mouse = std::make_unique<MouseFinger>(
-        InstallFrameTouchSource<engine::PointerTouchSource>(scene));
+        scene.System<engine::Input>().UseSource<engine::PointerTouchSource>());
+    connections += game.gameManager->OnGameStateChanged.Subscribe(
+        [&](GameState oldState, GameState newState)
+        {
+          out << "frame " << scene.time().frameCount() << ": state " << ToString(oldState) << " -> "
+              << ToString(newState) << std::endl;
+        });
   }
-
-  auto stateLine = game.gameManager->OnGameStateChanged.Subscribe(
-      [&](GameState oldState, GameState newState)
-      {
-        out << "frame " << scene.time().frameCount() << ": state " << ToString(oldState) << " -> "
-            << ToString(newState) << std::endl;
-      });
+  // Runs that are watched or compared (a bot, screenshots at given frames) step the game exactly
+  // as autoplay does, one fixed step per frame, so a frame number means the same every time.
+  const bool fixedSteps = options.bot || !options.screenshots.empty();
 
   long lastShotFrame = -1;
   for (const Screenshot& shot : options.screenshots)
     lastShotFrame = std::max(lastShotFrame, shot.frame);
-  const char* frameTimesPath = std::getenv(kFrameTimesVariable);
+  const bool measure = !options.frameTimesFile.empty();
   FrameTimes frameTimes;
   UrlOpener opener;
   const std::filesystem::path dataDir = ResolveDataDir(options);
   int failures = 0;
+  bool cutShort = false;
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point deadline = Clock::now();
+  Clock::time_point previousStart = deadline;
   bool running = true;
   for (long frame = 0; running; ++frame)
   {
@@ -312,8 +325,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     int windowWidth = 1, windowHeight = 1, drawableWidth = 1, drawableHeight = 1;
     SDL_GetWindowSize(window.sdl(), &windowWidth, &windowHeight);
     SDL_GL_GetDrawableSize(window.sdl(), &drawableWidth, &drawableHeight);
-    const Viewport pointerView(
-        {static_cast<float>(windowWidth), static_cast<float>(windowHeight)}, screenSize);
+    const Viewport pointerView({static_cast<float>(windowWidth), static_cast<float>(windowHeight)},
+                               screenSize);
     const Viewport pixelView(
         {static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)}, screenSize);
 
@@ -334,13 +347,18 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     if (mouse)
       mouse->Hold(pointerView);
 
-    // Frame 0 shows the scene as built; every later frame is one fixed step further.
+    // Frame 0 shows the scene as built; every later frame is one step further.
     if (frame > 0)
     {
       if (bot)
-        bot->BeforeStep(game, *script);
-      scene.Step();
+        bot->BeforeStep();
+      if (fixedSteps)
+        scene.Step();
+      else
+        scene.Step(std::min(kLongestStep,
+                            std::chrono::duration<float>(frameStart - previousStart).count()));
     }
+    previousStart = frameStart;
     for (const std::string& url : scene.application().TakeOpenedUrls())
     {
       std::string error;
@@ -390,10 +408,9 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     }
 
     SDL_GL_SwapWindow(window.sdl());
-    const Clock::time_point frameEnd = Clock::now();
-    if (frameTimesPath)
+    if (measure)
       frameTimes.Add(StateLabel(game),
-                     std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
+                     std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
 
     // A scripted run ends once it has written its screenshots and its bot (if any) is done.
     const bool shotsDone = frame >= lastShotFrame;
@@ -401,9 +418,14 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
       running = false;
     if (!bot && !options.screenshots.empty() && shotsDone)
       running = false;
+    if (running && options.maxFrames > 0 && frame + 1 >= options.maxFrames)
+    {
+      running = false;
+      cutShort = true;
+    }
 
-    deadline += std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(kFramePeriod));
+    deadline +=
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFramePeriod));
     const Clock::time_point now = Clock::now();
     if (deadline > now)
       SDL_Delay(static_cast<Uint32>(
@@ -412,11 +434,11 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
       deadline = now;
   }
 
-  if (frameTimesPath)
+  if (measure)
   {
     frameTimes.WriteSummary(out);
     std::string error;
-    if (!frameTimes.WriteFile(frameTimesPath, error))
+    if (!frameTimes.WriteFile(options.frameTimesFile, error))
     {
       err << "stitchworks play: " << error << "\n";
       ++failures;
@@ -424,7 +446,15 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   }
   int exitCode = failures > 0 ? 1 : 0;
   if (bot && bot->ExitCode() != 0)
-    exitCode = bot->ExitCode();
+  {
+    if (cutShort)
+      err << "stitchworks play: " << bot->Where() << " did not finish within " << options.maxFrames
+          << " frames\n";
+    else if (!bot->IsDone())
+      err << "stitchworks play: the window was closed before the bot finished (" << bot->Where()
+          << ")\n";
+    exitCode = 1;
+  }
   return {true, exitCode};
 }
 

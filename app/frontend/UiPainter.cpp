@@ -301,8 +301,8 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
     points.push_back(LocalToWindow(q, local, p) + lift);
 
   const auto method = image.fillMethod;
-  const bool linear = method == engine::ui::FillMethod::Horizontal ||
-                      method == engine::ui::FillMethod::Vertical;
+  const bool linear =
+      method == engine::ui::FillMethod::Horizontal || method == engine::ui::FillMethod::Vertical;
   if (linear && q.axisAligned && points.size() == 4)
   {
     ImVec2 lo = points[0], hi = points[0];
@@ -389,12 +389,11 @@ void UiPainter::Paint(const engine::ui::UISystem& ui, ImDrawList& list,
         continue;
       const engine::ui::RectTransform* rect = text->rectTransform();
       const float localHeight = rect ? rect->rect().height : 0.0f;
-      const float edge = std::hypot(q.corners[1].x - q.corners[0].x,
-                                    q.corners[1].y - q.corners[0].y);
+      const float edge =
+          std::hypot(q.corners[1].x - q.corners[0].x, q.corners[1].y - q.corners[0].y);
       // Window units per canvas unit: the canvas scale, the element's own scale and the window's.
-      const float unit = localHeight > 0.0f
-                             ? edge / localHeight
-                             : item.canvas->scaleFactor() * viewport.scale();
+      const float unit =
+          localHeight > 0.0f ? edge / localHeight : item.canvas->scaleFactor() * viewport.scale();
       const float size = static_cast<float>(text->fontSize) * unit;
       if (size < 1.0f)
         continue;

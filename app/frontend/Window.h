@@ -17,8 +17,7 @@ struct WindowOutcome
   int exitCode = 0;
 };
 
-using WindowEntry = WindowOutcome (*)(const Options& options, std::ostream& out,
-                                      std::ostream& err);
+using WindowEntry = WindowOutcome (*)(const Options& options, std::ostream& out, std::ostream& err);
 
 // The window build registers its entry point here while the program starts (a static
 // registration in the executable); the headless library and its tests have none.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 
 #include <iosfwd>
-#include <memory>
 
 namespace content
 {
@@ -17,26 +17,30 @@ class ScriptedTouchSource;
 namespace app
 {
 
-// Plays the game in the window in place of the mouse (`stitchworks play --bot`), so a bot run can
-// be watched. The window calls BeforeStep once per displayed frame, before the scene steps; the
-// bot queues that step's touches (finger 0 and up) on `touches`, which feeds both the scene's
-// Input and its UI. The bot never calls game code to make progress: it plays through touches.
+// The autoplay bot at the controls of the window (`stitchworks play --bot`), so a bot run can be
+// watched. It plays through the scene's touch input, which it takes over when it is made, and
+// reports on `out` as autoplay does. Make it before the scene's first step, so it sees every state
+// change.
 class WindowBot
 {
 public:
-  virtual ~WindowBot() = default;
+  WindowBot(content::GameScene& game, const Options& options, std::ostream& out, std::ostream& err);
+  WindowBot(const WindowBot&) = delete;
+  WindowBot& operator=(const WindowBot&) = delete;
 
-  virtual void BeforeStep(content::GameScene& game, engine::ScriptedTouchSource& touches) = 0;
-  // The bot has played what it was asked to (or given up); the window then closes once the
-  // requested screenshots are written.
-  virtual bool IsDone() const = 0;
-  // The run's exit code once done: 0 when every level it was asked to play finished.
-  virtual int ExitCode() const = 0;
+  // Once per frame, before the scene steps: queues that step's touches.
+  void BeforeStep();
+  // Every level it was asked to play has finished, or it is stuck on something it cannot play.
+  bool IsDone() const;
+  // 0 once every level finished; 1 while it is still playing (the run was cut short) or stuck.
+  int ExitCode() const;
+  // Where it is, for a message when the run is cut short: "level 1 (id 55), state Gameplay, ...".
+  std::string Where() const { return _bot.Where(); }
+
+private:
+  engine::ScriptedTouchSource& _touches;
+  AutoplayBot _bot;
+  std::ostream& _err;
 };
-
-// The autoplay bot for `options` (options.levels levels), reporting as autoplay does on `out`
-// and `err`; null while the build has no bot.
-std::unique_ptr<WindowBot> MakeWindowBot(const Options& options, std::ostream& out,
-                                         std::ostream& err);
 
 } // namespace app
