@@ -260,8 +260,8 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
   const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   glUniformMatrix4fv(_program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(_program.cameraPosition, 1, glm::value_ptr(eye));
-  glUniform3f(_program.ambientSky, 0.46f, 0.47f, 0.50f);
-  glUniform3f(_program.ambientGround, 0.26f, 0.25f, 0.25f);
+  glUniform3f(_program.ambientSky, 0.30f, 0.31f, 0.34f);
+  glUniform3f(_program.ambientGround, 0.17f, 0.16f, 0.16f);
 
   // A scene without lights still shows its shapes: a soft key light over the camera's shoulder.
   std::vector<LightData> lights = frame.lights;

@@ -91,8 +91,9 @@ void main()
       vec3 toLight = uLightPosition[i] - vWorldPosition;
       float distance = length(toLight);
       l = toLight / max(distance, 1e-4);
-      float falloff = clamp(1.0 - distance / max(uLightRange[i], 1e-4), 0.0, 1.0);
-      attenuation = falloff * falloff;
+      // Inverse-square-like falloff over the light's range, faded to nothing at its end.
+      float d = distance / max(uLightRange[i], 1e-4);
+      attenuation = 1.0 / (1.0 + 25.0 * d * d) * clamp(5.0 * (1.0 - d), 0.0, 1.0);
       if (uLightType[i] == 2)
       {
         float cosAngle = dot(-l, uLightDirection[i]);
@@ -105,7 +106,12 @@ void main()
     specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 40.0) * 0.18 * attenuation *
                 step(0.0, lambert);
   }
-  fragColor = vec4(base.rgb * diffuse + specular, base.a);
+  // Colours stay as they are up to the knee; above it they roll off towards white instead of
+  // clipping, so a skin under the lamp and the room's fill keeps its shading.
+  vec3 x = base.rgb * diffuse + specular;
+  const float knee = 0.8;
+  vec3 rolled = knee + (1.0 - knee) * (1.0 - exp(-(x - knee) / (1.0 - knee)));
+  fragColor = vec4(mix(x, rolled, step(knee, x)), base.a);
 }
 )";
 

@@ -253,6 +253,48 @@ void PaintCheckmark(ImDrawList& list, const Quad& q, const Color& c)
   list.AddPolyline(tick, 3, ToIm(Color(1, 1, 1, c.a)), 0, std::max(2.0f, r * 0.2f));
 }
 
+Color Tinted(const Color& art, const Color& tint)
+{
+  return {art.r * tint.r, art.g * tint.g, art.b * tint.b, art.a * tint.a};
+}
+
+// The tool pictures, drawn in a unit square (x right, y down, -1..1) fitted into the element.
+struct IconFrame
+{
+  ImVec2 center;
+  float r;
+  ImVec2 operator()(float x, float y) const { return {center.x + x * r, center.y + y * r}; }
+};
+
+void PaintLanceIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const ImU32 steel = ToIm(Tinted({0.80f, 0.84f, 0.90f, 1.0f}, tint));
+  const ImU32 edge = ToIm(Tinted({0.36f, 0.40f, 0.47f, 1.0f}, tint));
+  const ImU32 grip = ToIm(Tinted({0.16f, 0.42f, 0.82f, 1.0f}, tint));
+  // The blade: a leaf from the bolster to the point, its cutting edge below.
+  const ImVec2 blade[] = {at(0.02f, -0.02f), at(0.30f, -0.40f), at(0.70f, -0.72f),
+                          at(0.48f, -0.30f), at(0.18f, 0.10f)};
+  list.AddConvexPolyFilled(blade, 5, steel);
+  list.AddPolyline(blade, 5, edge, ImDrawFlags_Closed, std::max(1.0f, at.r * 0.05f));
+  list.AddLine(at(-0.66f, 0.70f), at(0.06f, 0.02f), grip, at.r * 0.26f);
+  list.AddCircleFilled(at(-0.66f, 0.70f), at.r * 0.13f, grip);
+}
+
+void PaintNeedleIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const ImU32 steel = ToIm(Tinted({0.55f, 0.60f, 0.68f, 1.0f}, tint));
+  const ImU32 thread = ToIm(Tinted({0.20f, 0.62f, 0.36f, 1.0f}, tint));
+  // A curved surgical needle, its thread trailing from the eye in a loose wave.
+  list.PathArcTo(at(0.0f, 0.15f), at.r * 0.62f, 3.14159265f * 1.05f, 3.14159265f * 1.95f, 24);
+  list.PathStroke(steel, 0, at.r * 0.16f);
+  list.AddCircleFilled(at(-0.61f, 0.05f), at.r * 0.1f, steel);
+  const ImVec2 wave[] = {at(0.61f, 0.05f), at(0.55f, 0.45f), at(0.2f, 0.62f), at(-0.2f, 0.5f),
+                         at(-0.5f, 0.72f)};
+  list.AddPolyline(wave, 5, thread, 0, at.r * 0.09f);
+}
+
 void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, const Quad& q,
                 const Viewport& viewport)
 {
@@ -262,6 +304,10 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
     return PaintCoin(list, q, c);
   if (sprite == "Checkmark")
     return PaintCheckmark(list, q, c);
+  if (sprite.starts_with("ToolIconLance"))
+    return PaintLanceIcon(list, q, c);
+  if (sprite.starts_with("ToolIconNeedle"))
+    return PaintNeedleIcon(list, q, c);
 
   const Style style = StyleOf(q, viewport);
   const engine::ui::Selectable* control = ControlOf(image);
