@@ -28,6 +28,8 @@ using engine::Vec4;
 
 // Releases GPU copies of meshes and textures not drawn for this many frames.
 constexpr long kEvictAfterFrames = 240;
+// How far line renderers are drawn towards the eye, as a share of their distance from it.
+constexpr float kLineLift = 0.02f;
 
 const engine::Material& DefaultMaterial()
 {
@@ -379,8 +381,9 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     AppendLine(*line, eye, forward, up, camera.orthographic, vertices, indices);
     const auto material = line->sharedMaterial();
     UseMaterial(material ? material.get() : nullptr, ShadeMode::Unlit);
+    // A line without a material is wire: staples, stitches.
     if (!material)
-      glUniform4f(_program.color, 1.0f, 1.0f, 1.0f, 1.0f);
+      glUniform4f(_program.color, 0.86f, 0.89f, 0.93f, 1.0f);
     DrawStream(vertices, indices);
   }
 
@@ -441,8 +444,12 @@ void GlRenderer::AppendLine(const engine::LineRenderer& line, const Vec3& eye,
     const Vec3 side = SafeNormalize(glm::cross(tangent, toEye), glm::cross(cameraUp, toEye));
     const float halfWidth = 0.5f * line.WidthAt(fraction);
     const Color color = line.ColorAt(fraction);
-    PushVertex(vertices, points[i] - side * halfWidth, toEye, fraction, 0.0f, color);
-    PushVertex(vertices, points[i] + side * halfWidth, toEye, fraction, 1.0f, color);
+    // A line between two points of a curved surface (a staple across an arm) runs just under
+    // it: lifted a little towards the eye, along the line of sight, it shows on top of the
+    // surface without moving on screen.
+    const Vec3 lifted = points[i] + toEye * (kLineLift * glm::distance(eye, points[i]));
+    PushVertex(vertices, lifted - side * halfWidth, toEye, fraction, 0.0f, color);
+    PushVertex(vertices, lifted + side * halfWidth, toEye, fraction, 1.0f, color);
     if (i + 1 < count)
     {
       const auto a = static_cast<uint32_t>(2 * i);
