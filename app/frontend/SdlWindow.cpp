@@ -4,6 +4,7 @@
 #include "app/DataDir.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/GlRenderer.h"
+#include "app/frontend/MouseTouch.h"
 #include "app/frontend/Screenshot.h"
 #include "app/frontend/UiPainter.h"
 #include "app/frontend/UrlOpener.h"
@@ -199,64 +200,32 @@ private:
   std::unique_ptr<gl::GlRenderer> _renderer;
 };
 
-// The mouse as finger 0 of the engine's pointer source.
-class MouseFinger
+// Hands SDL's mouse events to the first finger.
+void HandleMouse(const SDL_Event& e, const Viewport& viewport, MouseTouch& mouse)
 {
-public:
-  explicit MouseFinger(engine::PointerTouchSource& source) : _source(&source) {}
-
-  void Handle(const SDL_Event& e, const Viewport& viewport)
+  const auto at = [](int x, int y)
+  { return engine::Vec2(static_cast<float>(x), static_cast<float>(y)); };
+  switch (e.type)
   {
-    switch (e.type)
-    {
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button != SDL_BUTTON_LEFT)
-        return;
-      _position = Point(e.button.x, e.button.y);
-      // A press on the bars beside the game area is no touch.
-      if (!viewport.Contains(_position))
-        return;
-      _down = true;
-      _source->SetPointer(true, viewport.WindowToScreenClamped(_position));
-      return;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.button != SDL_BUTTON_LEFT || !_down)
-        return;
-      _position = Point(e.button.x, e.button.y);
-      _down = false;
-      _source->SetPointer(false, viewport.WindowToScreenClamped(_position));
-      return;
-    case SDL_MOUSEMOTION:
-      _position = Point(e.motion.x, e.motion.y);
-      if (_down)
-        _source->SetPointer(true, viewport.WindowToScreenClamped(_position));
-      return;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _down)
-      {
-        _down = false;
-        _source->Cancel();
-      }
-      return;
-    default:
-      return;
-    }
+  case SDL_MOUSEBUTTONDOWN:
+    if (e.button.button == SDL_BUTTON_LEFT)
+      mouse.Press(at(e.button.x, e.button.y), viewport);
+    return;
+  case SDL_MOUSEBUTTONUP:
+    if (e.button.button == SDL_BUTTON_LEFT)
+      mouse.Release(at(e.button.x, e.button.y), viewport);
+    return;
+  case SDL_MOUSEMOTION:
+    mouse.Move(at(e.motion.x, e.motion.y), viewport);
+    return;
+  case SDL_WINDOWEVENT:
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+      mouse.FocusLost();
+    return;
+  default:
+    return;
   }
-
-  // Once per frame: a finger held still still reports where it is.
-  void Hold(const Viewport& viewport)
-  {
-    if (_down)
-      _source->SetPointer(true, viewport.WindowToScreenClamped(_position));
-  }
-
-private:
-  static engine::Vec2 Point(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
-
-  engine::PointerTouchSource* _source;
-  engine::Vec2 _position{0.0f};
-  bool _down = false;
-};
+}
 
 WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostream& err)
 {
@@ -284,7 +253,7 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   scene.System<engine::Input>().screenSize = screenSize;
   // The bot reports state changes itself; a player's run gets the same lines from the window.
   std::unique_ptr<WindowBot> bot;
-  std::unique_ptr<MouseFinger> mouse;
+  std::unique_ptr<MouseTouch> mouse;
   engine::Connections connections;
   if (options.bot)
   {
@@ -292,7 +261,7 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   }
   else
   {
-    mouse = std::make_unique<MouseFinger>(
+    mouse = std::make_unique<MouseTouch>(
         scene.System<engine::Input>().UseSource<engine::PointerTouchSource>());
     connections += game.gameManager->OnGameStateChanged.Subscribe(
         [&](GameState oldState, GameState newState)
@@ -342,7 +311,7 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
       else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12)
         keyShot = true;
       if (mouse)
-        mouse->Handle(e, pointerView);
+        HandleMouse(e, pointerView, *mouse);
     }
     if (mouse)
       mouse->Hold(pointerView);

@@ -1,0 +1,169 @@
+// The real window under a virtual X display: the bot plays a level in it while screenshots are
+// taken, and the pictures are checked for what a player would at least see.
+
+#include "app/frontend/Viewport.h"
+#include "app/frontend/WindowProcess.h"
+
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+
+#ifdef STITCHWORKS_HAS_WINDOW
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#endif
+
+namespace
+{
+
+#ifdef STITCHWORKS_HAS_WINDOW
+constexpr int kShotEvery = 50;
+constexpr int kLastShot = 1150;
+
+struct Picture
+{
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+std::optional<Picture> Load(const std::filesystem::path& path)
+{
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
+  if (!data)
+    return std::nullopt;
+  p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+// A picture with something on it: many colours and a real spread of brightness, not one fill.
+void ExpectNotBlank(const Picture& p, const std::string& what)
+{
+  std::set<int> colours;
+  double sum = 0.0, squares = 0.0;
+  const size_t pixels = p.rgb.size() / 3;
+  for (size_t i = 0; i < pixels; ++i)
+  {
+    const unsigned char* c = &p.rgb[i * 3];
+    colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+    const double luma = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    sum += luma;
+    squares += luma * luma;
+  }
+  const double mean = sum / static_cast<double>(pixels);
+  const double spread =
+      std::sqrt(std::max(0.0, squares / static_cast<double>(pixels) - mean * mean));
+  EXPECT_GT(colours.size(), 50u) << what << " has almost no colours";
+  EXPECT_GT(spread, 12.0) << what << " is nearly one flat brightness";
+}
+
+// Mean difference per channel, 0..255.
+double Difference(const Picture& a, const Picture& b)
+{
+  if (a.rgb.size() != b.rgb.size())
+    return 255.0;
+  double total = 0.0;
+  for (size_t i = 0; i < a.rgb.size(); ++i)
+    total += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
+  return total / static_cast<double>(a.rgb.size());
+}
+
+// "frame N: <what>" lines of the run, by what followed the frame number.
+std::map<std::string, long> Milestones(const std::string& out)
+{
+  std::map<std::string, long> frames;
+  const std::regex line(R"(frame (\d+): (state \w+ -> \w+|stage \w+ finished))");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
+       ++it)
+    frames.emplace((*it)[2].str(), std::stol((*it)[1].str()));
+  return frames;
+}
+
+// The first screenshot frame strictly inside (from, to).
+std::optional<long> ShotBetween(long from, long to)
+{
+  for (long f = kShotEvery; f <= kLastShot; f += kShotEvery)
+    if (f > from && f < to)
+      return f;
+  return std::nullopt;
+}
+#endif
+
+TEST(WindowSmokeTest, BotPlaysALevelInTheWindowAndTheScreenshotsShowTheGame)
+{
+#ifndef STITCHWORKS_HAS_WINDOW
+  GTEST_SKIP() << "configured without the window (STITCHWORKS_BUILD_FRONTEND off)";
+#else
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("stitchworks-window-smoke-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+
+  // A small desktop, so the window must scale the phone screen down to fit.
+  window_test::VirtualDisplay display;
+  std::string error;
+  ASSERT_TRUE(display.Start("600x800x24", error)) << error;
+
+  std::vector<std::string> args{
+      "play", "--bot",        "--levels", "1",          "--seed",
+      "1",    "--max-frames", "3000",     "--data-dir", (dir / "data").string()};
+  for (long f = kShotEvery; f <= kLastShot; f += kShotEvery)
+  {
+    args.push_back("--screenshot");
+    args.push_back(std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string());
+  }
+  // Mesa's own allocations outlive the program under the leak checker; they are not ours.
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string suppressions = std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
+                                   "suppressions=" STITCHWORKS_SOURCE_DIR
+                                   "/tests/app/frontend/lsan-mesa.supp";
+  const window_test::ProgramRun run = window_test::RunProgram(
+      std::string(STITCHWORKS_BIN_DIR) + "/stitchworks", args,
+      {"DISPLAY=" + display.display(), "LSAN_OPTIONS=" + suppressions}, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err << "\n" << run.out;
+  EXPECT_NE(run.out.find("level 1 (id "), std::string::npos) << run.out;
+
+  const auto at = Milestones(run.out);
+  for (const char* key : {"state Loading -> Menu", "state Menu -> Gameplay"})
+    ASSERT_TRUE(at.count(key)) << "no line for " << key << " in\n" << run.out;
+  const long menu = at.at("state Loading -> Menu");
+  const long gameplay = at.at("state Menu -> Gameplay");
+  long firstStageEnd = gameplay + 1000;
+  for (const auto& [what, frame] : at)
+    if (what.starts_with("stage ") && frame > gameplay)
+      firstStageEnd = std::min(firstStageEnd, frame);
+  // The camera takes two seconds to reach the wound; the stage is being played after that.
+  const auto loadingShot = ShotBetween(0, menu);
+  const auto menuShot = ShotBetween(menu + 10, gameplay);
+  const auto stageShot = ShotBetween(gameplay + 150, firstStageEnd);
+  ASSERT_TRUE(loadingShot && menuShot && stageShot)
+      << "no screenshot frame falls in loading, menu (" << menu << ".." << gameplay
+      << ") and stage (" << gameplay + 150 << ".." << firstStageEnd << "): take them more often";
+
+  const engine::Vec2 expected = app::InitialWindowSize({720.0f, 1280.0f}, {600.0f, 800.0f});
+  std::map<std::string, Picture> pictures;
+  for (const auto& [name, frame] :
+       {std::pair{"loading", *loadingShot}, {"menu", *menuShot}, {"stage", *stageShot}})
+  {
+    const auto path = dir / (std::to_string(frame) + ".png");
+    auto picture = Load(path);
+    ASSERT_TRUE(picture) << name << ": " << path << " is no PNG";
+    EXPECT_EQ(picture->width, static_cast<int>(expected.x)) << name;
+    EXPECT_EQ(picture->height, static_cast<int>(expected.y)) << name;
+    ExpectNotBlank(*picture, name);
+    pictures[name] = std::move(*picture);
+  }
+  EXPECT_GT(Difference(pictures["loading"], pictures["menu"]), 10.0);
+  EXPECT_GT(Difference(pictures["menu"], pictures["stage"]), 10.0);
+  std::filesystem::remove_all(dir);
+#endif
+}
+
+} // namespace
