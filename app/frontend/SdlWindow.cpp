@@ -17,7 +17,9 @@
 #include "engine/input/PointerTouchSource.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "game/core/BaseGameplayStage.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameplayController.h"
 #include "game/core/GameState.h"
 
 #include <GL/glew.h>
@@ -47,10 +49,22 @@ constexpr engine::Vec4 kEmptyScreen{0.10f, 0.12f, 0.15f, 1.0f};
 // dragged, a slow software renderer) slows the game down instead of making it jump.
 constexpr float kLongestStep = 1.0f / 15.0f;
 
-std::string StateLabel(const content::GameScene& game)
+// What is on screen, for the frame-time groups: the game state, and in gameplay the stage being
+// played ("Gameplay/SewWoundGameplayStage"; the camera's flight to the wound counts as
+// "Gameplay").
+std::string FrameGroup(const content::GameScene& game)
 {
   const GameManager* manager = game.gameManager.Get();
-  return manager ? std::string(ToString(manager->CurrentGameState())) : std::string("None");
+  if (!manager)
+    return "None";
+  std::string group(ToString(manager->CurrentGameState()));
+  if (manager->CurrentGameState() != GameState::Gameplay)
+    return group;
+  const GameplayController* controller = game.gameplayController.Get();
+  const BaseGameplayStage* stage = controller ? controller->ActiveGameplayStage() : nullptr;
+  if (stage && stage->IsActive())
+    group += "/" + stage->TypeName();
+  return group;
 }
 
 gl::PixelRect ToPixels(const Viewport& viewport, int drawableHeight)
@@ -378,7 +392,7 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
 
     SDL_GL_SwapWindow(window.sdl());
     if (measure)
-      frameTimes.Add(StateLabel(game),
+      frameTimes.Add(FrameGroup(game),
                      std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
 
     // A scripted run ends once it has written its screenshots and its bot (if any) is done.

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
+#include <sstream>
 
 #ifdef STITCHWORKS_HAS_WINDOW
 #define STB_IMAGE_IMPLEMENTATION
@@ -75,14 +75,24 @@ double Difference(const Picture& a, const Picture& b)
   return total / static_cast<double>(a.rgb.size());
 }
 
-// "frame N: <what>" lines of the run, by what followed the frame number.
+// The run's "frame N: state A -> B" and "frame N: stage X finished in ..." lines, as
+// "state A -> B" and "stage X finished" to their frame numbers.
 std::map<std::string, long> Milestones(const std::string& out)
 {
   std::map<std::string, long> frames;
-  const std::regex line(R"(frame (\d+): (state \w+ -> \w+|stage \w+ finished))");
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
-       ++it)
-    frames.emplace((*it)[2].str(), std::stol((*it)[1].str()));
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+  {
+    const size_t colon = line.find(": ");
+    if (!line.starts_with("frame ") || colon == std::string::npos)
+      continue;
+    std::string what = line.substr(colon + 2);
+    if (what.starts_with("stage ") && what.find(" finished") != std::string::npos)
+      what = what.substr(0, what.find(" finished") + 9);
+    else if (!what.starts_with("state "))
+      continue;
+    frames.emplace(what, std::atol(line.c_str() + 6));
+  }
   return frames;
 }
 
