@@ -7,13 +7,16 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerTouchSource.h"
 #include "engine/input/ScriptedTouchSource.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameCamera.h"
 #include "game/core/GameManager.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/OperationToolItem.h"
 #include "game/ui/OperationToolsWidget.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -120,9 +123,9 @@ TEST_F(MouseTouchTest, LosingFocusCancelsTheTouch)
 }
 
 // The whole game: the lance cut of the first level, played with the mouse through a window of
-// the phone's size. A press held on a tool button leaves the lance where it is; the same hand on
-// the scene moves it.
-TEST(MouseTouchGameTest, PressOnAButtonDoesNotMoveTheToolButOnTheSceneItDoes)
+// the phone's size. A drag on a tool button over the lance leaves the lance where it is; the same
+// drag with the buttons back at the bottom edge moves it.
+TEST(MouseTouchGameTest, DragOnAButtonDoesNotMoveTheToolButOnTheSceneItDoes)
 {
   content::GameScene game = content::BuildGameScene(content::GameSceneSettings{});
   ASSERT_TRUE(game.ok());
@@ -154,39 +157,44 @@ TEST(MouseTouchGameTest, PressOnAButtonDoesNotMoveTheToolButOnTheSceneItDoes)
   OperationToolsWidget* tools = game.ui.gameplayPanel->operationToolsWidget.Get();
   ASSERT_NE(tools, nullptr);
   ASSERT_FALSE(tools->Items().empty());
-  const engine::ui::Rect button =
-      tools->Items().front()->GetComponent<engine::ui::RectTransform>()->ScreenRect();
-  const Vec2 onButton = view.ScreenToWindow(button.center());
-
-  const engine::Vec3 before = lance.transform().position();
-  mouse.Press(onButton, view);
-  for (int i = 0; i < 30; ++i)
-  {
-    // Wiggling on the button, never off it.
-    mouse.Move(onButton + Vec2(static_cast<float>(i % 7) - 3.0f, static_cast<float>(i % 5) - 2.0f),
-               view);
-    mouse.Hold(view);
-    scene.Step();
-    ASSERT_LT(glm::distance(lance.transform().position(), before), 1e-6f) << "frame " << i;
-  }
-  mouse.FocusLost(); // no click: the button's own action is not what this is about
-  scene.StepFrames(5);
-
-  // The same hand on the scene: drag down, then up, through the middle of the screen.
-  const Vec2 centre = view.ScreenToWindow(kPhone * 0.5f);
-  float moved = 0.0f;
-  mouse.Press(centre, view);
-  for (int i = 0; i < 90; ++i)
-  {
-    const float dy = i < 30 ? 6.0f * static_cast<float>(i) : 180.0f - 8.0f * (i - 30.0f);
-    mouse.Move(centre + Vec2(0.0f, dy), view);
-    mouse.Hold(view);
-    scene.Step();
-    moved = std::max(moved, glm::distance(lance.transform().position(), before));
-  }
-  mouse.Release(centre, view);
+  // The tool buttons moved from the bottom edge onto the lance, where a drag would move it (the
+  // canvas is drawn 1:1 on a phone-sized screen).
+  const auto firstButton = [&]
+  { return tools->Items().front()->GetComponent<engine::ui::RectTransform>()->ScreenRect(); };
+  const engine::Camera& camera = *game.gameCamera->GetComponentInChildren<engine::Camera>();
+  const engine::Vec3 onScreen = camera.WorldToScreenPoint(lance.transform().position());
+  auto* toolsRect = tools->GetComponent<engine::ui::RectTransform>();
+  const Vec2 home = toolsRect->anchoredPosition();
+  toolsRect->SetAnchoredPosition(home + Vec2(onScreen) - firstButton().center());
   scene.Step();
-  EXPECT_GT(moved, 0.005f) << "the lance did not follow a drag on the scene";
+  const engine::ui::Rect button = firstButton();
+  ASSERT_LT(glm::distance(button.center(), Vec2(onScreen)), 1.0f);
+  const Vec2 centre = view.ScreenToWindow(button.center());
+  const float reach = button.height * 0.4f;
+
+  // Up and down the button from its middle, never leaving it; how far the lance got from where it
+  // was.
+  const auto drag = [&]
+  {
+    const engine::Vec3 before = lance.transform().position();
+    float moved = 0.0f;
+    mouse.Press(centre, view);
+    for (int i = 0; i < 60; ++i)
+    {
+      mouse.Move(centre + Vec2(0.0f, reach * std::sin(static_cast<float>(i) * 0.105f)), view);
+      mouse.Hold(view);
+      scene.Step();
+      moved = std::max(moved, glm::distance(lance.transform().position(), before));
+    }
+    mouse.FocusLost(); // no click: the button's own action is not what this is about
+    scene.StepFrames(5);
+    return moved;
+  };
+
+  EXPECT_LT(drag(), 1e-6f) << "the lance moved under a finger on a button";
+  toolsRect->SetAnchoredPosition(home);
+  scene.Step();
+  EXPECT_GT(drag(), 0.005f) << "the same drag on the scene did not move the lance";
 }
 
 } // namespace
