@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <link.h>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -96,6 +97,42 @@ private:
   pid_t _pid = -1;
   std::string _display;
 };
+
+// What a window run needs in its environment: the display, and under the address sanitizer what
+// keeps the leak check to our own memory. Mesa unloads its driver when the window closes, before
+// the check at exit, so what the driver still held would be reported as leaks from an unknown
+// module; loaded ahead of the program (after the sanitizer's runtime, which must come first) the
+// driver stays mapped and its memory stays reachable. The suppressions name what is left.
+inline std::vector<std::string> WindowEnvironment(const std::string& display)
+{
+  std::vector<std::string> environment{"DISPLAY=" + display};
+#if defined(__SANITIZE_ADDRESS__)
+  std::string runtime, libc;
+  std::pair<std::string*, std::string*> found{&runtime, &libc};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found)
+      {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        auto& [runtime, libc] = *static_cast<std::pair<std::string*, std::string*>*>(found);
+        if (name.find("/libasan.so") != std::string::npos)
+          *runtime = name;
+        if (name.find("/libc.so") != std::string::npos)
+          *libc = name;
+        return 0;
+      },
+      &found);
+  const std::filesystem::path driver =
+      std::filesystem::path(libc).parent_path() / "dri" / "swrast_dri.so";
+  std::error_code ec;
+  if (!runtime.empty() && !libc.empty() && std::filesystem::exists(driver, ec))
+    environment.push_back("LD_PRELOAD=" + runtime + " " + driver.string());
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  environment.push_back(
+      std::string("LSAN_OPTIONS=") + (lsan && *lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
+      "suppressions=" STITCHWORKS_SOURCE_DIR "/tests/app/frontend/lsan-window.supp");
+#endif
+  return environment;
+}
 
 struct ProgramRun
 {

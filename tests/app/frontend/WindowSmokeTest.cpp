@@ -129,14 +129,9 @@ TEST(WindowSmokeTest, BotPlaysALevelInTheWindowAndTheScreenshotsShowTheGame)
     args.push_back("--screenshot");
     args.push_back(std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string());
   }
-  // Mesa's own allocations outlive the program under the leak checker; they are not ours.
-  const char* lsan = std::getenv("LSAN_OPTIONS");
-  const std::string suppressions = std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
-                                   "suppressions=" STITCHWORKS_SOURCE_DIR
-                                   "/tests/app/frontend/lsan-mesa.supp";
-  const window_test::ProgramRun run = window_test::RunProgram(
-      std::string(STITCHWORKS_BIN_DIR) + "/stitchworks", args,
-      {"DISPLAY=" + display.display(), "LSAN_OPTIONS=" + suppressions}, dir);
+  const window_test::ProgramRun run =
+      window_test::RunProgram(std::string(STITCHWORKS_BIN_DIR) + "/stitchworks", args,
+                              window_test::WindowEnvironment(display.display()), dir);
   ASSERT_EQ(run.exitCode, 0) << run.err << "\n" << run.out;
   EXPECT_NE(run.out.find("level 1 (id "), std::string::npos) << run.out;
 
