@@ -141,8 +141,8 @@ struct ProgramRun
   std::string err;
 };
 
-// Runs `program` with `args` to its end, with `environment` ("NAME=value") added to this
-// process's own; its output is collected through files in `dir`.
+// Runs `program` with `args` to its end, with `environment` added to this process's own
+// ("NAME=value" sets, a bare "NAME" removes); its output is collected through files in `dir`.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::vector<std::string>& environment,
                              const std::filesystem::path& dir)
@@ -155,7 +155,12 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     for (const std::string& entry : environment)
-      putenv(const_cast<char*>(entry.c_str()));
+    {
+      if (entry.find('=') == std::string::npos)
+        unsetenv(entry.c_str());
+      else
+        putenv(const_cast<char*>(entry.c_str()));
+    }
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -106,32 +107,62 @@ std::optional<long> ShotBetween(long from, long to)
 }
 #endif
 
-TEST(WindowSmokeTest, BotPlaysALevelInTheWindowAndTheScreenshotsShowTheGame)
+class WindowSmokeTest : public ::testing::Test
 {
+protected:
+  void SetUp() override
+  {
 #ifndef STITCHWORKS_HAS_WINDOW
-  GTEST_SKIP() << "configured without the window (STITCHWORKS_BUILD_FRONTEND off)";
-#else
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("stitchworks-window-smoke-" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+    GTEST_SKIP() << "configured without the window (STITCHWORKS_BUILD_FRONTEND off)";
+#endif
+    dir = std::filesystem::temp_directory_path() /
+          ("stitchworks-window-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // A small desktop, so the window must scale the phone screen down to fit.
+    std::string error;
+    ASSERT_TRUE(display.Start("600x800x24", error)) << error;
+  }
+  void TearDown() override
+  {
+    if (!HasFailure())
+      std::filesystem::remove_all(dir);
+  }
 
-  // A small desktop, so the window must scale the phone screen down to fit.
+  // The program with `args` and a fresh data dir; on the display, or with no display at all.
+  window_test::ProgramRun Run(std::vector<std::string> args, bool onDisplay = true)
+  {
+    args.push_back("--data-dir");
+    args.push_back((dir / "data").string());
+    std::vector<std::string> environment =
+        window_test::WindowEnvironment(onDisplay ? display.display() : "");
+    if (!onDisplay)
+    {
+      // No display of any kind, and SDL kept to X11 (not the console's own screen).
+      environment.front() = "DISPLAY";
+      environment.push_back("SDL_VIDEODRIVER=x11");
+    }
+    environment.push_back("WAYLAND_DISPLAY");
+    return window_test::RunProgram(std::string(STITCHWORKS_BIN_DIR) + "/stitchworks", args,
+                                   environment, dir);
+  }
+
+  std::filesystem::path dir;
   window_test::VirtualDisplay display;
-  std::string error;
-  ASSERT_TRUE(display.Start("600x800x24", error)) << error;
+};
 
-  std::vector<std::string> args{
-      "play", "--bot",        "--levels", "1",          "--seed",
-      "1",    "--max-frames", "3000",     "--data-dir", (dir / "data").string()};
+TEST_F(WindowSmokeTest, BotPlaysALevelInTheWindowAndTheScreenshotsShowTheGame)
+{
+#ifdef STITCHWORKS_HAS_WINDOW
+  std::vector<std::string> args{"play",   "--bot", "--levels",     "1",
+                                "--seed", "1",     "--max-frames", "3000"};
   for (long f = kShotEvery; f <= kLastShot; f += kShotEvery)
   {
     args.push_back("--screenshot");
     args.push_back(std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string());
   }
-  const window_test::ProgramRun run =
-      window_test::RunProgram(std::string(STITCHWORKS_BIN_DIR) + "/stitchworks", args,
-                              window_test::WindowEnvironment(display.display()), dir);
+  const window_test::ProgramRun run = Run(args);
   ASSERT_EQ(run.exitCode, 0) << run.err << "\n" << run.out;
   EXPECT_NE(run.out.find("level 1 (id "), std::string::npos) << run.out;
 
@@ -167,8 +198,38 @@ TEST(WindowSmokeTest, BotPlaysALevelInTheWindowAndTheScreenshotsShowTheGame)
   }
   EXPECT_GT(Difference(pictures["loading"], pictures["menu"]), 10.0);
   EXPECT_GT(Difference(pictures["menu"], pictures["stage"]), 10.0);
-  std::filesystem::remove_all(dir);
 #endif
+}
+
+TEST_F(WindowSmokeTest, NoSubcommandOpensTheWindowOnADisplayAndPlaysHeadlessWithout)
+{
+  const auto shot = dir / "first.png";
+  window_test::ProgramRun run = Run({"--screenshot", "2:" + shot.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(shot)) << run.out << run.err;
+
+  run = Run({"--levels", "0"}, false);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("autoplay: 0 level(s) finished"), std::string::npos) << run.out;
+
+  // Asked for the window where there is none: a message, no game.
+  run = Run({"play", "--max-frames", "5"}, false);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("stitchworks play: cannot"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("state None -> Loading"), std::string::npos) << run.out;
+}
+
+TEST_F(WindowSmokeTest, ScreenshotOrFrameTimesThatCannotBeWrittenFailTheRunNamingThePath)
+{
+  // A folder cannot be made under a regular file.
+  std::ofstream(dir / "file") << "x";
+  const std::string badShot = (dir / "file" / "shot.png").string();
+  const std::string badTimes = (dir / "file" / "times.txt").string();
+  const window_test::ProgramRun run =
+      Run({"play", "--screenshot", "3:" + badShot, "--frame-times", badTimes});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find(badShot), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(badTimes), std::string::npos) << run.err;
 }
 
 } // namespace
