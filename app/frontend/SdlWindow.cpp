@@ -19,8 +19,8 @@
 #include "engine/ui/UISystem.h"
 #include "game/core/BaseGameplayStage.h"
 #include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
 #include "game/core/GameState.h"
+#include "game/core/GameplayController.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -302,8 +302,10 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   Clock::time_point deadline = Clock::now();
   Clock::time_point previousStart = deadline;
   bool running = true;
+  long framesShown = 0;
   for (long frame = 0; running; ++frame)
   {
+    framesShown = frame + 1;
     const Clock::time_point frameStart = Clock::now();
     int windowWidth = 1, windowHeight = 1, drawableWidth = 1, drawableHeight = 1;
     SDL_GetWindowSize(window.sdl(), &windowWidth, &windowHeight);
@@ -314,6 +316,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
         {static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)}, screenSize);
 
     bool keyShot = false;
+    // ImGui only paints here and is given no events: touches reach the game's own UI through the
+    // engine, as on a phone.
     SDL_Event e;
     while (SDL_PollEvent(&e))
     {
@@ -417,6 +421,14 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
       deadline = now;
   }
 
+  for (const Screenshot& shot : options.screenshots)
+  {
+    if (shot.frame < framesShown)
+      continue;
+    err << "stitchworks play: no screenshot " << shot.path.string() << ": the window closed after "
+        << framesShown << " frames, before frame " << shot.frame << "\n";
+    ++failures;
+  }
   if (measure)
   {
     frameTimes.WriteSummary(out);

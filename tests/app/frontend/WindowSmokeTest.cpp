@@ -232,4 +232,16 @@ TEST_F(WindowSmokeTest, ScreenshotOrFrameTimesThatCannotBeWrittenFailTheRunNamin
   EXPECT_NE(run.err.find(badTimes), std::string::npos) << run.err;
 }
 
+TEST_F(WindowSmokeTest, ScreenshotAfterTheRunsLastFrameIsAFailureNotSilence)
+{
+  const std::string late = (dir / "late.png").string();
+  const window_test::ProgramRun run =
+      Run({"play", "--max-frames", "5", "--screenshot", "2:" + (dir / "early.png").string(),
+           "--screenshot", "50:" + late});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(std::filesystem::exists(dir / "early.png"));
+  EXPECT_FALSE(std::filesystem::exists(late));
+  EXPECT_NE(run.err.find("no screenshot " + late), std::string::npos) << run.err;
+}
+
 } // namespace
