@@ -98,14 +98,17 @@ private:
   std::string _display;
 };
 
-// What a window run needs in its environment: the display, and under the address sanitizer what
+// What a window run needs in its environment: the display, a modest share of the processor, and
+// under the address sanitizer what
 // keeps the leak check to our own memory. Mesa unloads its driver when the window closes, before
 // the check at exit, so what the driver still held would be reported as leaks from an unknown
 // module; loaded ahead of the program (after the sanitizer's runtime, which must come first) the
 // driver stays mapped and its memory stays reachable. The suppressions name what is left.
 inline std::vector<std::string> WindowEnvironment(const std::string& display)
 {
-  std::vector<std::string> environment{"DISPLAY=" + display};
+  // Two drawing threads for Mesa's software renderer rather than one per core, so a window test
+  // leaves the processor to the tests running beside it.
+  std::vector<std::string> environment{"DISPLAY=" + display, "LP_NUM_THREADS=2"};
 #if defined(__SANITIZE_ADDRESS__)
   std::string runtime, libc;
   std::pair<std::string*, std::string*> found{&runtime, &libc};
