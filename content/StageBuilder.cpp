@@ -98,7 +98,16 @@ LanceCutGameplayStage& BuildLanceCutStage(engine::Scene& scene, engine::Object* 
   AddToolLook(scene, lance, engine::Vec3(0.0f, 1.0f, -0.7f), 0.035f, 0.004f, 0.1f, 0.007f);
   engine::Object& blood = scene.CreateObject("BloodParticle", &lance);
   stage.lanceTransform = &lance;
-  stage.bloodParticle = &blood.AddComponent<engine::ParticleSystem>();
+  auto& drops = blood.AddComponent<engine::ParticleSystem>();
+  // A few small drops that spring from the cut and fall back onto the skin.
+  drops.startColor = engine::Color{0.55f, 0.04f, 0.05f, 1.0f};
+  drops.startSize = 0.007f;
+  drops.startSpeed = 0.15f;
+  drops.startLifetime = 0.5f;
+  drops.gravityModifier = 0.05f;
+  drops.burstCount = 10;
+  drops.duration = 0.2f;
+  stage.bloodParticle = &drops;
   return stage;
 }
 
