@@ -57,6 +57,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   };
   addWindowOptions(play);
   addWindowOptions(&cli);
+  play->add_option("--max-frames", o.maxFrames, "close the window after this many frames")
+      ->check(CLI::PositiveNumber);
+  std::string frameTimes;
+  play->add_option("--frame-times", frameTimes,
+                   "write every frame's duration and a summary per game state to FILE");
 
   auto* autoplay = cli.add_subcommand("autoplay", "headless: a bot plays levels through touches");
   common(autoplay);
@@ -127,6 +132,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   o.contentDir = contentDir;
   o.settingsFile = settings;
   o.validateDir = validateDir;
+  o.frameTimesFile = frameTimes;
   return {o, 0, {}};
 }
 

@@ -35,11 +35,14 @@ struct Options
 
   // autoplay
   int levels = 1;
-  long maxFrames = 0; // 0: the bot's own budget per level
+  // autoplay: the frame budget per level (0: the bot's own); play: the window closes after this
+  // many frames (0: when the player closes it), a failure with --bot unless every level finished.
+  long maxFrames = 0;
 
   // play
   bool bot = false;
   std::vector<Screenshot> screenshots;
+  std::filesystem::path frameTimesFile; // empty: frame times are not recorded
 
   // prefs
   std::string prefsAction; // list, get, set, delete

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/PrefsCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/frontend/Window.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -37,11 +38,21 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return RunAutoplay(options, out, err);
   case Command::Validate:
     return RunValidate(options, out, err);
+  case Command::Play:
+  {
+    const WindowOutcome window = RunWindow(options, out, err);
+    return window.opened ? window.exitCode : 1;
+  }
   case Command::Default:
-    if (!HasDisplay())
+  {
+    if (!HasDisplay() || !HasWindow())
       return RunAutoplay(options, out, err);
-    err << "stitchworks: the window is not available in this build yet; running autoplay\n";
+    const WindowOutcome window = RunWindow(options, out, err);
+    if (window.opened)
+      return window.exitCode;
+    err << "stitchworks: running autoplay instead\n";
     return RunAutoplay(options, out, err);
+  }
   default:
     err << "stitchworks: this command is not available yet\n";
     return 1;

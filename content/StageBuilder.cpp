@@ -1,8 +1,10 @@
 #include "content/StageBuilder.h"
 
+#include "content/Primitives.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/Prefab.h"
@@ -61,6 +63,28 @@ Prefab StaplePartPrefab(float width)
   };
   return prefab;
 }
+// What the player sees of a tool: a steel part from the tip (the tool's origin, where it touches
+// the skin) up along `axis`, and a coloured grip above it. Drawn only: no colliders, so the
+// stages' ray casts never hit their own tool.
+void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis,
+                 float steelLength, float steelRadius, float gripLength, float gripRadius)
+{
+  const engine::Vec3 up = glm::normalize(axis);
+  const engine::Quat along = engine::math::FromToRotation(engine::math::kUp, up);
+  const auto part =
+      [&](const char* name, float from, float length, float radius, const engine::Color& color)
+  {
+    engine::Object& o = scene.CreateObject(name, &tool);
+    o.transform().SetLocalPosition(up * (from + 0.5f * length));
+    o.transform().SetLocalRotation(along);
+    auto& renderer = o.AddComponent<engine::MeshRenderer>();
+    renderer.SetSharedMesh(primitives::Capsule(radius, length, 12, 3, name));
+    renderer.SetSharedMaterial(std::make_shared<engine::Material>(name, color));
+  };
+  part("Steel", 0.0f, steelLength, steelRadius, engine::Color{0.80f, 0.83f, 0.87f, 1.0f});
+  part("Grip", steelLength * 0.85f, gripLength, gripRadius,
+       engine::Color{0.16f, 0.42f, 0.82f, 1.0f});
+}
 } // namespace
 
 LanceCutGameplayStage& BuildLanceCutStage(engine::Scene& scene, engine::Object* parent,
@@ -71,9 +95,19 @@ LanceCutGameplayStage& BuildLanceCutStage(engine::Scene& scene, engine::Object* 
   settings.ApplyTo(stage);
   engine::Object& lance = scene.CreateObject("Lance");
   lance.SetActive(false);
+  AddToolLook(scene, lance, engine::Vec3(0.0f, 1.0f, -0.7f), 0.035f, 0.004f, 0.1f, 0.007f);
   engine::Object& blood = scene.CreateObject("BloodParticle", &lance);
   stage.lanceTransform = &lance;
-  stage.bloodParticle = &blood.AddComponent<engine::ParticleSystem>();
+  auto& drops = blood.AddComponent<engine::ParticleSystem>();
+  // A few small drops that spring from the cut and fall back onto the skin.
+  drops.startColor = engine::Color{0.55f, 0.04f, 0.05f, 1.0f};
+  drops.startSize = 0.007f;
+  drops.startSpeed = 0.15f;
+  drops.startLifetime = 0.5f;
+  drops.gravityModifier = 0.05f;
+  drops.burstCount = 10;
+  drops.duration = 0.2f;
+  stage.bloodParticle = &drops;
   return stage;
 }
 
@@ -89,6 +123,7 @@ SewWoundGameplayStage& BuildSewWoundStage(engine::Scene& scene, engine::Object* 
   sew.sewingPartTemplate = SewingPartPrefab(settings.autoSewWithSpline.yarnRadius);
   engine::Object& needle = scene.CreateObject("Needle");
   needle.SetActive(false);
+  AddToolLook(scene, needle, engine::Vec3(0.0f, 1.0f, 0.6f), 0.07f, 0.0022f, 0.05f, 0.006f);
   engine::Object& tip = scene.CreateObject("NeedleTip", &needle);
   sew.needleParent = &needle;
   sew.needleNode = &tip.AddComponent<platform::SplineNode>();
