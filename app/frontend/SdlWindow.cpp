@@ -264,7 +264,6 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     return {false, 1};
 
   scene.System<engine::ui::UISystem>().SetScreenSize(screenSize);
-  scene.System<engine::Input>().screenSize = screenSize;
   // The bot reports state changes itself; a player's run gets the same lines from the window.
   std::unique_ptr<WindowBot> bot;
   std::unique_ptr<MouseTouch> mouse;
