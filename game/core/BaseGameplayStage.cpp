@@ -15,6 +15,7 @@ void BaseGameplayStage::StartGameplayStage(bool isCorrectStage)
   _isPlaced = false;
   _isCorrectRequiredStage = isCorrectStage;
   _stageStartTime = time().time();
+  _reportedComplete = false;
   OnStartGameplayStage();
 }
 
@@ -28,12 +29,18 @@ void BaseGameplayStage::StopGameplayStage()
 
 void BaseGameplayStage::IncreaseProgress(float amount)
 {
-  OnProgressChanged.Invoke(engine::math::Clamp01(amount));
+  const float progress = engine::math::Clamp01(amount);
+  _reportedComplete = progress >= 1.0f;
+  OnProgressChanged.Invoke(progress);
 }
 
 void BaseGameplayStage::FinishGameplayStage()
 {
-  OnProgressChanged.Invoke(1.0f);
+  // A stage whose own progress already reached 1 is not reported complete a second time: the
+  // gameplay panel counts every report of 1 as one more stage done.
+  if (!_reportedComplete)
+    OnProgressChanged.Invoke(1.0f);
+  _reportedComplete = false;
   OnStageFinished.Invoke(*this);
 }
 

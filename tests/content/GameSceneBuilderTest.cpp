@@ -7,6 +7,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/Character.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameManager.h"
@@ -20,6 +21,7 @@
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
 #include "game/stages/Wound.h"
+#include "game/ui/GameplayPanel.h"
 #include "game/ui/UIManager.h"
 #include "platform/spline/TubeGenerator.h"
 #include "support/TestTempDir.h"
@@ -223,6 +225,8 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   for (int i = 0; i < 600 && finishedStages < 1; ++i)
     game.scene->Step();
   ASSERT_EQ(finishedStages, 1) << "the lance cut finished";
+  EXPECT_EQ(game.ui.gameplayPanel->currentStageText->text, "2") << "one stage done, counted once";
+  EXPECT_EQ(game.ui.gameplayPanel->nextStageText->text, "3");
   for (int f = 0; f < wound.WoundFragmentCount(); ++f)
     EXPECT_TRUE(wound.IsFragmentOpened(f)) << f;
 

@@ -60,6 +60,29 @@ TEST_F(BaseGameplayStageTest, FinishReportsFullProgressFirst)
   EXPECT_EQ(events, (std::vector<float>{1.0f, -1.0f}));
 }
 
+TEST_F(BaseGameplayStageTest, AStageThatReportedItsFullProgressIsNotReportedCompleteTwice)
+{
+  // The gameplay panel counts each report of 1 as a stage done.
+  stage->StartGameplayStage(true);
+  stage->IncreaseProgress(0.5f);
+  stage->IncreaseProgress(1.0f);
+  stage->FinishGameplayStage();
+  EXPECT_EQ(events, (std::vector<float>{0.5f, 1.0f, -1.0f}));
+
+  events.clear();
+  stage->StartGameplayStage(true);
+  stage->IncreaseProgress(1.0f);
+  stage->IncreaseProgress(0.8f);
+  stage->FinishGameplayStage();
+  EXPECT_EQ(events, (std::vector<float>{1.0f, 0.8f, 1.0f, -1.0f}))
+      << "progress that fell back below 1 is completed by the finish";
+
+  events.clear();
+  stage->StartGameplayStage(true);
+  stage->FinishGameplayStage();
+  EXPECT_EQ(events, (std::vector<float>{1.0f, -1.0f})) << "a new run reports its own completion";
+}
+
 TEST_F(BaseGameplayStageTest, StartAndStopSetTheFlagsBeforeTheHooks)
 {
   scene.StepFrames(3);
