@@ -1,7 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "app/AutoplayBot.h"
-#include "app/DataDir.h"
+#include "app/GameStart.h"
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -24,19 +24,9 @@ constexpr long kLevelFrameBudget = 60L * 60L * 10L;
 
 int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
 {
-  content::GameSceneSettings settings;
-  settings.contentDir = ResolveContentDir(options);
-  settings.dataDir = ResolveDataDir(options);
-  settings.seed = options.seed;
-  content::GameScene game = content::BuildGameScene(settings);
+  content::GameScene game = BuildGameForRun(options, err);
   if (!game.ok())
-  {
-    for (const auto& e : game.errors)
-      err << "stitchworks: content: " << e.ToString() << "\n";
-    err << "stitchworks: the content has " << game.errors.size()
-        << " problem(s); fix them or run `stitchworks validate`\n";
     return 1;
-  }
 
   engine::Scene& scene = *game.scene;
   auto& touches = scene.System<engine::Input>().UseSource<engine::ScriptedTouchSource>();

@@ -2,6 +2,7 @@
 // the UI by UiPainter through Dear ImGui. Registers itself as the program's window at start-up.
 
 #include "app/DataDir.h"
+#include "app/GameStart.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/GlRenderer.h"
 #include "app/frontend/MouseTouch.h"
@@ -243,19 +244,9 @@ void HandleMouse(const SDL_Event& e, const Viewport& viewport, MouseTouch& mouse
 
 WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostream& err)
 {
-  content::GameSceneSettings settings;
-  settings.contentDir = ResolveContentDir(options);
-  settings.dataDir = ResolveDataDir(options);
-  settings.seed = options.seed;
-  content::GameScene game = content::BuildGameScene(settings);
+  content::GameScene game = BuildGameForRun(options, err);
   if (!game.ok())
-  {
-    for (const auto& e : game.errors)
-      err << "stitchworks: content: " << e.ToString() << "\n";
-    err << "stitchworks: the content has " << game.errors.size()
-        << " problem(s); fix them or run `stitchworks validate`\n";
     return {true, 1};
-  }
   engine::Scene& scene = *game.scene;
   const engine::Vec2 screenSize = scene.System<engine::Screen>().size();
 
