@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <climits>
 
 namespace app
 {
@@ -20,6 +21,24 @@ std::optional<Screenshot> ParseScreenshot(const std::string& text)
   if (ec != std::errc() || ptr != end || frame < 0)
     return std::nullopt;
   return Screenshot{frame, text.substr(colon + 1)};
+}
+
+// A whole number written with digits only, at least `min` and at most `max`.
+CLI::Validator WholeNumber(unsigned long long min, unsigned long long max)
+{
+  const std::string what = min == 0 ? "a whole number of 0 or more" : "a whole number of 1 or more";
+  return CLI::Validator(
+      [=](std::string& text) -> std::string
+      {
+        unsigned long long value = 0;
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max)
+          return "wants " + what + (max < ULLONG_MAX ? " up to " + std::to_string(max) : "") +
+                 ", got '" + text + "'";
+        return {};
+      },
+      min == 0 ? "INT>=0" : "INT>0");
 }
 
 std::string FirstLine(const std::string& text)
@@ -43,7 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
     app->add_option("--content", contentDir, "designer content directory")
         ->check(CLI::ExistingDirectory);
     app->add_option("--settings", settings, "SDK settings file")->check(CLI::ExistingFile);
-    app->add_option("--seed", o.seed, "seed of the game's random numbers");
+    app->add_option("--seed", o.seed, "seed of the game's random numbers")
+        ->check(WholeNumber(0, ULLONG_MAX));
   };
   common(&cli);
 
@@ -53,21 +73,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   {
     app->add_flag("--bot", o.bot, "let the autoplay bot drive the window");
     app->add_option("--screenshot", screenshots, "write a PNG at a frame (FRAME:PATH, repeatable)");
-    app->add_option("--levels", o.levels, "levels the bot plays")->check(CLI::NonNegativeNumber);
+    app->add_option("--levels", o.levels, "levels the bot plays")->check(WholeNumber(0, INT_MAX));
   };
   addWindowOptions(play);
   addWindowOptions(&cli);
   play->add_option("--max-frames", o.maxFrames, "close the window after this many frames")
-      ->check(CLI::PositiveNumber);
+      ->check(WholeNumber(1, LONG_MAX));
   std::string frameTimes;
   play->add_option("--frame-times", frameTimes,
                    "write every frame's duration and a summary per game state to FILE");
 
   auto* autoplay = cli.add_subcommand("autoplay", "headless: a bot plays levels through touches");
   common(autoplay);
-  autoplay->add_option("--levels", o.levels, "levels to play")->check(CLI::NonNegativeNumber);
+  autoplay->add_option("--levels", o.levels, "levels to play")->check(WholeNumber(0, INT_MAX));
   autoplay->add_option("--max-frames", o.maxFrames, "frame budget per level")
-      ->check(CLI::PositiveNumber);
+      ->check(WholeNumber(1, LONG_MAX));
 
   auto* prefs = cli.add_subcommand("prefs", "inspect or edit the preference store");
   common(prefs);

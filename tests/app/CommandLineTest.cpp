@@ -45,6 +45,10 @@ TEST(CommandLineTest, BadArgumentsGiveOneUsageLineAndExitTwo)
       {"--screenshot", "-5:x.png"},
       {"--content", "/definitely/not/here"},
       {"autoplay", "--seed", "x"},
+      {"autoplay", "--seed", "-5"},
+      {"autoplay", "--levels", "1.5"},
+      {"autoplay", "--levels", "99999999999"},
+      {"play", "--max-frames", "-3"},
   };
   for (const auto& args : cases)
   {
@@ -56,6 +60,7 @@ TEST(CommandLineTest, BadArgumentsGiveOneUsageLineAndExitTwo)
     EXPECT_EQ(r.exitCode, 2) << joined;
     EXPECT_EQ(r.message.find('\n'), std::string::npos) << joined << ": " << r.message;
     EXPECT_FALSE(r.message.empty()) << joined;
+    EXPECT_LT(r.message.size(), 160u) << joined << ": " << r.message;
   }
 }
 
