@@ -131,11 +131,30 @@ void GameplayController::StartFirstStage()
       static_cast<size_t>(_currentStageIndex) >= _gameplayStageIndexSet[g].size())
   {
     engine::Log::Error("GameplayController: gameplay " + std::to_string(g) +
-                       " has no stage to start");
+                       " has no stage to start; skipped");
+    SkipEmptyGameplay();
     return;
   }
   _activeGameplayStageIndex = _gameplayStageIndexSet[g][static_cast<size_t>(_currentStageIndex)];
   SelectGameplayStage(_activeGameplayStageIndex);
+}
+
+void GameplayController::SkipEmptyGameplay()
+{
+  // A gameplay none of whose stages the game has would wait forever: go on as if it was done.
+  if (_activeLevelGameplayIndex < static_cast<int>(_gameplayStageIndexSet.size()) - 1)
+  {
+    _currentStageIndex = 0;
+    CancelPendingDelay();
+    _pendingDelay = engine::Tween::DelayedCall(*this, kChangeGameplayDelay,
+                                               [this]
+                                               {
+                                                 _pendingDelay.Reset();
+                                                 ChangeGameplay();
+                                               });
+  }
+  else if (!_gameplayStageIndexSet.empty())
+    FinishGameplay();
 }
 
 void GameplayController::SelectGameplayStage(int stageIndex)

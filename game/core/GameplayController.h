@@ -40,6 +40,8 @@ public:
   // Prepares the level: resolves its stages and initialises those it uses. Starts no stage.
   void StartGameplay(Level& level);
   // Starts the first stage of the active gameplay (when the camera reached the wound).
+  // Starts the active gameplay's first stage; a gameplay left without any (its stages are all of
+  // types the game does not have) is skipped.
   void StartFirstStage();
   // Stops the running stage and starts the one at `stageIndex`; an index outside the array only
   // stops the running stage.
@@ -78,6 +80,7 @@ private:
   void Stage_OnStageFinished(BaseGameplayStage& sender);
   Advance SetNextLevelRequiredGameplayStage();
   void ChangeGameplay();
+  void SkipEmptyGameplay();
   void FinishGameplay();
   void CancelPendingDelay();
   int StageIndexOf(const BaseGameplayStage* stage) const;

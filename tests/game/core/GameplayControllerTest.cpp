@@ -154,3 +154,20 @@ TEST_F(GameplayControllerTest, AnUnregisteredStageNameIsSkippedWithALogLine)
   EXPECT_EQ(log.Count("NoSuchStage"), 1u);
   EXPECT_EQ(controller->ActiveGameplayStage(), &Stage("StageA"));
 }
+
+TEST_F(GameplayControllerTest, AGameplayWithoutAnyStageTheGameHasIsSkipped)
+{
+  engine::LogCapture log;
+  Play(1, {{"NoSuchStage"}, {"StageA"}, {"AlsoMissing"}});
+  EXPECT_EQ(log.Count("gameplay 0 has no stage to start; skipped"), 1u);
+  StepRealtime(0.3f);
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "changed"}));
+  controller->StartFirstStage(); // the camera has reached the second wound
+  Finish("StageA");
+  StepRealtime(0.3f);
+  EXPECT_EQ(events.back(), "changed");
+  controller->StartFirstStage();
+  EXPECT_EQ(log.Count("gameplay 2 has no stage to start; skipped"), 1u);
+  StepRealtime(1.05f);
+  EXPECT_EQ(events.back(), "finished") << "the level ends instead of waiting for a stage";
+}
