@@ -1,6 +1,7 @@
 #include "game/core/Helper.h"
 
 #include "engine/core/Object.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <glm/common.hpp>
 
@@ -15,9 +16,22 @@ void Bounds::Encapsulate(const Bounds& other)
   size = hi - lo;
 }
 
-Bounds Helper::CalculateCumulativeBounds(const engine::Object&)
+Bounds Helper::CalculateCumulativeBounds(const engine::Object& object)
 {
-  return Bounds{};
+  Bounds total;
+  bool first = true;
+  for (const engine::MeshRenderer* renderer :
+       object.GetComponentsInChildren<engine::MeshRenderer>())
+  {
+    const engine::Bounds b = renderer->bounds();
+    const Bounds world{b.center, b.extents * 2.0f};
+    if (first)
+      total = world;
+    else
+      total.Encapsulate(world);
+    first = false;
+  }
+  return total;
 }
 
 void Helper::DrawDebugBounds(const Bounds&, const engine::Color&, float) {}

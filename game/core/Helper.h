@@ -46,9 +46,8 @@ public:
     return out;
   }
 
-  // World bounds enclosing every active mesh renderer of the object and its descendants; the
-  // empty box at the origin when there is none. Placeholder: no renderer exists yet, so the
-  // answer is always the empty box.
+  // World bounds enclosing every mesh renderer on the object and its active descendants, from
+  // the first one found; the empty box at the origin when there is none.
   static Bounds CalculateCumulativeBounds(const engine::Object& object);
   // Development views only; draws nothing until there is a debug-line renderer.
   static void DrawDebugBounds(const Bounds& bounds, const engine::Color& color, float duration);

@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/BasicRoutineHandler.h"
 #include "game/core/DataMap.h"
 #include "game/core/Helper.h"
@@ -108,6 +110,32 @@ TEST(HelperTest, BoundsOfAnObjectWithoutRenderersAreTheEmptyBoxAtTheOrigin)
   const Brisk::Bounds b = Brisk::Helper::CalculateCumulativeBounds(o);
   EXPECT_EQ(b.center, engine::Vec3(0.0f));
   EXPECT_EQ(b.size, engine::Vec3(0.0f));
+}
+
+TEST(HelperTest, BoundsGrowFromTheFirstMeshRendererToEncloseTheOthersOnActiveObjects)
+{
+  engine::Scene scene;
+  auto mesh = std::make_shared<engine::Mesh>();
+  const std::vector<engine::Vec3> corners{
+      {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}};
+  ASSERT_TRUE(mesh->SetVertices(corners));
+  engine::Object& root = scene.CreateObject("Root");
+  root.transform().SetPosition({10, 0, 0});
+  auto place = [&](const char* name, engine::Vec3 at, float scale)
+  {
+    engine::Object& o = scene.CreateObject(name, &root);
+    o.transform().SetLocalPosition(at);
+    o.transform().SetLocalScale(engine::Vec3(scale));
+    o.AddComponent<engine::MeshRenderer>().SetSharedMesh(mesh);
+    return &o;
+  };
+  place("A", {0, 0, 0}, 1.0f);
+  place("B", {0, 3, 0}, 2.0f);
+  place("Hidden", {0, -50, 0}, 1.0f)->SetActive(false);
+
+  const Brisk::Bounds b = Brisk::Helper::CalculateCumulativeBounds(root);
+  EXPECT_EQ(b.min(), engine::Vec3(9.0f, -0.5f, -1.0f));
+  EXPECT_EQ(b.max(), engine::Vec3(11.0f, 4.0f, 1.0f));
 }
 
 TEST(RectTransformExtensionsTest, SetPivotKeepsTheRectangleInPlace)
