@@ -25,7 +25,8 @@ public:
   // Hands the addresses not yet taken to the caller (the window), oldest first.
   std::vector<std::string> TakeOpenedUrls()
   {
-    std::vector<std::string> out(_openedUrls.begin() + static_cast<long>(_taken), _openedUrls.end());
+    std::vector<std::string> out(_openedUrls.begin() + static_cast<long>(_taken),
+                                 _openedUrls.end());
     _taken = _openedUrls.size();
     return out;
   }

@@ -11,9 +11,18 @@
 namespace engine
 {
 
-Transform& Component::transform() const { return _object->transform(); }
-Scene& Component::scene() const { return _object->scene(); }
-const Time& Component::time() const { return _object->scene().time(); }
+Transform& Component::transform() const
+{
+  return _object->transform();
+}
+Scene& Component::scene() const
+{
+  return _object->scene();
+}
+const Time& Component::time() const
+{
+  return _object->scene().time();
+}
 
 void Component::SetEnabled(bool enabled)
 {
@@ -39,13 +48,25 @@ RoutineHandle Component::StartRoutine(Routine routine)
   return _object->scene().routines().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { _object->scene().routines().Stop(handle); }
+void Component::StopRoutine(const RoutineHandle& handle)
+{
+  _object->scene().routines().Stop(handle);
+}
 
-void Component::Destroy() { _object->scene().RequestDestroy(*this); }
+void Component::Destroy()
+{
+  _object->scene().RequestDestroy(*this);
+}
 
-void Component::StopAllRoutines() { _object->scene().routines().StopAll(this); }
+void Component::StopAllRoutines()
+{
+  _object->scene().routines().StopAll(this);
+}
 
-std::string Component::TypeName() const { return DemangledTypeName(typeid(*this)); }
+std::string Component::TypeName() const
+{
+  return DemangledTypeName(typeid(*this));
+}
 
 std::string DemangledTypeName(const std::type_info& info)
 {

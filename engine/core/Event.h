@@ -83,10 +83,12 @@ public:
     const uint64_t id = ++_state->nextId;
     _state->slots.push_back(Slot{id, std::move(handler), true});
     std::weak_ptr<State> weak = _state;
-    return Connection(_state, [weak, id] {
-      if (auto s = weak.lock())
-        s->Remove(id);
-    });
+    return Connection(_state,
+                      [weak, id]
+                      {
+                        if (auto s = weak.lock())
+                          s->Remove(id);
+                      });
   }
 
   void Invoke(Args... args) const

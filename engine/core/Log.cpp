@@ -19,9 +19,18 @@ Log::Sink& CurrentSink()
 }
 } // namespace
 
-void Log::Info(std::string_view line) { Write(LogSeverity::Info, line); }
-void Log::Warning(std::string_view line) { Write(LogSeverity::Warning, line); }
-void Log::Error(std::string_view line) { Write(LogSeverity::Error, line); }
+void Log::Info(std::string_view line)
+{
+  Write(LogSeverity::Info, line);
+}
+void Log::Warning(std::string_view line)
+{
+  Write(LogSeverity::Warning, line);
+}
+void Log::Error(std::string_view line)
+{
+  Write(LogSeverity::Error, line);
+}
 
 void Log::Write(LogSeverity severity, std::string_view line)
 {
@@ -48,12 +57,19 @@ Log::Sink Log::SetSink(Sink sink)
 
 LogCapture::LogCapture()
 {
-  _previous = Log::SetSink([this](LogSeverity, std::string_view line) { _lines.emplace_back(line); });
+  _previous =
+      Log::SetSink([this](LogSeverity, std::string_view line) { _lines.emplace_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture()
+{
+  Log::SetSink(std::move(_previous));
+}
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const
+{
+  return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(std::string_view fragment) const
 {

@@ -138,7 +138,10 @@ private:
   bool _destroyRequested = false;
 };
 
-template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const
+{
+  return _object->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
 {
   return _object->GetComponentInChildren<T>(includeInactive);

@@ -9,7 +9,10 @@ void Random::Seed(uint64_t seed)
   _engine.seed(seed);
 }
 
-uint64_t Random::NextU64() { return _engine(); }
+uint64_t Random::NextU64()
+{
+  return _engine();
+}
 
 float Random::Value()
 {
@@ -32,7 +35,10 @@ int Random::Range(int min, int maxExclusive)
   return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(r % span));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max)
+{
+  return min + (max - min) * Value();
+}
 
 int Random::RangeInclusive(int min, int max)
 {

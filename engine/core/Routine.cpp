@@ -10,8 +10,8 @@
 namespace engine
 {
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept
 {
   auto& p = h.promise();
   if (p.continuation)
@@ -103,7 +103,10 @@ RoutineState::~RoutineState()
     root.destroy();
 }
 
-RoutineScheduler::~RoutineScheduler() { _routines.clear(); }
+RoutineScheduler::~RoutineScheduler()
+{
+  _routines.clear();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner)
 {

@@ -51,7 +51,10 @@ public:
     RoutineState* state = nullptr;
     std::coroutine_handle<promise_type> continuation;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Routine get_return_object()
+    {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     struct FinalAwaiter
     {
       bool await_ready() noexcept { return false; }

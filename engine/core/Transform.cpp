@@ -11,9 +11,15 @@ Transform* Transform::parent() const
   return p ? &p->transform() : nullptr;
 }
 
-size_t Transform::childCount() const { return _object->childCount(); }
+size_t Transform::childCount() const
+{
+  return _object->childCount();
+}
 
-Transform& Transform::GetChild(size_t index) const { return _object->child(index).transform(); }
+Transform& Transform::GetChild(size_t index) const
+{
+  return _object->child(index).transform();
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays)
 {
@@ -26,7 +32,10 @@ Mat4 Transform::localToWorldMatrix() const
   return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const
+{
+  return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const
 {

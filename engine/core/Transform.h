@@ -53,10 +53,7 @@ public:
   Vec3 right() const { return rotation() * math::kRight; }
   // Turns the object so that its forward is `direction` (keeping up near world up).
   void SetForward(const Vec3& direction) { SetRotation(math::LookRotation(direction, math::kUp)); }
-  void SetUp(const Vec3& direction)
-  {
-    SetRotation(math::FromToRotation(math::kUp, direction));
-  }
+  void SetUp(const Vec3& direction) { SetRotation(math::FromToRotation(math::kUp, direction)); }
 
   Mat4 localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const;

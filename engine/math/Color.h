@@ -30,10 +30,10 @@ struct Color
 };
 
 // HTML colour strings: a leading '#' followed by RGB, RRGGBB, RGBA or RRGGBBAA hexadecimal digits
-// (the '#' is required: "811F1F" does not parse), or a colour name ("red", "cyan", "blue", "darkblue",
-// "lightblue", "purple", "yellow", "lime", "fuchsia", "white", "silver", "grey", "gray", "black",
-// "orange", "brown", "maroon", "green", "olive", "navy", "teal", "aqua", "magenta").
-// Empty when the text does not parse.
+// (the '#' is required: "811F1F" does not parse), or a colour name ("red", "cyan", "blue",
+// "darkblue", "lightblue", "purple", "yellow", "lime", "fuchsia", "white", "silver", "grey",
+// "gray", "black", "orange", "brown", "maroon", "green", "olive", "navy", "teal", "aqua",
+// "magenta"). Empty when the text does not parse.
 std::optional<Color> ParseHtmlColor(std::string_view text);
 
 } // namespace engine

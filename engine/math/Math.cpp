@@ -31,7 +31,10 @@ Quat Euler(float x, float y, float z)
   return AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
 }
 
-Quat Euler(const Vec3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+Quat Euler(const Vec3& degrees)
+{
+  return Euler(degrees.x, degrees.y, degrees.z);
+}
 
 Vec3 EulerAngles(const Quat& q)
 {
@@ -142,16 +145,43 @@ float SignedAngle(const Vec2& from, const Vec2& to)
   return std::atan2(from.x * to.y - from.y * to.x, glm::dot(from, to)) * kRad2Deg;
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Clamp(float v, float lo, float hi) { return std::clamp(v, lo, hi); }
-int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+float Clamp01(float v)
+{
+  return std::clamp(v, 0.0f, 1.0f);
+}
+float Clamp(float v, float lo, float hi)
+{
+  return std::clamp(v, lo, hi);
+}
+int Clamp(int v, int lo, int hi)
+{
+  return std::clamp(v, lo, hi);
+}
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-Vec2 Lerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * Clamp01(t); }
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-Vec4 Lerp(const Vec4& a, const Vec4& b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t)
+{
+  return a + (b - a) * Clamp01(t);
+}
+Vec2 Lerp(const Vec2& a, const Vec2& b, float t)
+{
+  return a + (b - a) * Clamp01(t);
+}
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t)
+{
+  return a + (b - a) * Clamp01(t);
+}
+Vec4 Lerp(const Vec4& a, const Vec4& b, float t)
+{
+  return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t)
+{
+  return a + (b - a) * t;
+}
+Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t)
+{
+  return a + (b - a) * t;
+}
 
 float InverseLerp(float a, float b, float value)
 {
@@ -211,10 +241,19 @@ Vec3 Project(const Vec3& v, const Vec3& onNormal)
   return onNormal * (glm::dot(v, onNormal) / sq);
 }
 
-Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal) { return v - Project(v, planeNormal); }
+Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal)
+{
+  return v - Project(v, planeNormal);
+}
 
-float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-float Distance(const Vec2& a, const Vec2& b) { return glm::length(a - b); }
+float Distance(const Vec3& a, const Vec3& b)
+{
+  return glm::length(a - b);
+}
+float Distance(const Vec2& a, const Vec2& b)
+{
+  return glm::length(a - b);
+}
 
 Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale)
 {

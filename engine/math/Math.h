@@ -29,7 +29,10 @@ inline const Vec3 kDown{0, -1, 0};
 inline const Vec3 kRight{1, 0, 0};
 inline const Vec3 kLeft{-1, 0, 0};
 
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Quat Identity()
+{
+  return Quat(1, 0, 0, 0);
+}
 
 // Rotation from Euler angles in degrees (z, then x, then y).
 Quat Euler(float x, float y, float z);
@@ -87,7 +90,10 @@ float Distance(const Vec3& a, const Vec3& b);
 float Distance(const Vec2& a, const Vec2& b);
 
 // Rotates a vector by a quaternion.
-inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
+inline Vec3 Rotate(const Quat& q, const Vec3& v)
+{
+  return q * v;
+}
 
 // Translation * rotation * scale.
 Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale);
