@@ -139,20 +139,23 @@ void GameplayController::StartFirstStage()
   SelectGameplayStage(_activeGameplayStageIndex);
 }
 
+void GameplayController::ScheduleChangeGameplay()
+{
+  _currentStageIndex = 0;
+  CancelPendingDelay();
+  _pendingDelay = engine::Tween::DelayedCall(*this, kChangeGameplayDelay,
+                                             [this]
+                                             {
+                                               _pendingDelay.Reset();
+                                               ChangeGameplay();
+                                             });
+}
+
 void GameplayController::SkipEmptyGameplay()
 {
   // A gameplay none of whose stages the game has would wait forever: go on as if it was done.
   if (_activeLevelGameplayIndex < static_cast<int>(_gameplayStageIndexSet.size()) - 1)
-  {
-    _currentStageIndex = 0;
-    CancelPendingDelay();
-    _pendingDelay = engine::Tween::DelayedCall(*this, kChangeGameplayDelay,
-                                               [this]
-                                               {
-                                                 _pendingDelay.Reset();
-                                                 ChangeGameplay();
-                                               });
-  }
+    ScheduleChangeGameplay();
   else if (!_gameplayStageIndexSet.empty())
     FinishGameplay();
 }
@@ -273,14 +276,7 @@ GameplayController::Advance GameplayController::SetNextLevelRequiredGameplayStag
   }
   if (_activeLevelGameplayIndex < static_cast<int>(_levelRequiredStageSet.size()) - 1)
   {
-    _currentStageIndex = 0;
-    CancelPendingDelay();
-    _pendingDelay = engine::Tween::DelayedCall(*this, kChangeGameplayDelay,
-                                               [this]
-                                               {
-                                                 _pendingDelay.Reset();
-                                                 ChangeGameplay();
-                                               });
+    ScheduleChangeGameplay();
     return Advance::Pending;
   }
   return Advance::LevelDone;

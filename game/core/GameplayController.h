@@ -80,6 +80,8 @@ private:
   void Stage_OnStageFinished(BaseGameplayStage& sender);
   Advance SetNextLevelRequiredGameplayStage();
   void ChangeGameplay();
+  // The next gameplay begins after the gameplay-change delay (real time).
+  void ScheduleChangeGameplay();
   void SkipEmptyGameplay();
   void FinishGameplay();
   void CancelPendingDelay();

@@ -5,6 +5,7 @@
 // scripted finger that presses UI buttons through the scene's input and UISystem as a touch
 // screen would.
 
+#include "../core/SpineFixture.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -59,21 +60,15 @@ private:
   std::vector<engine::Touch>& _next;
 };
 
+// The spine tests' level (one wound per gameplay), with the look these tests expect: camera
+// distance 1, no offset, the default patient.
 inline Level* BuildLevel(engine::Object& parent, int id, size_t gameplays)
 {
-  engine::Scene& scene = parent.scene();
-  engine::Object& root = scene.CreateObject("Level" + std::to_string(id), &parent);
-  Level& level = root.AddComponent<Level>();
-  level.cameraDistance = 1.0f;
-  for (size_t g = 0; g < gameplays; ++g)
-  {
-    engine::Object& wound = scene.CreateObject("Wound" + std::to_string(g), &root);
-    wound.transform().SetLocalPosition({static_cast<float>(g), 1.0f, 0.0f});
-    Gameplay gameplay;
-    gameplay.wound = &wound.AddComponent<Wound>();
-    level.gameplays.push_back(gameplay);
-  }
-  return &level;
+  Level* level = spine_test::BuildTestLevel(parent, id, gameplays);
+  level->cameraDistance = 1.0f;
+  level->cameraOffset = {0.0f, 0.0f};
+  level->characterData = CharacterData{};
+  return level;
 }
 
 class UIFixture : public ::testing::Test
