@@ -1,5 +1,6 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/GlassPickingBuilder.h"
 #include "content/RoomBuilder.h"
 #include "content/StageBuilder.h"
 #include "content/WoundBuilder.h"
@@ -28,6 +29,7 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
+#include "game/stages/GlassPickingGameplayStage.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
@@ -203,6 +205,7 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
   level.cameraDistance = definition.cameraDistance;
   level.cameraOffset = definition.cameraOffset;
   level.sewWoundType = definition.sewWoundType;
+  level.objectPickType = definition.objectPickType;
 
   PatientModelOptions options;
   options.colliderLayer = context.characterLayer;
@@ -237,6 +240,17 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
+
+      if (source.glass)
+      {
+        gameplay.glassParent = &BuildGlassObjects(scene, holder, *source.glass,
+                                                  toLevel * pose.position, toLevel * pose.rotation,
+                                                  context.glassLayer);
+        engine::Object& trayPoint = scene.CreateObject("TrayPoint", &holder);
+        trayPoint.transform().SetLocalPosition(toLevel *
+                                               (pose.position + source.glass->trayOffset));
+        gameplay.trayPoint = &trayPoint;
+      }
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -330,6 +344,10 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
     controller.gameplayStages.emplace_back(&lanceCut);
     controller.gameplayStages.emplace_back(&sewWound);
     controller.gameplayStages.emplace_back(&transplant);
+    GlassPickingGameplayStage& glassPicking = BuildGlassPickingStage(
+        scene, &controllerObject, stageSettings.glassPicking, stageSettings.Layer("Tray"));
+    controller.gameplayStages.emplace_back(&glassPicking);
+    out.glassPickingStage = &glassPicking;
     out.lanceCutStage = &lanceCut;
     out.sewWoundStage = &sewWound;
     out.transplantStage = &transplant;
@@ -345,6 +363,7 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   levelContext->characterLayer = stageSettings.Layer("Character");
   levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
   levelContext->woundLayer = stageSettings.Layer("Wound");
+  levelContext->glassLayer = stageSettings.Layer("Glass");
   levelContext->woundMaterial =
       std::make_shared<engine::Material>("WoundMaterial", woundMaterial.color);
 

@@ -13,6 +13,7 @@
 
 class GameCamera;
 class GameManager;
+class GlassPickingGameplayStage;
 class LanceCutGameplayStage;
 class LightSwitcher;
 class SewWoundGameplayStage;
@@ -67,6 +68,7 @@ struct GameScene
   engine::Ref<LanceCutGameplayStage> lanceCutStage;
   engine::Ref<SewWoundGameplayStage> sewWoundStage;
   engine::Ref<TransplantStage> transplantStage;
+  engine::Ref<GlassPickingGameplayStage> glassPickingStage;
   std::vector<engine::Ref<TestGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;
@@ -91,6 +93,7 @@ struct LevelBuildContext
   int characterLayer = 0;
   int moveAreaLayer = 0;
   int woundLayer = 0;
+  int glassLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
 };
 

@@ -154,6 +154,40 @@ void ReadSewWound(const std::filesystem::path& dir, StageSettings& out,
                   }
                 });
 }
+
+void ReadGlassPicking(const std::filesystem::path& dir, StageSettings& out,
+                      std::vector<ContentError>& errors)
+{
+  GlassPickingSettings& s = out.glassPicking;
+  ReadStageFile(dir, "stages/GlassPickingGameplayStage.json", s, errors,
+                [&](Fields& f)
+                {
+                  if (const Value* tool = f.Find("objectPickingWithTool", true))
+                  {
+                    Fields t(*tool, "objectPickingWithTool", f.context());
+                    PickingToolSettings& p = s.objectPickingWithTool;
+                    Layers(t, "glassLayerMask", out.layers, p.glassLayerMask);
+                    Layers(t, "trayLayerMask", out.layers, p.trayLayerMask);
+                    Layers(t, "moveAreaLayer", out.layers, p.moveAreaLayer);
+                    t.Vector("plierOffset", p.plierOffset);
+                    t.FloatAbove("snapRange", p.snapRange, 0.0f);
+                    t.FloatIn("expandMinTreshold", p.expandMinTreshold, 0.0f, kBig);
+                    if (t.FloatIn("expandMaxTreshold", p.expandMaxTreshold, 0.0f, kBig) &&
+                        p.expandMaxTreshold < p.expandMinTreshold)
+                      t.Error("expandMaxTreshold", "must not be below expandMinTreshold");
+                    t.FloatIn("hapticInterval", p.hapticInterval, 0.0f, kBig);
+                  }
+                  if (const Value* hand = f.Find("objectPickingWithHand", true))
+                  {
+                    Fields h(*hand, "objectPickingWithHand", f.context());
+                    Layers(h, "glassLayerMask", out.layers, s.objectPickingWithHand.glassLayerMask);
+                    Layers(h, "trayLayerMask", out.layers, s.objectPickingWithHand.trayLayerMask);
+                  }
+                  if (f.Vector("traySize", s.traySize) &&
+                      !(s.traySize.x > 0.0f && s.traySize.y > 0.0f && s.traySize.z > 0.0f))
+                    f.Error("traySize", "every side must be above 0");
+                });
+}
 } // namespace
 
 void ReadStageSettings(const std::filesystem::path& contentDir, StageSettings& out,
@@ -162,6 +196,7 @@ void ReadStageSettings(const std::filesystem::path& contentDir, StageSettings& o
   ReadLayers(contentDir, out, errors);
   ReadLanceCut(contentDir, out, errors);
   ReadSewWound(contentDir, out, errors);
+  ReadGlassPicking(contentDir, out, errors);
 }
 
 } // namespace content

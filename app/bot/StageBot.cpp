@@ -1,5 +1,6 @@
 #include "app/bot/StageBot.h"
 
+#include "app/bot/GlassPickingGameplayStageBot.h"
 #include "app/bot/LanceCutGameplayStageBot.h"
 #include "app/bot/SewWoundGameplayStageBot.h"
 #include "app/bot/TransplantStageBot.h"
@@ -42,6 +43,8 @@ std::unique_ptr<StageBot> MakeStageBot(std::string_view stageTypeName)
     return std::make_unique<LanceCutGameplayStageBot>();
   if (stageTypeName == "SewWoundGameplayStage")
     return std::make_unique<SewWoundGameplayStageBot>();
+  if (stageTypeName == "GlassPickingGameplayStage")
+    return std::make_unique<GlassPickingGameplayStageBot>();
   if (stageTypeName == "TransplantStage")
     return std::make_unique<TransplantStageBot>();
   return nullptr;

@@ -1,7 +1,10 @@
 #include "game/stages/StageSettings.h"
 
 #include "game/stages/AutoSewWithSpline.h"
+#include "game/stages/GlassPickingGameplayStage.h"
 #include "game/stages/LanceCutGameplayStage.h"
+#include "game/stages/ObjectPickingWithHand.h"
+#include "game/stages/ObjectPickingWithTool.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/StapleTypeStitch.h"
 
@@ -48,4 +51,32 @@ void SewWoundSettings::ApplyTo(SewWoundGameplayStage& stage) const
     autoSewWithSpline.ApplyTo(*sew);
   if (StapleTypeStitch* staple = stage.stapleTypeStitch.Get())
     stapleTypeStitch.ApplyTo(*staple);
+}
+
+void PickingToolSettings::ApplyTo(ObjectPickingWithTool& picking) const
+{
+  picking.glassLayerMask = glassLayerMask;
+  picking.trayLayerMask = trayLayerMask;
+  picking.moveAreaLayer = moveAreaLayer;
+  picking.plierOffset = plierOffset;
+  picking.snapRange = snapRange;
+  picking.expandMinTreshold = expandMinTreshold;
+  picking.expandMaxTreshold = expandMaxTreshold;
+  picking.hapticInterval = hapticInterval;
+}
+
+void PickingHandSettings::ApplyTo(ObjectPickingWithHand& picking) const
+{
+  picking.glassLayerMask = glassLayerMask;
+  picking.trayLayerMask = trayLayerMask;
+}
+
+void GlassPickingSettings::ApplyTo(GlassPickingGameplayStage& stage) const
+{
+  stage.stageId = identity.stageId;
+  stage.toolData = identity.toolData;
+  if (ObjectPickingWithTool* tool = stage.objectPickingWithTool.Get())
+    objectPickingWithTool.ApplyTo(*tool);
+  if (ObjectPickingWithHand* hand = stage.objectPickingWithHand.Get())
+    objectPickingWithHand.ApplyTo(*hand);
 }

@@ -9,7 +9,10 @@
 #include <vector>
 
 class AutoSewWithSpline;
+class GlassPickingGameplayStage;
 class LanceCutGameplayStage;
+class ObjectPickingWithHand;
+class ObjectPickingWithTool;
 class SewWoundGameplayStage;
 class StapleTypeStitch;
 
@@ -73,11 +76,47 @@ struct SewWoundSettings
   void ApplyTo(SewWoundGameplayStage& stage) const;
 };
 
+// The designer-set tuning of the glass-picking stage and its two ways of picking.
+struct PickingToolSettings
+{
+  engine::LayerMask glassLayerMask = engine::LayerMask::Nothing();
+  engine::LayerMask trayLayerMask = engine::LayerMask::Nothing();
+  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
+  engine::Vec3 plierOffset{0.0f};
+  float snapRange = 0.025f;
+  float expandMinTreshold = 0.0f;
+  float expandMaxTreshold = 0.05f;
+  float hapticInterval = 0.1f;
+
+  void ApplyTo(ObjectPickingWithTool& picking) const;
+};
+
+struct PickingHandSettings
+{
+  engine::LayerMask glassLayerMask = engine::LayerMask::Nothing();
+  engine::LayerMask trayLayerMask = engine::LayerMask::Nothing();
+
+  void ApplyTo(ObjectPickingWithHand& picking) const;
+};
+
+struct GlassPickingSettings
+{
+  StageIdentity identity;
+  PickingToolSettings objectPickingWithTool;
+  PickingHandSettings objectPickingWithHand;
+  // The tray the objects are dropped on, before its scale: x across the view, z along it.
+  engine::Vec3 traySize{0.2f, 0.012f, 0.28f};
+
+  // The stage's id and tool, and each component's tuning (the components must be set).
+  void ApplyTo(GlassPickingGameplayStage& stage) const;
+};
+
 struct StageSettings
 {
   std::map<std::string, int> layers;
   LanceCutSettings lanceCut;
   SewWoundSettings sewWound;
+  GlassPickingSettings glassPicking;
 
   // The layer number of a name from layers.json; -1 when there is none.
   int Layer(const std::string& name) const;

@@ -17,6 +17,7 @@
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/stages/AutoSewWithSpline.h"
+#include "game/stages/GlassPickingGameplayStage.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
@@ -172,8 +173,9 @@ TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
   ASSERT_TRUE(game.ok());
   ASSERT_NE(game.lanceCutStage.Get(), nullptr);
   ASSERT_NE(game.sewWoundStage.Get(), nullptr);
-  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 3u);
+  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 4u);
   EXPECT_NE(game.transplantStage.Get(), nullptr);
+  EXPECT_NE(game.glassPickingStage.Get(), nullptr);
   EXPECT_TRUE(game.standInStages.empty());
   StepToMenu(game);
   EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());
