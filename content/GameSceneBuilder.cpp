@@ -265,6 +265,7 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
   {
     GameScene failed;
     failed.errors = content.errors;
+    failed.warnings = content.warnings;
     return failed;
   }
   return BuildGameScene(content, settings);
@@ -273,6 +274,7 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
 GameScene BuildGameScene(const Content& content, const GameSceneSettings& settings)
 {
   GameScene out;
+  out.warnings = content.warnings;
   if (!content.ok())
   {
     out.errors = content.errors;
