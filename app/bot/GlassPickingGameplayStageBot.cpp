@@ -262,3 +262,8 @@ void GlassPickingGameplayStageBot::CarryFrame(const StageBotContext& context)
     return;
   }
 }
+
+std::unique_ptr<StageBot> MakeGlassPickingGameplayStageBot()
+{
+  return std::make_unique<GlassPickingGameplayStageBot>();
+}

@@ -20,9 +20,8 @@ protected:
     dir = test_support::TestTempDir("stitchworks-stage-settings-");
     fs::remove_all(dir);
     fs::create_directories(dir / "stages");
-    for (const char* name :
-         {"layers.json", "LanceCutGameplayStage.json", "SewWoundGameplayStage.json",
-          "GlassPickingGameplayStage.json"})
+    for (const char* name : {"layers.json", "LanceCutGameplayStage.json",
+                             "SewWoundGameplayStage.json", "GlassPickingGameplayStage.json"})
       fs::copy_file(stage_test::ContentDir() / "stages" / name, dir / "stages" / name);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -39,7 +38,7 @@ protected:
   }
   std::vector<std::string> Errors()
   {
-    StageSettings settings;
+    content::StageSettings settings;
     std::vector<content::ContentError> errors;
     content::ReadStageSettings(dir, settings, errors);
     std::vector<std::string> out;
@@ -53,17 +52,18 @@ protected:
 
 TEST_F(StageSettingsLoaderTest, TheShippedSettingsLoadAndNameTheirLayers)
 {
-  StageSettings s;
+  content::StageSettings s;
   std::vector<content::ContentError> errors;
   content::ReadStageSettings(stage_test::ContentDir(), s, errors);
   ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-  EXPECT_EQ(s.lanceCut.characterLayer, engine::LayerMask::Of({s.Layer("Character")}));
-  EXPECT_EQ(s.sewWound.stapleTypeStitch.woundLayer, engine::LayerMask::Of({s.Layer("Wound")}));
+  EXPECT_EQ(s.Of<LanceCutSettings>().characterLayer, engine::LayerMask::Of({s.Layer("Character")}));
+  EXPECT_EQ(s.Of<SewWoundSettings>().stapleTypeStitch.woundLayer,
+            engine::LayerMask::Of({s.Layer("Wound")}));
   EXPECT_EQ(s.Layer("Nowhere"), -1);
-  EXPECT_GT(s.lanceCut.lanceSpeed, 0.0f);
-  EXPECT_FALSE(s.sewWound.identity.toolData.toolName.empty());
-  EXPECT_GT(s.sewWound.autoSewWithSpline.yarnRadius, 0.0f);
-  EXPECT_GT(s.sewWound.stapleTypeStitch.stapleWidth, 0.0f);
+  EXPECT_GT(s.Of<LanceCutSettings>().lanceSpeed, 0.0f);
+  EXPECT_FALSE(s.Of<SewWoundSettings>().identity.toolData.toolName.empty());
+  EXPECT_GT(s.Of<SewWoundSettings>().autoSewWithSpline.yarnRadius, 0.0f);
+  EXPECT_GT(s.Of<SewWoundSettings>().stapleTypeStitch.stapleWidth, 0.0f);
 }
 
 TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
@@ -100,11 +100,13 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
       {"SewWoundGameplayStage.json", "{", "[", "stages/SewWoundGameplayStage.json: "},
       {"GlassPickingGameplayStage.json", "\"expandMaxTreshold\": 0.06",
        "\"expandMaxTreshold\": 0.01",
-       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.expandMaxTreshold: must not be "
+       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.expandMaxTreshold: must not "
+       "be "
        "below expandMinTreshold"},
       {"GlassPickingGameplayStage.json", "\"trayLayerMask\": [\"Tray\"]",
        "\"trayLayerMask\": [\"Plate\"]",
-       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.trayLayerMask[0]: \"Plate\" is "
+       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.trayLayerMask[0]: \"Plate\" "
+       "is "
        "not a layer of layers.json"},
       {"GlassPickingGameplayStage.json", "\"traySize\": [0.2, 0.012, 0.28]",
        "\"traySize\": [0.2, 0.0, 0.28]",
@@ -137,23 +139,23 @@ TEST_F(StageSettingsLoaderTest, AMissingFileIsNamed)
 TEST_F(StageSettingsLoaderTest, SettingsReachTheStages)
 {
   stage_test::StageScene world;
-  const StageSettings& s = world.settings;
-  EXPECT_EQ(world.lanceCut->stageId, s.lanceCut.identity.stageId);
-  EXPECT_EQ(world.lanceCut->moveAreaLayer, s.lanceCut.moveAreaLayer);
-  EXPECT_EQ(world.sewWound->toolData.toolName, s.sewWound.identity.toolData.toolName);
+  const content::StageSettings& s = world.settings;
+  EXPECT_EQ(world.lanceCut->stageId, s.Of<LanceCutSettings>().identity.stageId);
+  EXPECT_EQ(world.lanceCut->moveAreaLayer, s.Of<LanceCutSettings>().moveAreaLayer);
+  EXPECT_EQ(world.sewWound->toolData.toolName, s.Of<SewWoundSettings>().identity.toolData.toolName);
   EXPECT_FLOAT_EQ(world.sewWound->stapleTypeStitch->successPercentage,
-                  s.sewWound.stapleTypeStitch.successPercentage);
+                  s.Of<SewWoundSettings>().stapleTypeStitch.successPercentage);
   EXPECT_EQ(world.sewWound->autoSewWithSpline->moveAreaLayer,
-            s.sewWound.autoSewWithSpline.moveAreaLayer);
+            s.Of<SewWoundSettings>().autoSewWithSpline.moveAreaLayer);
   // The tool templates take their looks from the same settings.
   engine::Object& yarn =
       world.sewWound->autoSewWithSpline->sewingPartTemplate.Instantiate(*world.scene, nullptr);
   EXPECT_FLOAT_EQ(yarn.GetComponent<platform::TubeGenerator>()->radius,
-                  s.sewWound.autoSewWithSpline.yarnRadius);
+                  s.Of<SewWoundSettings>().autoSewWithSpline.yarnRadius);
   engine::Object& staple =
       world.sewWound->stapleTypeStitch->staplePartTemplate.Instantiate(*world.scene, nullptr);
   EXPECT_FLOAT_EQ(staple.GetComponent<engine::LineRenderer>()->startWidth,
-                  s.sewWound.stapleTypeStitch.stapleWidth);
+                  s.Of<SewWoundSettings>().stapleTypeStitch.stapleWidth);
 }
 
 } // namespace

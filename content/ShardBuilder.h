@@ -1,31 +1,27 @@
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
+
+#include <memory>
 
 namespace engine
 {
+class Mesh;
 class Object;
 class Scene;
 } // namespace engine
-class GlassPickingGameplayStage;
-struct GlassPickingSettings;
 
 namespace content
 {
 struct GlassDefinition;
 struct ShardDefinition;
 
-// The glass-picking stage with both ways of picking, tuned from the stage settings:
-//   GlassPickingGameplayStage
-//     ObjectPickingWithTool   the pliers (a scene root, hidden until placed): tip at the root's
-//                             origin, two jaws, the handles above
-//     ObjectPickingWithHand
-//   Tray                      a scene root, hidden until a stage slides it into view: a flat box
-//                             with its collider on `trayLayer`, GlassesAtTray on its top
-// Both ways share the tray.
-GlassPickingGameplayStage& BuildGlassPickingStage(engine::Scene& scene, engine::Object* parent,
-                                                  const GlassPickingSettings& settings,
-                                                  int trayLayer);
+// A drawn part (no collider) under `parent`: `mesh` centred at `at`, its local y turned onto
+// `axis`, in a material of its own of `color`.
+void AddPart(engine::Scene& scene, engine::Object& parent, const char* name,
+             std::shared_ptr<engine::Mesh> mesh, const engine::Vec3& at, const engine::Vec3& axis,
+             const engine::Color& color);
 
 // One foreign object under `parent`, placed in the wound frame that `parent` stands for (x along
 // the wound, y out of the skin, z across): its origin a little under the skin, leaning as the

@@ -1,4 +1,4 @@
-#include "content/GlassPickingBuilder.h"
+#include "content/ShardBuilder.h"
 
 #include "content/ContentLoader.h"
 #include "content/Primitives.h"
@@ -7,11 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/stages/GlassPickingGameplayStage.h"
 #include "game/stages/GlassShard.h"
-#include "game/stages/ObjectPickingWithHand.h"
-#include "game/stages/ObjectPickingWithTool.h"
-#include "game/stages/StageSettings.h"
 
 #include <algorithm>
 
@@ -21,25 +17,6 @@ namespace
 {
 // How deep an object's base sits under the skin, along its lean.
 constexpr float kSunkenLength = 0.01f;
-
-std::shared_ptr<engine::Material> MaterialOf(const char* name, const engine::Color& color)
-{
-  return std::make_shared<engine::Material>(name, color);
-}
-
-// A drawn part (no collider) under `parent`: `mesh` centred at `at`, its y turned onto `axis`.
-void AddPart(engine::Scene& scene, engine::Object& parent, const char* name,
-             std::shared_ptr<engine::Mesh> mesh, const engine::Vec3& at, const engine::Vec3& axis,
-             const engine::Color& color)
-{
-  engine::Object& part = scene.CreateObject(name, &parent);
-  part.transform().SetLocalPosition(at);
-  part.transform().SetLocalRotation(
-      engine::math::FromToRotation(engine::math::kUp, glm::normalize(axis)));
-  auto& renderer = part.AddComponent<engine::MeshRenderer>();
-  renderer.SetSharedMesh(std::move(mesh));
-  renderer.SetSharedMaterial(MaterialOf(name, color));
-}
 
 // The look of a shape before its size: full extent (x wide, y long, z thick) and colour.
 struct ShapeLook
@@ -62,60 +39,19 @@ ShapeLook LookOf(ShardShape shape)
   return {{0.018f, 0.045f, 0.003f}, {0.74f, 0.91f, 0.95f, 0.65f}};
 }
 
-// A jaw of the pliers: a steel blade from the tip up and slightly out to `side`.
-engine::Object& AddJaw(engine::Scene& scene, engine::Object& pliers, const char* name, float side)
-{
-  engine::Object& jaw = scene.CreateObject(name, &pliers);
-  const engine::Vec3 axis(side * 0.12f, 1.0f, 0.0f);
-  const float length = 0.03f;
-  AddPart(scene, jaw, "Blade", primitives::Capsule(0.0018f, length, 8, 2, "Blade"),
-          glm::normalize(axis) * (0.5f * length), axis, {0.80f, 0.83f, 0.87f, 1.0f});
-  return jaw;
-}
 } // namespace
 
-GlassPickingGameplayStage& BuildGlassPickingStage(engine::Scene& scene, engine::Object* parent,
-                                                  const GlassPickingSettings& settings,
-                                                  int trayLayer)
+void AddPart(engine::Scene& scene, engine::Object& parent, const char* name,
+             std::shared_ptr<engine::Mesh> mesh, const engine::Vec3& at, const engine::Vec3& axis,
+             const engine::Color& color)
 {
-  engine::Object& stageObject = scene.CreateObject("GlassPickingGameplayStage", parent);
-  GlassPickingGameplayStage& stage = stageObject.AddComponent<GlassPickingGameplayStage>();
-
-  engine::Object& tray = scene.CreateObject("Tray");
-  tray.SetActive(false);
-  tray.layer = trayLayer;
-  tray.transform().SetPosition(engine::Vec3(-3.0f, 1.0f, 0.0f));
-  tray.AddComponent<engine::BoxCollider>().size = settings.traySize;
-  AddPart(scene, tray, "TrayLook", primitives::Box(settings.traySize, "Tray"), engine::Vec3(0.0f),
-          engine::math::kUp, {0.72f, 0.75f, 0.78f, 1.0f});
-  engine::Object& placed = scene.CreateObject("GlassesAtTray", &tray);
-  placed.transform().SetLocalPosition(engine::Vec3(0.0f, settings.traySize.y * 0.5f, 0.0f));
-
-  engine::Object& toolObject = scene.CreateObject("ObjectPickingWithTool", &stageObject);
-  ObjectPickingWithTool& tool = toolObject.AddComponent<ObjectPickingWithTool>();
-  engine::Object& pliers = scene.CreateObject("Pliers");
-  pliers.SetActive(false);
-  engine::Object& tip = scene.CreateObject("PlierTip", &pliers);
-  tool.plierParent = &pliers;
-  tool.plierTip = &tip;
-  tool.plierLeft = &AddJaw(scene, pliers, "PlierLeft", -1.0f);
-  tool.plierRight = &AddJaw(scene, pliers, "PlierRight", 1.0f);
-  AddPart(scene, pliers, "Handles", primitives::Capsule(0.003f, 0.09f, 10, 3, "Handles"),
-          engine::Vec3(0.0f, 0.075f, 0.0f), engine::math::kUp, {0.16f, 0.42f, 0.82f, 1.0f});
-
-  engine::Object& handObject = scene.CreateObject("ObjectPickingWithHand", &stageObject);
-  ObjectPickingWithHand& hand = handObject.AddComponent<ObjectPickingWithHand>();
-
-  for (ObjectPicking* picking :
-       {static_cast<ObjectPicking*>(&tool), static_cast<ObjectPicking*>(&hand)})
-  {
-    picking->trayTransform = &tray;
-    picking->glassesAtTrayParent = &placed;
-  }
-  stage.objectPickingWithTool = &tool;
-  stage.objectPickingWithHand = &hand;
-  settings.ApplyTo(stage);
-  return stage;
+  engine::Object& part = scene.CreateObject(name, &parent);
+  part.transform().SetLocalPosition(at);
+  part.transform().SetLocalRotation(
+      engine::math::FromToRotation(engine::math::kUp, glm::normalize(axis)));
+  auto& renderer = part.AddComponent<engine::MeshRenderer>();
+  renderer.SetSharedMesh(std::move(mesh));
+  renderer.SetSharedMaterial(std::make_shared<engine::Material>(name, color));
 }
 
 engine::Object& BuildShard(engine::Scene& scene, engine::Object& parent,
