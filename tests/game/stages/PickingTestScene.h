@@ -96,6 +96,7 @@ public:
   // takes touches.
   void FlyCameraToWound()
   {
+    Step(); // the camera's start (a reset, which would cancel the flight) runs first
     gameCamera->MoveToPoint(wound->transform().position(), options.cameraHeight,
                             engine::Vec3(0.0f, 0.0f, 1.0f), 0.0f, 0.0f, 0.1f, 0.0f, {});
     Step(10);
