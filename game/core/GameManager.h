@@ -28,6 +28,8 @@ class SaveManager;
 // The top-level controller: start-up after loading, the game state machine, the application of
 // the remote values, the patient of the next level, the start and end of a level, saving,
 // interstitial and vibration requests. One per scene, reached through Instance().
+// Declared here, with forward declarations only, for the stages, UI and hospital that reach it;
+// implemented in game/flow/, on top of every other part of the game.
 class GameManager : public engine::Component
 {
 public:

@@ -1,4 +1,4 @@
-#include "SpineFixture.h"
+#include "game/core/SpineFixture.h"
 #include "engine/core/Log.h"
 #include "game/core/PreferenceService.h"
 #include "game/monetisation/DebugPanel.h"
