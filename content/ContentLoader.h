@@ -97,11 +97,12 @@ struct ShardDefinition
 };
 
 // The objects a glass-picking gameplay removes, and where its tray rests out of view: an offset
-// from the wound in world axes.
+// from the wound in world axes. The tray keeps that height when it slides into view, so it must
+// clear the patient's body beside the wound.
 struct GlassDefinition
 {
   std::vector<ShardDefinition> shards;
-  engine::Vec3 trayOffset{-0.45f, 0.05f, 0.0f};
+  engine::Vec3 trayOffset{-0.45f, 0.2f, 0.0f};
 };
 
 struct GameplayDefinition

@@ -30,13 +30,13 @@ ShapeLook LookOf(ShardShape shape)
   switch (shape)
   {
   case ShardShape::Shard:
-    return {{0.018f, 0.045f, 0.003f}, {0.74f, 0.91f, 0.95f, 0.65f}};
+    return {{0.012f, 0.03f, 0.002f}, {0.74f, 0.91f, 0.95f, 0.65f}};
   case ShardShape::Sliver:
-    return {{0.006f, 0.06f, 0.003f}, {0.80f, 0.95f, 1.00f, 0.65f}};
+    return {{0.004f, 0.04f, 0.002f}, {0.80f, 0.95f, 1.00f, 0.65f}};
   case ShardShape::Splinter:
-    return {{0.006f, 0.05f, 0.006f}, {0.55f, 0.38f, 0.20f, 1.0f}};
+    return {{0.004f, 0.035f, 0.004f}, {0.55f, 0.38f, 0.20f, 1.0f}};
   }
-  return {{0.018f, 0.045f, 0.003f}, {0.74f, 0.91f, 0.95f, 0.65f}};
+  return {{0.012f, 0.03f, 0.002f}, {0.74f, 0.91f, 0.95f, 0.65f}};
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/stages/GlassShard.h"
 #include "game/stages/ObjectPickingWithHand.h"
 #include "game/stages/ObjectPickingWithTool.h"
+#include "game/stages/Wound.h"
 
 #include <cmath>
 
@@ -22,6 +23,8 @@ engine::Vec3 ShardMiddle(const GlassShard& shard)
 }
 
 constexpr int kGrabFrames = 90;
+constexpr int kApproachFrames = 25;
+constexpr float kApproachOffset = 0.035f;
 constexpr float kLongestPull = 0.4f;
 } // namespace
 
@@ -116,12 +119,32 @@ void GlassPickingGameplayStageBot::FrameWithTool(const StageBotContext& context,
     GlassShard* shard = NextShard(picking);
     if (!shard)
       return; // every object is out: the tray leaves and the stage finishes
+    // The pliers grab whichever object is nearest their tip once the finger is over an object:
+    // bring them beside this one over bare skin first, then over it.
     _shard = shard;
-    _to = Aim(context, ShardMiddle(*shard));
+    const engine::Vec3 across =
+        context.wound ? context.wound->transform().forward() : engine::Vec3(0.0f, 0.0f, 1.0f);
+    _to = Aim(context, shard->transform().position() + across * kApproachOffset);
     if (IsDown())
       MoveTo(context, _to);
     else
       Press(context, _to);
+    _wait = kApproachFrames;
+    _phase = Phase::Approach;
+    return;
+  }
+  case Phase::Approach:
+  {
+    if (--_wait > 0)
+      return;
+    GlassShard* shard = _shard.Get();
+    if (!shard)
+    {
+      _phase = Phase::Choose;
+      return;
+    }
+    _to = Aim(context, ShardMiddle(*shard));
+    MoveTo(context, _to);
     _wait = kGrabFrames;
     _phase = Phase::Grab;
     return;
@@ -130,7 +153,8 @@ void GlassPickingGameplayStageBot::FrameWithTool(const StageBotContext& context,
   {
     if (tool.IsSnapped())
     {
-      // Along the object's lean as it shows on the skin.
+      // Along the lean, as it shows on the skin, of the object the pliers hold.
+      _shard = tool.CurrentGlass();
       GlassShard* shard = _shard.Get();
       if (!shard)
       {
@@ -189,6 +213,7 @@ void GlassPickingGameplayStageBot::FrameByHand(const StageBotContext& context,
   switch (_phase)
   {
   case Phase::Settle:
+  case Phase::Approach:
   case Phase::Pull:
     return;
   case Phase::Choose:

@@ -11,10 +11,11 @@ class GlassShard;
 class ObjectPicking;
 
 // Picks every foreign object out of the wound, in whichever way the stage runs.
-// With pliers: once the pliers and the tray have arrived, holds the finger over an object until
-// the pliers grab it, drags along the object's lean on the skin until it comes free, carries it
-// over the tray and lifts the finger there. By hand: touches an object, drags it over the tray
-// and lets go. An object that did not land is tried again.
+// With pliers: once the pliers and the tray have arrived, brings them beside an object over bare
+// skin, then holds the finger over the object until the pliers grab it, drags along the object's
+// lean on the skin until it comes free, carries it over the tray and lifts the finger there. By
+// hand: touches an object, drags it over the tray and lets go. An object that did not land is tried
+// again.
 class GlassPickingGameplayStageBot : public StageBot
 {
 public:
@@ -34,6 +35,7 @@ private:
   {
     Settle,
     Choose,
+    Approach,
     Grab,
     Pull,
     Carry,
