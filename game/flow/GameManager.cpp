@@ -20,6 +20,7 @@
 #include "game/monetisation/DebugPanel.h"
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/Wound.h"
+#include "platform/haptics/Haptics.h"
 
 #include <algorithm>
 #include <charconv>
@@ -375,8 +376,7 @@ void GameManager::ShowInterstitial(InterstitialPosition interstitialPosition)
 
 void GameManager::Vibrate(HapticPattern hapticTypes)
 {
-  ++_vibrationCount;
-  _lastVibration = hapticTypes;
+  scene().System<platform::Haptics>().Play(hapticTypes);
 }
 
 void GameManager::CreateLevel()
