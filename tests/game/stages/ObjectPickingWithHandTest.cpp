@@ -17,12 +17,7 @@ protected:
     stage_test::PickingSceneOptions options;
     options.objectPickType = ObjectPickType::WithHand;
     world = std::make_unique<stage_test::PickingScene>(options);
-    connections +=
-        world->stage->OnStageFinished.Subscribe([this](BaseGameplayStage&) { ++finished; });
-    connections +=
-        world->stage->OnProgressChanged.Subscribe([this](float p) { progress.push_back(p); });
-    connections +=
-        world->stage->OnVibrationRequested.Subscribe([this](HapticPattern) { ++vibrations; });
+    reports.Watch(*world->stage);
   }
   ObjectPickingWithHand& Hand() { return *world->hand; }
   // Press at `from`, move to `to` over `frames` frames, lift there.
@@ -40,10 +35,7 @@ protected:
   }
 
   std::unique_ptr<stage_test::PickingScene> world;
-  engine::Connections connections;
-  int finished = 0;
-  int vibrations = 0;
-  std::vector<float> progress;
+  stage_test::StageReports reports;
 };
 
 TEST_F(ObjectPickingWithHandTest, EachObjectIsLiftedCarriedByTheFingerAndLandsOnTheTray)
@@ -76,10 +68,10 @@ TEST_F(ObjectPickingWithHandTest, EachObjectIsLiftedCarriedByTheFingerAndLandsOn
     EXPECT_EQ(shard->object().layer, ObjectPicking::kPlacedObjectLayer);
     EXPECT_NEAR(shard->transform().lossyScale().x, shard->initialScale.x, 1e-4f);
   }
-  EXPECT_EQ(progress, (std::vector<float>{0.5f, 1.0f}));
-  EXPECT_EQ(vibrations, 4); // one at each pick-up and each release
+  EXPECT_EQ(reports.progress, (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_EQ(reports.vibrations, 4); // one at each pick-up and each release
   world->Step(70);
-  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(reports.finished, 1);
 }
 
 TEST_F(ObjectPickingWithHandTest,
@@ -96,11 +88,11 @@ TEST_F(ObjectPickingWithHandTest,
   EXPECT_NEAR(shard.transform().localEulerAngles().y, 90.0f, 1e-3f);
 
   // A touch that starts on the skin picks nothing; lifting it over the tray drops nothing.
-  const int before = vibrations;
+  const int before = reports.vibrations;
   DragTo(world->ScreenOf(world->WoundPoint(0.0f, 0.12f)), world->ScreenOfTray());
-  EXPECT_EQ(vibrations, before);
+  EXPECT_EQ(reports.vibrations, before);
   EXPECT_LT(engine::math::Distance(shard.transform().position(), lay), 1e-5f);
-  EXPECT_TRUE(progress.empty());
+  EXPECT_TRUE(reports.progress.empty());
 }
 
 TEST_F(ObjectPickingWithHandTest, TouchesBeforeTheCameraArrivesAreIgnored)
@@ -112,7 +104,7 @@ TEST_F(ObjectPickingWithHandTest, TouchesBeforeTheCameraArrivesAreIgnored)
   DragTo(world->ScreenOfShard(shard), world->ScreenOfTray());
   EXPECT_FALSE(Hand().IsDragging());
   EXPECT_EQ(shard.transform().parent(), &world->glassParent->transform());
-  EXPECT_EQ(vibrations, 0);
+  EXPECT_EQ(reports.vibrations, 0);
 
   world->FlyCameraToWound();
   DragTo(world->ScreenOfShard(shard), world->ScreenOfTray());

@@ -17,16 +17,8 @@ protected:
   {
     world.reset(); // one scene at a time: the input layer answers for the newest
     world = std::make_unique<stage_test::PickingScene>(options);
-    finished = 0;
-    vibrations = 0;
-    progress.clear();
-    connections.Clear();
-    connections +=
-        world->stage->OnStageFinished.Subscribe([this](BaseGameplayStage&) { ++finished; });
-    connections +=
-        world->stage->OnProgressChanged.Subscribe([this](float p) { progress.push_back(p); });
-    connections +=
-        world->stage->OnVibrationRequested.Subscribe([this](HapticPattern) { ++vibrations; });
+    reports = {};
+    reports.Watch(*world->stage);
   }
   ObjectPickingWithTool& Tool() { return *world->tool; }
   Vec3 PliersAt() { return Tool().plierParent->transform().position(); }
@@ -89,11 +81,8 @@ protected:
 
   const stage_test::PickingSceneOptions defaults;
   std::unique_ptr<stage_test::PickingScene> world;
-  engine::Connections connections;
   Vec2 lastFinger{0.0f};
-  int finished = 0;
-  int vibrations = 0;
-  std::vector<float> progress;
+  stage_test::StageReports reports;
 };
 
 TEST_F(ObjectPickingWithToolTest, AnObjectComesOutOnlyAlongItsLeanAndAReleaseWhileStuckKeepsIt)
@@ -126,7 +115,7 @@ TEST_F(ObjectPickingWithToolTest, AnObjectComesOutOnlyAlongItsLeanAndAReleaseWhi
   EXPECT_FALSE(Tool().IsPullingGlass());
   EXPECT_TRUE(Tool().IsSnapped());
   EXPECT_GE(engine::math::Distance(shard.ReferencePosition(), heldAt), 0.01f);
-  EXPECT_TRUE(progress.empty() || progress.back() < 0.5f);
+  EXPECT_TRUE(reports.progress.empty() || reports.progress.back() < 0.5f);
 }
 
 TEST_F(ObjectPickingWithToolTest, EveryObjectOnTheTrayReportsItsShareAndFinishesOnceASecondLater)
@@ -142,25 +131,25 @@ TEST_F(ObjectPickingWithToolTest, EveryObjectOnTheTrayReportsItsShareAndFinishes
     Drag(LeanOnSkin(*shard), 0.4f);
     ASSERT_FALSE(Tool().IsPullingGlass());
     // Let go away from the tray first: it stays in the pliers, with a vibration all the same.
-    const int before = vibrations;
+    const int before = reports.vibrations;
     world->touches->Release();
     world->Step(2);
     EXPECT_TRUE(Tool().IsSnapped());
-    EXPECT_GT(vibrations, before);
+    EXPECT_GT(reports.vibrations, before);
     Press(lastFinger);
     CarryToTrayAndRelease();
     EXPECT_FALSE(Tool().IsSnapped());
     EXPECT_EQ(shard->transform().parent(), &Tool().glassesAtTrayParent->transform());
     EXPECT_EQ(shard->object().layer, ObjectPicking::kPlacedObjectLayer);
-    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(reports.finished, 0);
   }
-  EXPECT_EQ(progress, (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_EQ(reports.progress, (std::vector<float>{0.5f, 1.0f}));
   world->Step(50);
-  EXPECT_EQ(finished, 0) << "the tray leaves first: 0.5 s delay and 0.5 s slide";
+  EXPECT_EQ(reports.finished, 0) << "the tray leaves first: 0.5 s delay and 0.5 s slide";
   world->Step(20);
-  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(reports.finished, 1);
   world->Step(120);
-  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(reports.finished, 1);
 }
 
 TEST_F(ObjectPickingWithToolTest, AHigherPullResistanceTakesALongerDrag)
@@ -199,8 +188,8 @@ TEST_F(ObjectPickingWithToolTest, AGameplayWithNothingToPickFinishesAtOnceWithPr
     if (c.oneInactiveObject)
       world->Shards().front()->object().SetActive(false);
     world->StartPicking(2);
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(progress, (std::vector<float>{1.0f}));
+    EXPECT_EQ(reports.finished, 1);
+    EXPECT_EQ(reports.progress, (std::vector<float>{1.0f}));
   }
 }
 
@@ -257,7 +246,7 @@ TEST_F(ObjectPickingWithToolTest, ASecondGrabWithTheFingerDownPullsFromWhereItsO
   lastFinger = world->ScreenOfShard(*shards[0]);
   Drag(LeanOnSkin(*shards[0]), 0.4f);
   CarryToTrayAndRelease();
-  ASSERT_EQ(progress, (std::vector<float>{0.5f}));
+  ASSERT_EQ(reports.progress, (std::vector<float>{0.5f}));
 
   GlassShard& second = *shards[1];
   const Vec3 lay = second.ReferencePosition();

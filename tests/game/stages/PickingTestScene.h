@@ -42,6 +42,22 @@ struct PickingSceneOptions
   int pullResistance = 10;
 };
 
+// What a stage reported: its finishes, vibrations and progress reports.
+struct StageReports
+{
+  int finished = 0;
+  int vibrations = 0;
+  std::vector<float> progress;
+  engine::Connections connections;
+
+  void Watch(BaseGameplayStage& stage)
+  {
+    connections += stage.OnStageFinished.Subscribe([this](BaseGameplayStage&) { ++finished; });
+    connections += stage.OnProgressChanged.Subscribe([this](float p) { progress.push_back(p); });
+    connections += stage.OnVibrationRequested.Subscribe([this](HapticPattern) { ++vibrations; });
+  }
+};
+
 class PickingScene : public StageScene
 {
 public:
