@@ -383,6 +383,12 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
                                          "] uses GlassPickingGameplayStage");
     if (glass && !wound)
       error(gameplayPath + ".glass", "the objects lie in the wound, but the gameplay has none");
+    // The tray is scaled by its height under the camera, which flies cameraDistance above the
+    // wound.
+    if (glass && !(glass->trayOffset.y < t.cameraDistance * 0.8f))
+      error(gameplayPath + ".glass.trayOffset",
+            "the tray must rest well under the camera: y below 0.8 x cameraDistance (" +
+                Fields::Number(t.cameraDistance * 0.8f) + ")");
     if (glass && wound)
       for (size_t i = 0; i < glass->shards.size(); ++i)
         if (std::abs(glass->shards[i].along) > wound->length * 0.5f)

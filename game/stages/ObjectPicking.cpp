@@ -64,7 +64,7 @@ void ObjectPicking::PrepareTrayAndCount()
     const float cameraHeight = camera ? camera->transform().position().y : position.y + 1.0f;
     t.SetLocalScale(engine::Vec3(1.0f) * (cameraHeight - position.y) * 1.7f);
     const float trayScale = t.localScale().x;
-    _glassScaleFactor = trayScale != 0.0f ? 0.5f / trayScale : 1.0f;
+    _glassScaleFactor = trayScale > 0.0f ? 0.5f / trayScale : 1.0f;
     _initialTrayPosition = position;
   }
   _initialGlassCount = CheckActiveGlassCount();

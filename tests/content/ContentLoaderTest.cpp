@@ -243,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ObjectPickType", "levels/level_004.json", "\"cameraDistance\"",
                 "\"objectPickType\": \"Tweezers\", \"cameraDistance\"",
                 "levelTemplate.objectPickType"},
+        BadCase{"TrayOverTheCamera", "levels/level_004.json", "0.2,\n            0.0",
+                "0.9,\n            0.0", "levelTemplate.gameplays[0].glass.trayOffset"},
         BadCase{"PlacedObjectLayer", "stages/layers.json", "\"PlacedObject\": 12",
                 "\"PlacedObject\": 14", "PlacedObject"},
         // The stage tuning comes through the same report.
