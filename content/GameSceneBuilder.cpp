@@ -1,7 +1,7 @@
 #include "content/GameSceneBuilder.h"
 
 #include "content/RoomBuilder.h"
-#include "content/StageBuilder.h"
+#include "content/StageRegistry.h"
 #include "content/WoundBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -22,19 +22,17 @@
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
 #include "game/core/PreferenceService.h"
-#include "game/core/StageTypeNames.h"
 #include "game/core/TouchManager.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
-#include "game/stages/LanceCutGameplayStage.h"
-#include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
-#include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
+
+#include <set>
 
 namespace content
 {
@@ -68,6 +66,23 @@ LevelData& MakeLevelData(engine::Scene& scene, engine::Object& templates,
   data.instantiate = [recipe = definition.levelTemplate, context](engine::Object& parent)
   { return &BuildLevelObject(parent.scene(), recipe, &parent, *context); };
   return data;
+}
+
+// Every stage type name the levels give, in name order.
+std::set<std::string> StageTypeNamesOfLevels(const Content& content)
+{
+  std::set<std::string> names;
+  const auto add = [&names](const LevelDefinition& level)
+  {
+    for (const auto& gameplay : level.gameplayStages)
+      for (const auto& stage : gameplay.gameplayStageData)
+        names.insert(stage.stageTypeName);
+  };
+  for (const auto& level : content.levels)
+    add(level);
+  if (content.testLevel)
+    add(*content.testLevel);
+  return names;
 }
 
 bool IsLimb(BodyPart part)
@@ -308,32 +323,24 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   GameplayController& controller = controllerObject.AddComponent<GameplayController>();
   const StageSettings& stageSettings = content.stageSettings;
   if (settings.standInStages)
-    for (std::string_view name : kStageTypeNames)
+    for (const std::string& name : StageTypeNamesOfLevels(content))
     {
-      engine::Object& stageObject = scene.CreateObject(std::string(name), &controllerObject);
+      engine::Object& stageObject = scene.CreateObject(name, &controllerObject);
       TestGameplayStage& stage = stageObject.AddComponent<TestGameplayStage>();
-      stage.standInFor = std::string(name);
+      stage.standInFor = name;
       stage.finishAfterSeconds = settings.standInFinishSeconds;
       stage.stageId = static_cast<int>(controller.gameplayStages.size()) + 1;
-      stage.toolData.toolName = std::string(name);
+      stage.toolData.toolName = name;
       controller.gameplayStages.emplace_back(&stage);
       out.standInStages.emplace_back(&stage);
     }
   else
-  {
-    LanceCutGameplayStage& lanceCut =
-        BuildLanceCutStage(scene, &controllerObject, stageSettings.lanceCut);
-    SewWoundGameplayStage& sewWound =
-        BuildSewWoundStage(scene, &controllerObject, stageSettings.sewWound);
-    TransplantStage& transplant =
-        scene.CreateObject("TransplantStage", &controllerObject).AddComponent<TransplantStage>();
-    controller.gameplayStages.emplace_back(&lanceCut);
-    controller.gameplayStages.emplace_back(&sewWound);
-    controller.gameplayStages.emplace_back(&transplant);
-    out.lanceCutStage = &lanceCut;
-    out.sewWoundStage = &sewWound;
-    out.transplantStage = &transplant;
-  }
+    for (const StageType& type : StageTypes())
+    {
+      BaseGameplayStage& stage = type.build(scene, &controllerObject, stageSettings);
+      controller.gameplayStages.emplace_back(&stage);
+      out.stages.emplace(type.typeName, &stage);
+    }
 
   const OperatingRoom operatingRoom = BuildOperatingRoom(scene, content.rooms.operatingRoom);
   const HospitalRoom hospitalRoom = BuildHospitalRoom(scene, content.rooms.hospitalRoom);

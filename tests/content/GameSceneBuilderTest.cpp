@@ -1,5 +1,6 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/StageRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
@@ -20,6 +21,7 @@
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
+#include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/UIManager.h"
@@ -170,10 +172,10 @@ TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
 {
   content::GameScene game = Build();
   ASSERT_TRUE(game.ok());
-  ASSERT_NE(game.lanceCutStage.Get(), nullptr);
-  ASSERT_NE(game.sewWoundStage.Get(), nullptr);
-  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 3u);
-  EXPECT_NE(game.transplantStage.Get(), nullptr);
+  ASSERT_NE(game.Find<LanceCutGameplayStage>(), nullptr);
+  ASSERT_NE(game.Find<SewWoundGameplayStage>(), nullptr);
+  EXPECT_EQ(game.gameplayController->gameplayStages.size(), content::StageTypes().size());
+  EXPECT_NE(game.Find<TransplantStage>(), nullptr);
   EXPECT_TRUE(game.standInStages.empty());
   StepToMenu(game);
   EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());
@@ -199,10 +201,10 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   ASSERT_EQ(game.levelManager->CurrentLevelId(), 55);
   int finishedStages = 0;
   engine::Connections connections;
-  connections +=
-      game.lanceCutStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
-  connections +=
-      game.sewWoundStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
+  connections += game.Find<LanceCutGameplayStage>()->OnStageFinished.Subscribe(
+      [&](BaseGameplayStage&) { ++finishedStages; });
+  connections += game.Find<SewWoundGameplayStage>()->OnStageFinished.Subscribe(
+      [&](BaseGameplayStage&) { ++finishedStages; });
 
   // A first run shows the disclaimer over the menu; the player closes it, then presses Play.
   TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
@@ -211,7 +213,7 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
     game.scene->Step(); // the camera finds the patient, then 1.5 s until the level starts
   ASSERT_EQ(game.gameManager->CurrentGameState(), GameState::Gameplay);
   EXPECT_TRUE(game.lightSwitcher->IsOperationRoomLit());
-  LanceCutGameplayStage& lance = *game.lanceCutStage;
+  LanceCutGameplayStage& lance = *game.Find<LanceCutGameplayStage>();
   for (int i = 0; i < 400 && !lance.IsPlaced(); ++i)
     game.scene->Step();
   ASSERT_TRUE(lance.IsPlaced()) << "the camera flew to the wound and the lance was placed";
@@ -230,7 +232,7 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   for (int f = 0; f < wound.WoundFragmentCount(); ++f)
     EXPECT_TRUE(wound.IsFragmentOpened(f)) << f;
 
-  SewWoundGameplayStage& sew = *game.sewWoundStage;
+  SewWoundGameplayStage& sew = *game.Find<SewWoundGameplayStage>();
   AutoSewWithSpline& needle = *sew.autoSewWithSpline;
   for (int i = 0; i < 400 && !(sew.IsPlaced() && needle.Yarn() && needle.Yarn()->clipTo() == 1.0);
        ++i)
