@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/DirtDefinition.h"
 #include "content/StageSettings.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
@@ -74,6 +75,7 @@ struct WoundDefinition
 struct GameplayDefinition
 {
   std::optional<WoundDefinition> wound;
+  std::optional<DirtDefinition> dirt;
   int syringeDirection = 0;
 };
 

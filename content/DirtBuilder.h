@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/math/Color.h"
+#include "content/DirtDefinition.h"
 
 #include <memory>
 #include <string>
@@ -14,19 +14,6 @@ class Scene;
 
 namespace content
 {
-
-// The dirt of a gameplay: a patch over the wound's area that the cotton wipes off.
-struct DirtDefinition
-{
-  std::string name = "Dirt";
-  // Size of the patch along the wound and across it, world units.
-  float length = 0.22f;
-  float width = 0.08f;
-  // Side of the paintable texture, texels.
-  int textureSize = 256;
-  // The dirt's colour. Its blue must stay at or below 128 (clean texels are painted above).
-  engine::Color color{0.40f, 0.28f, 0.15f, 0.92f};
-};
 
 // The patch's mesh in the wound's frame (x along, y out of the skin, z across), every triangle
 // facing +y, uv (0, 0) at the corner (-length/2, -width/2). With `bendRadius` > 0 it wraps a

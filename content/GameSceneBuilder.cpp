@@ -1,5 +1,7 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/DirtBuilder.h"
+#include "content/DirtContent.h"
 #include "content/RoomBuilder.h"
 #include "content/StageRegistry.h"
 #include "content/WoundBuilder.h"
@@ -252,6 +254,16 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
+
+      if (source.dirt)
+      {
+        engine::Object& dirt =
+            BuildDirt(scene, &holder, *source.dirt,
+                      detail::DirtBendRadius(context.patient, c.gender, w), context.dirtLayer);
+        dirt.transform().SetLocalPosition(toLevel * pose.position);
+        dirt.transform().SetLocalRotation(toLevel * pose.rotation);
+        gameplay.dirtRenderer = &dirt;
+      }
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -352,6 +364,7 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   levelContext->characterLayer = stageSettings.Layer("Character");
   levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
   levelContext->woundLayer = stageSettings.Layer("Wound");
+  levelContext->dirtLayer = stageSettings.Layer("Dirt");
   levelContext->woundMaterial =
       std::make_shared<engine::Material>("WoundMaterial", woundMaterial.color);
 

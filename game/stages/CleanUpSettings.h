@@ -3,7 +3,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
-#include "game/stages/StageSettings.h"
+#include "game/core/BaseGameplayStage.h"
 
 class CleanUpGameplayStage;
 namespace platform
@@ -14,6 +14,8 @@ class DecalPainter;
 // The designer-set tuning of the clean-up stage (stages/CleanUpGameplayStage.json).
 struct CleanUpSettings
 {
+  static constexpr const char* kStageTypeName = "CleanUpGameplayStage";
+
   StageIdentity identity;
   engine::LayerMask characterLayer = engine::LayerMask::Nothing();
   engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();

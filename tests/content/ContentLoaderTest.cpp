@@ -18,7 +18,7 @@ namespace
 // The stage types levels name that the game does not have yet. A stage's engineer takes its name
 // off when the stage is registered (content/StageRegistry.h says how).
 const std::set<std::string> kStageTypesNotBuiltYet{
-    "BoneRepair",        "BoneSwap",  "CleanUpGameplayStage", "GlassPickingGameplayStage",
+    "BoneRepair",        "BoneSwap",  "GlassPickingGameplayStage",
     "InfectionCleaning", "Injection", "ShaveGameplayStage",
 };
 
@@ -231,6 +231,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "levelTemplate.gameplays[0].wound.angle"},
         BadCase{"BesideTheArm", "levels/level_055.json", "\"across\": 0.0", "\"across\": 0.05",
                 "levelTemplate.gameplays[0].wound.across"},
+        // The dirt the cotton cleans.
+        BadCase{"DirtCountsAsClean", "levels/level_003.json", "\"#664A2EEB\"", "\"#664AA0EB\"",
+                "levelTemplate.gameplays[0].dirt.color"},
+        BadCase{"NoDirtToClean", "levels/level_003.json",
+                "\"dirt\": {\n          \"name\": \"Dirt\",\n          \"length\": 0.2,\n"
+                "          \"width\": 0.07,\n          \"textureSize\": 256,\n"
+                "          \"color\": \"#664A2EEB\"\n        },",
+                "", "levelTemplate.gameplays[0].dirt"},
+        BadCase{"DirtWiderThanTheArm", "levels/level_003.json", "\"width\": 0.07", "\"width\": 0.2",
+                "levelTemplate.gameplays[0].dirt.width"},
+        BadCase{"DirtTextureTooSmall", "levels/level_003.json", "\"textureSize\": 256",
+                "\"textureSize\": 4", "levelTemplate.gameplays[0].dirt.textureSize"},
         // The stage tuning comes through the same report.
         BadCase{"StageValue", "stages/LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0",
                 "\"lanceSpeed\": \"fast\"", "lanceSpeed"}),

@@ -1,6 +1,5 @@
 #include "game/stages/CleanUpGameplayStage.h"
 
-#include "content/CleanUpStageBuilder.h"
 #include "content/DirtBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
@@ -20,17 +19,6 @@ namespace
 using engine::Vec2;
 using engine::Vec3;
 
-// The shipped tuning, with the layers of the test scene.
-CleanUpSettings TestSettings(const stage_test::StageScene& world)
-{
-  CleanUpSettings s;
-  s.characterLayer = engine::LayerMask(1u << world.characterLayer);
-  s.moveAreaLayer = engine::LayerMask(1u << world.moveAreaLayer);
-  s.dirtLayer = engine::LayerMask(1u << world.settings.Layer("Dirt"));
-  s.cleanerOffset = Vec3(0.0f, 0.04f, 0.0f);
-  return s;
-}
-
 struct Options
 {
   bool asyncReadback = true;
@@ -46,14 +34,15 @@ protected:
     world = std::make_unique<stage_test::StageScene>();
     engine::Scene& scene = *world->scene;
     scene.System<platform::Readback>().asyncSupported = options.asyncReadback;
-    settings = TestSettings(*world);
+    settings = world->settings.Of<CleanUpSettings>();
     dirtDefinition.color = options.dirtColor;
     dirt = &content::BuildDirt(scene, &world->level->object(), dirtDefinition, 0.0f,
                                world->settings.Layer("Dirt"));
     dirt->transform().SetPosition(world->wound->transform().position());
     dirt->transform().SetRotation(world->wound->transform().rotation());
     world->level->gameplays.front().dirtRenderer = dirt;
-    stage = &content::BuildCleanUpStage(scene, nullptr, settings);
+    stage = content::BuildStage<CleanUpGameplayStage>(scene, nullptr, world->settings);
+    ASSERT_NE(stage, nullptr);
     scene.AwakePending();
     connections += stage->OnStageFinished.Subscribe([this](BaseGameplayStage&) { ++finished; });
     connections += stage->OnProgressChanged.Subscribe([this](float p) { progress.push_back(p); });
