@@ -95,20 +95,23 @@ void PaintableTexture::Stamp(engine::Texture2D& target, const PaintStamp& stamp)
     return;
   const float strength = std::min(1.0f, stamp.strength);
   const float hard = std::clamp(stamp.hardness, 0.0f, 1.0f);
+  const float hard2 = hard * hard;
   const float soft = 1.0f - hard;
-  const float paint[4] = {stamp.color.r * 255.0f, stamp.color.g * 255.0f, stamp.color.b * 255.0f,
-                          stamp.color.a * 255.0f};
+  auto toByte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  const int paint[4] = {toByte(stamp.color.r), toByte(stamp.color.g), toByte(stamp.color.b),
+                        toByte(stamp.color.a)};
   const engine::Texture2D* shape = stamp.shape.get();
   const bool hasShape = shape && shape->width() > 0 && shape->height() > 0;
+  const glm::mat2& m = stamp.texelToDecal;
   auto pixels = target.EditPixels();
   for (int y = y0; y <= y1; ++y)
   {
     uint8_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-    for (int x = x0; x <= x1; ++x)
+    const float oy = static_cast<float>(y) + 0.5f - stamp.centre.y;
+    // Decal space moves by the matrix's first column per texel along the row.
+    engine::Vec2 d = m * engine::Vec2(static_cast<float>(x0) + 0.5f - stamp.centre.x, oy);
+    for (int x = x0; x <= x1; ++x, d += m[0])
     {
-      const engine::Vec2 offset(static_cast<float>(x) + 0.5f - stamp.centre.x,
-                                static_cast<float>(y) + 0.5f - stamp.centre.y);
-      const engine::Vec2 d = stamp.texelToDecal * offset;
       if (std::abs(d.x) > 1.0f || std::abs(d.y) > 1.0f)
         continue;
       float mask = 1.0f;
@@ -122,21 +125,19 @@ void PaintableTexture::Stamp(engine::Texture2D& target, const PaintStamp& stamp)
       }
       else
       {
-        const float r = glm::length(d);
-        if (r > 1.0f)
+        const float r2 = glm::dot(d, d);
+        if (r2 > 1.0f)
           continue;
-        if (r > hard)
-          mask = soft > 0.0f ? (1.0f - r) / soft : 0.0f;
+        if (r2 > hard2)
+          mask = soft > 0.0f ? (1.0f - std::sqrt(r2)) / soft : 0.0f;
       }
-      const float a = mask * strength;
-      if (a <= 0.0f)
+      // The blend weight in 256ths.
+      const int a = static_cast<int>(mask * strength * 256.0f + 0.5f);
+      if (a <= 0)
         continue;
       uint8_t* texel = row + static_cast<size_t>(x) * 4;
       for (int c = 0; c < 4; ++c)
-      {
-        const float v = texel[c] + (paint[c] - texel[c]) * a;
-        texel[c] = static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-      }
+        texel[c] = static_cast<uint8_t>(texel[c] + (((paint[c] - texel[c]) * a + 128) >> 8));
     }
   }
 }
