@@ -277,6 +277,7 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
   {
     GameScene failed;
     failed.errors = content.errors;
+    failed.warnings = content.warnings;
     return failed;
   }
   return BuildGameScene(content, settings);
@@ -285,6 +286,7 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
 GameScene BuildGameScene(const Content& content, const GameSceneSettings& settings)
 {
   GameScene out;
+  out.warnings = content.warnings;
   if (!content.ok())
   {
     out.errors = content.errors;
@@ -301,15 +303,14 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
 
   GameData& gameData = assets.CreateGameData();
   FillGameData(gameData, content.gameData);
-  Material& woundMaterial = assets.CreateMaterial("WoundMaterial");
-  Material& cleanBoneMaterial = assets.CreateMaterial("CleanBoneMaterial");
-  Material& dirtyBoneMaterial = assets.CreateMaterial("DirtyBoneMaterial");
-  woundMaterial.color =
-      engine::ParseHtmlColor(content.materials.woundMaterial).value_or(woundMaterial.color);
-  cleanBoneMaterial.color =
-      engine::ParseHtmlColor(content.materials.cleanBoneMaterial).value_or(cleanBoneMaterial.color);
-  dirtyBoneMaterial.color =
-      engine::ParseHtmlColor(content.materials.dirtyBoneMaterial).value_or(dirtyBoneMaterial.color);
+  const auto material = [&assets](const char* name, const std::string& color)
+  {
+    return assets.CreateMaterial(name,
+                                 engine::ParseHtmlColor(color).value_or(engine::Color::White()));
+  };
+  const auto woundMaterial = material("WoundMaterial", content.materials.woundMaterial);
+  const auto cleanBoneMaterial = material("CleanBoneMaterial", content.materials.cleanBoneMaterial);
+  const auto dirtyBoneMaterial = material("DirtyBoneMaterial", content.materials.dirtyBoneMaterial);
 
   // Services first, so their set-up runs before the game's.
   scene.CreateObject("RemoteValuesController").AddComponent<RemoteValuesController>();
@@ -365,8 +366,7 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
   levelContext->woundLayer = stageSettings.Layer("Wound");
   levelContext->dirtLayer = stageSettings.Layer("Dirt");
-  levelContext->woundMaterial =
-      std::make_shared<engine::Material>("WoundMaterial", woundMaterial.color);
+  levelContext->woundMaterial = woundMaterial;
 
   engine::Object& templates = scene.CreateObject("LevelTemplates");
   templates.SetActive(false);
@@ -417,9 +417,9 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   manager.themeIndex = content.gameManager.themeIndex;
   for (const auto& themeName : content.gameManager.themes)
     manager.themes.emplace_back(&scene.CreateObject(themeName, &themes));
-  manager.woundMaterial = &woundMaterial;
-  manager.cleanBoneMaterial = &cleanBoneMaterial;
-  manager.dirtyBoneMaterial = &dirtyBoneMaterial;
+  manager.woundMaterial = woundMaterial;
+  manager.cleanBoneMaterial = cleanBoneMaterial;
+  manager.dirtyBoneMaterial = dirtyBoneMaterial;
 
   out.ui = BuildGameUI(scene, manager);
 

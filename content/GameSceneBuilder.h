@@ -69,6 +69,8 @@ struct GameScene
   std::vector<engine::Ref<TestGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;
+  // Content problems that do not stop the game (a level naming a stage the game does not have).
+  std::vector<ContentError> warnings;
 
   bool ok() const { return scene != nullptr; }
   // The registered stage of class Stage; null with stand-ins.

@@ -5,6 +5,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -17,6 +19,7 @@
 #include "game/core/LightSwitcher.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
+#include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/AutoSewWithSpline.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
@@ -114,6 +117,31 @@ TEST_F(GameSceneBuilderTest, BadContentStopsTheStart)
   const content::GameScene game = content::BuildGameScene(settings);
   EXPECT_FALSE(game.ok());
   EXPECT_FALSE(game.errors.empty());
+}
+
+// The remote wound colour is the colour the level's wound is drawn with, applied at start-up; a
+// colour that does not parse keeps the one before.
+TEST_F(GameSceneBuilderTest, TheRemoteWoundColourIsWhatTheWoundIsDrawnWith)
+{
+  content::GameScene game = Build(true);
+  game.scene->Step(); // set-up: the built-in remote values are in place
+  RemoteValuesController::WoundMaterialColor = "#00FF00";
+  StepToMenu(game);
+  game.gameManager->StartGameplay(1.0f);
+  game.scene->Step();
+  const Level* level = game.gameplayController->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  ASSERT_FALSE(level->gameplays.empty());
+  const Wound* wound = level->gameplays[0].wound.Get();
+  ASSERT_NE(wound, nullptr);
+  const auto drawnColour = [wound] { return wound->woundMesh->sharedMaterial()->color; };
+  EXPECT_EQ(drawnColour(), engine::Color::Green());
+  RemoteValuesController::WoundMaterialColor = "811F1F";
+  game.gameManager->SetRemoteValues();
+  EXPECT_EQ(drawnColour(), engine::Color::Green()) << "a colour without '#' does not parse";
+  RemoteValuesController::WoundMaterialColor = "#0000FF";
+  game.gameManager->SetRemoteValues();
+  EXPECT_EQ(drawnColour(), engine::Color::Blue());
 }
 
 TEST_F(GameSceneBuilderTest, StandInStagesPlayAShippedLevelToTheEnd)
