@@ -151,7 +151,7 @@ public:
     engine::Object& levelObject = scene.CreateObject("Level");
     level = &levelObject.AddComponent<Level>();
     content::DirtDefinition dirtDefinition;
-    dirt = &content::BuildDirt(scene, &levelObject, dirtDefinition, 0.0f, settings.Layer("Dirt"));
+    dirt = &content::BuildDirt(scene, &levelObject, dirtDefinition, {}, settings.Layer("Dirt"));
     dirt->transform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
     Gameplay gameplay;
     gameplay.dirtRenderer = dirt;

@@ -23,7 +23,7 @@ constexpr int kRows = 17;
 constexpr int kColumns = 9;
 } // namespace
 
-std::shared_ptr<engine::Mesh> BuildDirtMesh(const DirtDefinition& d, float bendRadius)
+std::shared_ptr<engine::Mesh> BuildDirtMesh(const DirtDefinition& d, const DirtFit& fit)
 {
   using engine::Vec2;
   using engine::Vec3;
@@ -41,10 +41,11 @@ std::shared_ptr<engine::Mesh> BuildDirtMesh(const DirtDefinition& d, float bendR
       const float v = static_cast<float>(c) / static_cast<float>(kColumns - 1);
       const float z = (v - 0.5f) * d.width;
       float y = kLift;
-      if (bendRadius > 0.0f)
+      const float r = fit.bendRadius;
+      if (r > 0.0f)
       {
-        const float zc = std::min(std::abs(z), bendRadius);
-        y += std::sqrt(bendRadius * bendRadius - zc * zc) - bendRadius;
+        const float zc = std::min(std::max(0.0f, std::abs(z) - fit.flatHalfWidth), r);
+        y += std::sqrt(r * r - zc * zc) - r;
       }
       positions.emplace_back((u - 0.5f) * d.length, y, z);
       uvs.emplace_back(u, v);
@@ -67,11 +68,11 @@ std::shared_ptr<engine::Mesh> BuildDirtMesh(const DirtDefinition& d, float bendR
 }
 
 engine::Object& BuildDirt(engine::Scene& scene, engine::Object* parent, const DirtDefinition& d,
-                          float bendRadius, int dirtLayer)
+                          const DirtFit& fit, int dirtLayer)
 {
   engine::Object& dirt = scene.CreateObject(d.name, parent);
   dirt.layer = dirtLayer;
-  const auto mesh = BuildDirtMesh(d, bendRadius);
+  const auto mesh = BuildDirtMesh(d, fit);
   auto& renderer = dirt.AddComponent<engine::MeshRenderer>();
   renderer.SetSharedMesh(mesh);
   auto material = std::make_shared<engine::Material>(d.name + "Material", engine::Color::White());

@@ -14,8 +14,9 @@ namespace content::detail
 namespace
 {
 constexpr float kMaxDirtyBlue = 128.0f / 255.0f;
-// On a limb the patch may cover at most this share of its width, so its sides stay on the skin.
-constexpr float kLimbCover = 0.9f;
+// On a limb the patch may cover at most this share of its width (the whole top half), so its
+// sides stay on the skin.
+constexpr float kLimbCover = 1.0f;
 
 bool IsLimb(BodyPart part)
 {
@@ -68,6 +69,18 @@ void CheckLevelDirt(Content& content, const LevelDefinition& level)
           {level.file, path + ".wound", "missing: the dirt lies over the gameplay's wound"});
       continue;
     }
+    // It covers the wound, opened as wide as it gets (its edges move out twice openedOffset).
+    const WoundDefinition& wound = *gameplay.wound;
+    if (gameplay.dirt->length < wound.length)
+      content.errors.push_back({level.file, path + ".dirt.length",
+                                Fields::Number(gameplay.dirt->length) +
+                                    " leaves the ends of the wound bare (its length is " +
+                                    Fields::Number(wound.length) + ")"});
+    if (gameplay.dirt->width < 4.0f * wound.openedOffset)
+      content.errors.push_back({level.file, path + ".dirt.width",
+                                Fields::Number(gameplay.dirt->width) +
+                                    " leaves the sides of the opened wound bare (it opens " +
+                                    Fields::Number(4.0f * wound.openedOffset) + " wide)"});
     const float radius = DirtBendRadius(content.patient, t.characterData.gender, *gameplay.wound);
     if (radius > 0.0f && gameplay.dirt->width > 2.0f * radius * kLimbCover)
       content.errors.push_back({level.file, path + ".dirt.width",

@@ -259,7 +259,8 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
       {
         engine::Object& dirt =
             BuildDirt(scene, &holder, *source.dirt,
-                      detail::DirtBendRadius(context.patient, c.gender, w), context.dirtLayer);
+                      {detail::DirtBendRadius(context.patient, c.gender, w), 2.0f * w.openedOffset},
+                      context.dirtLayer);
         dirt.transform().SetLocalPosition(toLevel * pose.position);
         dirt.transform().SetLocalRotation(toLevel * pose.rotation);
         gameplay.dirtRenderer = &dirt;

@@ -236,11 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "levelTemplate.gameplays[0].dirt.color"},
         BadCase{"NoDirtToClean", "levels/level_003.json",
                 "\"dirt\": {\n          \"name\": \"Dirt\",\n          \"length\": 0.2,\n"
-                "          \"width\": 0.07,\n          \"textureSize\": 256,\n"
+                "          \"width\": 0.082,\n          \"textureSize\": 256,\n"
                 "          \"color\": \"#664A2EEB\"\n        },",
                 "", "levelTemplate.gameplays[0].dirt"},
-        BadCase{"DirtWiderThanTheArm", "levels/level_003.json", "\"width\": 0.07", "\"width\": 0.2",
-                "levelTemplate.gameplays[0].dirt.width"},
+        BadCase{"DirtWiderThanTheArm", "levels/level_003.json", "\"width\": 0.082",
+                "\"width\": 0.2", "levelTemplate.gameplays[0].dirt.width"},
+        BadCase{"DirtNarrowerThanTheWound", "levels/level_003.json", "\"width\": 0.082",
+                "\"width\": 0.05", "levelTemplate.gameplays[0].dirt.width"},
+        BadCase{"DirtShorterThanTheWound", "levels/level_003.json", "\"length\": 0.2",
+                "\"length\": 0.1", "levelTemplate.gameplays[0].dirt.length"},
         BadCase{"DirtTextureTooSmall", "levels/level_003.json", "\"textureSize\": 256",
                 "\"textureSize\": 4", "levelTemplate.gameplays[0].dirt.textureSize"},
         // The stage tuning comes through the same report.

@@ -36,7 +36,7 @@ protected:
     scene.System<platform::Readback>().asyncSupported = options.asyncReadback;
     settings = world->settings.Of<CleanUpSettings>();
     dirtDefinition.color = options.dirtColor;
-    dirt = &content::BuildDirt(scene, &world->level->object(), dirtDefinition, 0.0f,
+    dirt = &content::BuildDirt(scene, &world->level->object(), dirtDefinition, {},
                                world->settings.Layer("Dirt"));
     dirt->transform().SetPosition(world->wound->transform().position());
     dirt->transform().SetRotation(world->wound->transform().rotation());
