@@ -4,7 +4,7 @@
 #include "engine/core/Ref.h"
 #include "game/core/GameState.h"
 #include "game/core/SaveData.h"
-#include "game/hospital/FloorData.h"
+#include "game/core/FloorData.h"
 
 #include <optional>
 #include <string>
