@@ -1,5 +1,6 @@
 #include "content/ContentLoader.h"
 
+#include "content/DirtContent.h"
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
@@ -269,6 +270,12 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       if (glass.valid())
         gameplay.glass = ReadGlass(glass);
     }
+    if (const Value* d = gf.Find("dirt", false))
+    {
+      Fields df(*d, gf.Path("dirt"), f.context());
+      if (df.valid())
+        gameplay.dirt = ReadDirt(df);
+    }
     gf.Int("syringeDirection", gameplay.syringeDirection, false);
     t.gameplays.push_back(std::move(gameplay));
   }
@@ -322,8 +329,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 5> kRequiredLayers{"Character", "MoveArea", "Wound", "Glass",
-                                                     "Tray"};
+constexpr std::array<const char*, 6> kRequiredLayers{"Character", "MoveArea", "Wound",
+                                                     "Glass",     "Tray",     "Dirt"};
 
 void ReadStageFiles(Content& out)
 {
@@ -331,8 +338,8 @@ void ReadStageFiles(Content& out)
   ReadStageSettings(out.dir, out.stageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
     if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
-      out.errors.push_back(
-          {"stages/layers.json", layer, "missing: the patient and wound objects are put on it"});
+      out.errors.push_back({"stages/layers.json", layer,
+                            "missing: the patient, wound and dirt objects are put on it"});
   // The picking stages put what they placed on the tray on layer 12.
   if (out.errors.size() == before && out.stageSettings.Layer("PlacedObject") != 12)
     out.errors.push_back({"stages/layers.json", "PlacedObject",
@@ -552,9 +559,15 @@ Content LoadContent(const std::filesystem::path& dir)
     WarnOfUnregisteredStages(content, *content.testLevel);
 
   for (const auto& level : content.levels)
+  {
     CheckLevelAgainstPatient(content, level);
+    CheckLevelDirt(content, level);
+  }
   if (content.testLevel)
+  {
     CheckLevelAgainstPatient(content, *content.testLevel);
+    CheckLevelDirt(content, *content.testLevel);
+  }
   CheckRoomAgainstPatient(content);
 
   if (content.gameData.unitStageIcons.size() < content.hospital.floors.size())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/DirtDefinition.h"
 #include "content/StageSettings.h"
 #include "content/UIBuilder.h"
 #include "engine/math/Color.h"
@@ -110,6 +111,7 @@ struct GameplayDefinition
 {
   std::optional<WoundDefinition> wound;
   std::optional<GlassDefinition> glass;
+  std::optional<DirtDefinition> dirt;
   int syringeDirection = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "content/GameSceneBuilder.h"
 
-#include "content/ShardBuilder.h"
+#include "content/DirtBuilder.h"
+#include "content/DirtContent.h"
 #include "content/RoomBuilder.h"
+#include "content/ShardBuilder.h"
 #include "content/StageRegistry.h"
 #include "content/UIBuilder.h"
 #include "content/WoundBuilder.h"
@@ -264,6 +266,16 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                                (pose.position + source.glass->trayOffset));
         gameplay.trayPoint = &trayPoint;
       }
+      if (source.dirt)
+      {
+        engine::Object& dirt =
+            BuildDirt(scene, &holder, *source.dirt,
+                      {detail::DirtBendRadius(context.patient, c.gender, w), 2.0f * w.openedOffset},
+                      context.dirtLayer);
+        dirt.transform().SetLocalPosition(toLevel * pose.position);
+        dirt.transform().SetLocalRotation(toLevel * pose.rotation);
+        gameplay.dirtRenderer = &dirt;
+      }
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -392,6 +404,7 @@ public:
     _levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
     _levelContext->woundLayer = stageSettings.Layer("Wound");
     _levelContext->glassLayer = stageSettings.Layer("Glass");
+    _levelContext->dirtLayer = stageSettings.Layer("Dirt");
     _levelContext->woundMaterial = _woundMaterial;
 
     engine::Object& templates = _scene.CreateObject("LevelTemplates");

@@ -100,6 +100,7 @@ struct LevelBuildContext
   int moveAreaLayer = 0;
   int woundLayer = 0;
   int glassLayer = 0;
+  int dirtLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
 };
 
@@ -108,7 +109,8 @@ struct LevelBuildContext
 //     Patient        the level's model lying on its back, head and skin from characterData,
 //                    garments that leave every wound bare, colliders on the Character layer
 //     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, and MoveArea,
-//                    a flat collider on the MoveArea layer level with the wound's skin
+//                    a flat collider on the MoveArea layer level with the wound's skin; its
+//                    dirt over the wound, when it has one (see BuildDirt)
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
                         engine::Object* parent, const LevelBuildContext& context);
 
