@@ -35,7 +35,8 @@ const char* const kFooter =
 const char* const kControlHelp =
     "Control endpoints, on every port:\n"
     "  GET /_control/health, GET|POST|DELETE /_control/faults, GET /_control/events,\n"
-    "  GET /_control/requests, GET /_control/answers, POST /_control/consent,\n"
+    "  GET /_control/requests, GET /_control/advertising_ids, GET /_control/answers,\n"
+    "  POST /_control/consent,\n"
     "  POST /_control/game_config\n"
     "POST /_control/faults takes {\"endpoint\":NAME,\"status\":N,\"body\":TEXT,\"delay_ms\":MS,\n"
     "\"drop\":true,\"garbage\":true,\"wrong_key\":true,\"times\":N}.\n"

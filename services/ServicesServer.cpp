@@ -51,6 +51,8 @@ struct ServicesServer::Impl
   std::mutex mutex; // requests counts, consents
   std::map<std::string, int> requests;
   std::map<std::string, bool> consents; // advertising id -> ads consent given
+  // The advertising ids the consent and configuration queries carried, per endpoint, in order.
+  std::map<std::string, std::vector<std::string>> advertisingIds;
   std::condition_variable stopping;
   bool stopped = false;
   bool started = false;
@@ -214,6 +216,7 @@ struct ServicesServer::Impl
                            vela::GetConsentResponse answer = answers->Consent();
                            {
                              std::lock_guard lock(mutex);
+                             advertisingIds["GDPRGetConsent"].push_back(query.UserAdvertisingId);
                              if (auto it = consents.find(query.UserAdvertisingId);
                                  it != consents.end())
                              {
@@ -252,6 +255,10 @@ struct ServicesServer::Impl
                           vela::GetGameConfigRequest query;
                           if (!Read(json, query, problem))
                             return false;
+                          {
+                            std::lock_guard lock(mutex);
+                            advertisingIds["GetGameConfig"].push_back(query.UserAdvertisingId);
+                          }
                           out = engine::Json::ToJson(answers->GameConfig());
                           return true;
                         });
@@ -389,6 +396,12 @@ struct ServicesServer::Impl
                      std::string error;
                      SetAnswer(res, "game_config", answers->SetGameConfig(req.body, &error), error);
                    });
+      server->Get("/_control/advertising_ids",
+                  [this](const httplib::Request&, httplib::Response& res)
+                  {
+                    std::lock_guard lock(mutex);
+                    res.set_content(engine::Json::ToJson(advertisingIds), "application/json");
+                  });
       server->Get("/_control/answers", [this](const httplib::Request&, httplib::Response& res)
                   { res.set_content(engine::Json::ToJson(answers->All()), "application/json"); });
       server->Get("/_control/events",
