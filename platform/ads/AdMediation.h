@@ -43,15 +43,15 @@ struct AdMediationSimulation
   AdBehaviour banner;
   AdBehaviour interstitial;
   AdBehaviour rewarded;
-  // Headless runs close a full-screen ad by themselves once it has played; the window leaves it
-  // to the close button (and the bot to its hand).
+  // A full-screen ad closes by itself once it has played (tests); the game's runs leave it to the
+  // close button, pressed by the player or the bot. Not read from settings files.
   bool autoClose = true;
 
   AdBehaviour& For(AdKind kind);
   const AdBehaviour& For(AdKind kind) const;
 };
 
-STITCHWORKS_JSON_RECORD(AdMediationSimulation, banner, interstitial, rewarded, autoClose)
+STITCHWORKS_JSON_RECORD(AdMediationSimulation, banner, interstitial, rewarded)
 
 // Applies one command-line switch "KIND:SWITCH[=VALUE]" (kinds banner, interstitial, rewarded;
 // switches nofill, loadfail, showfail, noreward, expire=S, delay=S, play=S). False with `error`
