@@ -48,6 +48,23 @@ vela::GetLocationResponse AnswerBoard::Location() const
   return _answers.location;
 }
 
+std::map<std::string, std::string> AnswerBoard::RemoteValues() const
+{
+  std::lock_guard lock(_mutex);
+  return _answers.remote_values;
+}
+
+bool AnswerBoard::SetRemoteValues(const std::string& json, std::string* error)
+{
+  std::map<std::string, std::string> values;
+  if (!engine::Json::FromJson(json, values, error))
+    return false;
+  std::lock_guard lock(_mutex);
+  for (auto& [key, value] : values)
+    _answers.remote_values[key] = std::move(value);
+  return true;
+}
+
 ServiceAnswers AnswerBoard::All() const
 {
   std::lock_guard lock(_mutex);

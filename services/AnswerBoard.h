@@ -30,6 +30,9 @@ public:
 
   // {"case":"needed"} or consent answer members ("needs_consent", "has_consent", "ads_consent").
   bool SetConsent(const std::string& json, std::string* error);
+  std::map<std::string, std::string> RemoteValues() const;
+  // A JSON object of texts; its keys are set, the others kept.
+  bool SetRemoteValues(const std::string& json, std::string* error);
   // Game configuration members by their wire names; members left out keep their values.
   bool SetGameConfig(const std::string& json, std::string* error);
 

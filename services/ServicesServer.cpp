@@ -273,6 +273,13 @@ struct ServicesServer::Impl
                          return true;
                        });
                });
+    // Not an SDK request type: the platform's remote configuration reads the game's values here.
+    config.Get("/remote_values",
+               [this](const httplib::Request&, httplib::Response& res)
+               {
+                 Count("RemoteValues");
+                 res.set_content(engine::Json::ToJson(answers->RemoteValues()), "application/json");
+               });
     crossPromo.Post(
         "/",
         [this](const httplib::Request& req, httplib::Response& res)
@@ -395,6 +402,13 @@ struct ServicesServer::Impl
                    {
                      std::string error;
                      SetAnswer(res, "game_config", answers->SetGameConfig(req.body, &error), error);
+                   });
+      server->Post("/_control/remote_values",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     std::string error;
+                     SetAnswer(res, "remote_values", answers->SetRemoteValues(req.body, &error),
+                               error);
                    });
       server->Get("/_control/advertising_ids",
                   [this](const httplib::Request&, httplib::Response& res)

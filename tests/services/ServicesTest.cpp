@@ -282,8 +282,7 @@ TEST_F(ServicesTest, ConsentCasesAndGameConfigurationAreSetWhileServing)
                         Case{"needed", {true, false, false}}})
   {
     const std::string body = std::string(R"({"case":")") + c.name + "\"}";
-    EXPECT_EQ(HttpCall("POST", _services.Control("consent"), body, "application/json").status,
-              200);
+    EXPECT_EQ(HttpCall("POST", _services.Control("consent"), body, "application/json").status, 200);
     EXPECT_EQ(consentAnswer(), c.answer) << c.name;
   }
 
@@ -299,9 +298,16 @@ TEST_F(ServicesTest, ConsentCasesAndGameConfigurationAreSetWhileServing)
   EXPECT_EQ(config.LogLevel, 3);
   EXPECT_EQ(config.BatchSize, 50) << "members left out keep their values";
 
+  EXPECT_EQ(HttpCall("POST", _services.Control("remote_values"), R"({"coins_per_level":"350"})",
+                     "application/json")
+                .status,
+            200);
+  EXPECT_EQ(HttpCall("GET", Url(p.config, "/remote_values")).body, R"({"coins_per_level":"350"})");
+
   for (auto [what, body, message] :
        {std::tuple{"game_config", R"({"batch_size":"many"})", "batch_size: expected an integer"},
         std::tuple{"consent", R"({"case":"later"})", "unknown consent case \"later\""},
+        std::tuple{"remote_values", R"({"coins":5})", "[\"coins\"]: expected a string"},
         std::tuple{"consent", R"({"ads_consent":1})", "\"ads_consent\": expected true or false"}})
   {
     auto answer = HttpCall("POST", _services.Control(what), body, "application/json");
