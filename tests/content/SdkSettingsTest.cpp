@@ -1,20 +1,21 @@
-#include "app/SdkSettings.h"
+#include "content/SdkSettings.h"
 
 #include "support/TestTempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
-using app::LoadSdkSettings;
-using app::SdkSettings;
+using content::LoadSdkSettings;
+using content::SdkSettings;
 
 TEST(SdkSettingsTest, TheShippedSettingsTalkToTheStandInAndNameSimulatorUnits)
 {
   SdkSettings s;
   std::string error;
-  ASSERT_TRUE(LoadSdkSettings(
-      app::SdkSettingsFile({}, std::filesystem::path(STITCHWORKS_SOURCE_DIR) / "content" / "data"),
-      s, &error))
+  ASSERT_TRUE(
+      LoadSdkSettings(content::SdkSettingsFile({}, std::filesystem::path(STITCHWORKS_SOURCE_DIR) /
+                                                       "content" / "data"),
+                      s, &error))
       << error;
   EXPECT_EQ(s.vela.LocalHost, "127.0.0.1");
   EXPECT_TRUE(s.vela.DevelopmentMode);

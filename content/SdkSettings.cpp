@@ -1,9 +1,9 @@
-#include "app/SdkSettings.h"
+#include "content/SdkSettings.h"
 
 #include <fstream>
 #include <sstream>
 
-namespace app
+namespace content
 {
 
 bool LoadSdkSettings(const std::filesystem::path& path, SdkSettings& out, std::string* error)
@@ -28,8 +28,12 @@ bool LoadSdkSettings(const std::filesystem::path& path, SdkSettings& out, std::s
       *error = path.string() + ": " + name + "." + problem;
     return false;
   };
-  if (!section("Device", loaded.device) || !section("Ads", loaded.ads))
+  if (!section("Device", loaded.device) || !section("Ads", loaded.ads) ||
+      !section("RemoteValues", loaded.remoteValues))
     return false;
+  if (!loaded.remoteValues.file.empty() &&
+      std::filesystem::path(loaded.remoteValues.file).is_relative())
+    loaded.remoteValues.file = (path.parent_path() / loaded.remoteValues.file).string();
   out = std::move(loaded);
   return true;
 }
@@ -51,4 +55,4 @@ bool ApplyAdSwitches(const std::vector<std::string>& switches, SdkSettings& sett
   return true;
 }
 
-} // namespace app
+} // namespace content
