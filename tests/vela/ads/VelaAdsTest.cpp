@@ -205,3 +205,20 @@ TEST_F(VelaAdsTest, WithoutAdUnitsTheMediationIsNeverStarted)
   ads.ShowRewardedVideo([&](bool) { ++completions; }, "Gift");
   EXPECT_EQ(completions, 0);
 }
+
+TEST_F(VelaAdsTest, ABannerWithoutFillIsHiddenAgain)
+{
+  Switch("banner:nofill");
+  int showing = 0, hiding = 0;
+  auto s = BannerAd::OnBannerShowing.Subscribe([&] { ++showing; });
+  auto h = BannerAd::OnBannerHiding.Subscribe([&] { ++hiding; });
+  VelaAds& ads = Start();
+  int failures = 0;
+  ads.GetBanner()->OnAdFailed = [&] { ++failures; };
+  ads.ShowBanner({});
+  scene().StepSeconds(0.6f);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(showing, 0);
+  EXPECT_EQ(hiding, 1);
+  EXPECT_FALSE(Mediation().VisibleBanner());
+}
