@@ -27,7 +27,6 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
-#include "game/stages/TestGameplayStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
@@ -323,15 +322,11 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   engine::Object& controllerObject = scene.CreateObject("GameplayController");
   GameplayController& controller = controllerObject.AddComponent<GameplayController>();
   const StageSettings& stageSettings = content.stageSettings;
-  if (settings.standInStages)
+  if (settings.standInStage)
     for (const std::string& name : StageTypeNamesOfLevels(content))
     {
-      engine::Object& stageObject = scene.CreateObject(name, &controllerObject);
-      TestGameplayStage& stage = stageObject.AddComponent<TestGameplayStage>();
-      stage.standInFor = name;
-      stage.finishAfterSeconds = settings.standInFinishSeconds;
-      stage.stageId = static_cast<int>(controller.gameplayStages.size()) + 1;
-      stage.toolData.toolName = name;
+      BaseGameplayStage& stage = settings.standInStage(
+          scene, &controllerObject, name, static_cast<int>(controller.gameplayStages.size()));
       controller.gameplayStages.emplace_back(&stage);
       out.standInStages.emplace_back(&stage);
     }
