@@ -80,4 +80,16 @@ void StartSdk(engine::Scene& scene, engine::PreferenceStore& store, const SdkSet
   vela::Vela::AutoInitialize(scene);
 }
 
+void FinishSdkRequests(engine::Scene& scene, int maxFrames)
+{
+  for (int i = 0; i < maxFrames; ++i)
+  {
+    vela::RequestRunner* runner = vela::RequestRunner::Registered();
+    if (!runner || runner->InFlight() == 0)
+      return;
+    scene.Step();
+    runner->WaitForActivity(20);
+  }
+}
+
 } // namespace content

@@ -22,4 +22,9 @@ namespace content
 // A full-screen ad waits for its close button (the player's or the bot's).
 void StartSdk(engine::Scene& scene, engine::PreferenceStore& store, const SdkSettings& settings);
 
+// Steps `scene` (at most `maxFrames` frames, waiting up to 20 ms of real time for the network
+// between them) until the SDK has no request in flight: a run that ends lets its last requests
+// get their answers. Events that still wait for a retry are stored when the scene goes.
+void FinishSdkRequests(engine::Scene& scene, int maxFrames);
+
 } // namespace content
