@@ -43,7 +43,7 @@ void PaintAds(const AdOverlayLayout& layout, ImDrawList& list, const Viewport& v
   if (!layout.fullScreen)
     return;
   const WindowRect page = ToWindow(layout.screen, view);
-  list.AddRectFilled(page.min, page.max, IM_COL32(18, 20, 28, 245));
+  list.AddRectFilled(page.min, page.max, IM_COL32(18, 20, 28, 255));
   WindowRect titleBand = page;
   titleBand.max.y = page.min.y + (page.max.y - page.min.y) * 0.45f;
   CenteredText(list, titleBand, 28.0f * scale, IM_COL32(255, 255, 255, 255), layout.title);
