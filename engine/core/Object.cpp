@@ -9,7 +9,7 @@ namespace engine
 {
 
 Object::Object(Scene& scene, std::string name)
-    : _scene(&scene), _name(std::move(name)), _transform(*this)
+    : _scene(&scene), _name(std::move(name)), _transform(*this, scene._poseChanges)
 {
 }
 
@@ -37,10 +37,7 @@ void Object::SetActive(bool active)
   _activeSelf = active;
   RefreshActiveInHierarchy(_parent ? _parent->_activeInHierarchy : true);
   if (active)
-  {
-    _scene->_awakeReady = true;
     _scene->AwakePending();
-  }
 }
 
 void Object::RefreshActiveInHierarchy(bool parentActive)
@@ -70,6 +67,8 @@ void Object::RefreshActiveInHierarchy(bool parentActive)
     {
       if (!o->_activeInHierarchy)
         _scene->routines().StopAll(c.get());
+      else if (!c->_awoken)
+        _scene->QueueAwake(*c);
       _scene->NotifyEnabledState(*c);
     }
   }
@@ -106,6 +105,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
   auto& to = newParent ? newParent->_children : _scene->_roots;
   to.push_back(std::move(self));
   _parent = newParent;
+  ++_scene->_poseChanges;
 
   if (worldPositionStays)
   {
@@ -118,10 +118,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
   }
   RefreshActiveInHierarchy(newParent ? newParent->_activeInHierarchy : true);
   if (_activeInHierarchy)
-  {
-    _scene->_awakeReady = true;
     _scene->AwakePending();
-  }
 }
 
 size_t Object::siblingIndex() const

@@ -59,12 +59,14 @@ void Transform::SetPosition(const Vec3& worldPosition)
 {
   const Transform* p = parent();
   _localPosition = p ? p->InverseTransformPoint(worldPosition) : worldPosition;
+  ++*_poseChanges;
 }
 
 void Transform::SetRotation(const Quat& worldRotation)
 {
   const Transform* p = parent();
   _localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * worldRotation : worldRotation);
+  ++*_poseChanges;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const
