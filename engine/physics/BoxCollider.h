@@ -10,8 +10,8 @@ namespace engine
 class BoxCollider : public Collider
 {
 public:
-  Vec3 center{0.0f};
-  Vec3 size{1.0f};
+  ShapeSetting<Vec3> center{Vec3(0.0f)};
+  ShapeSetting<Vec3> size{Vec3(1.0f)};
 
   Bounds bounds() const override;
   bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,

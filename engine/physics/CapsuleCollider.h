@@ -19,10 +19,10 @@ public:
     Z = 2,
   };
 
-  Vec3 center{0.0f};
-  float radius = 0.5f;
-  float height = 2.0f;
-  Axis direction = Axis::Y;
+  ShapeSetting<Vec3> center{Vec3(0.0f)};
+  ShapeSetting<float> radius{0.5f};
+  ShapeSetting<float> height{2.0f};
+  ShapeSetting<Axis> direction{Axis::Y};
 
   // The world end points of the core segment and the world radius.
   void WorldSegment(Vec3& a, Vec3& b, float& worldRadius) const;

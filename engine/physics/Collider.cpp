@@ -5,10 +5,26 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace engine
 {
+
+namespace
+{
+std::atomic<uint64_t> g_shapeSettingChanges{0};
+} // namespace
+
+uint64_t ShapeSettingChanges()
+{
+  return g_shapeSettingChanges.load(std::memory_order_relaxed);
+}
+
+void CountShapeSettingChange()
+{
+  g_shapeSettingChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 Object* RaycastHit::object() const
 {
@@ -51,6 +67,11 @@ Mat4 Collider::InverseAffine(const Mat4& m)
 void Collider::RefreshPose() const
 {
   static_assert(sizeof(Pose) == 10 * sizeof(float), "poses compare as raw floats");
+  // No pose anywhere in the scene changed since the last look.
+  const uint64_t changes = scene().poseChanges();
+  if (changes == _poseChangesSeen)
+    return;
+  _poseChangesSeen = changes;
   size_t depth = 0;
   bool same = true;
   for (const Transform* t = &transform(); t; t = t->parent(), ++depth)

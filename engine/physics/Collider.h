@@ -5,10 +5,37 @@
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine
 {
+
+// Assignments to the shape settings of every collider so far (all scenes): the broad phase of
+// Physics refits when this moved.
+uint64_t ShapeSettingChanges();
+void CountShapeSettingChange();
+
+// A shape setting of a collider (a centre, a size, a radius...): reads as its value, and every
+// assignment is counted, so a query after it sees the new shape.
+template <class T> class ShapeSetting
+{
+public:
+  ShapeSetting(const T& value) : _value(value) {}
+  ShapeSetting(const ShapeSetting&) = delete;
+  ShapeSetting& operator=(const ShapeSetting& other) { return *this = other._value; }
+  ShapeSetting& operator=(const T& value)
+  {
+    _value = value;
+    CountShapeSettingChange();
+    return *this;
+  }
+  operator const T&() const { return _value; }
+  const T& get() const { return _value; }
+
+private:
+  T _value;
+};
 
 // Base of the colliders. A collider takes part in ray casts from its set-up while it is enabled
 // and its object is active in the hierarchy (and not being destroyed); it follows its object's
@@ -34,9 +61,14 @@ public:
   // Whether the collider takes part in ray casts now.
   bool IsQueryable() const;
 
+  // A number that changes whenever the collider's extent changes through data outside it (a
+  // mesh); 0 for colliders whose extent follows from their own fields and pose.
+  virtual uint64_t ExternalShapeVersion() const { return 0; }
+
 protected:
   void OnEnable() final;
   void OnDisable() final;
+
   // The inverse of an affine matrix (a pose with scale), cheaper than a general inverse.
   static Mat4 InverseAffine(const Mat4& m);
   // The object's local-to-world matrix and its inverse, recomputed only when the local pose of
@@ -53,7 +85,8 @@ private:
   };
   void RefreshPose() const;
 
-  mutable std::vector<Pose> _poseChain; // this object first, then its ancestors
+  mutable std::vector<Pose> _poseChain;             // this object first, then its ancestors
+  mutable uint64_t _poseChangesSeen = ~uint64_t{0}; // the scene's pose counter at the last check
   mutable Mat4 _toWorld{1.0f};
   mutable Mat4 _toLocal{1.0f};
 };

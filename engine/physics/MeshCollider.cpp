@@ -50,6 +50,13 @@ Bounds MeshCollider::bounds() const
   return _mesh->bounds().Transformed(transform().localToWorldMatrix());
 }
 
+uint64_t MeshCollider::ExternalShapeVersion() const
+{
+  // Meshes number their versions from 1 and every mesh has its own id; mixing both tells a
+  // replaced mesh from an edited one.
+  return _mesh ? _mesh->id() * 0x9E3779B97F4A7C15ull + _mesh->version() : 1;
+}
+
 bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
                                 RaycastHit& hit) const
 {

@@ -10,8 +10,8 @@ namespace engine
 class SphereCollider : public Collider
 {
 public:
-  Vec3 center{0.0f};
-  float radius = 0.5f;
+  ShapeSetting<Vec3> center{Vec3(0.0f)};
+  ShapeSetting<float> radius{0.5f};
 
   Vec3 worldCenter() const;
   float worldRadius() const;
