@@ -4,8 +4,12 @@
 //
 // Reports frames per second of wall time, the real-time factor (game seconds per wall second),
 // and the cost of a frame by game state and, in gameplay, by the running stage's type: median,
-// 99th percentile and maximum in microseconds. The first frame (the whole set-up) is reported on
-// its own and left out of the others.
+// 99th percentile and maximum in microseconds. Frame costs are the thread's processor time, so
+// that a shared, busy machine taking the processor away mid-frame does not count as the
+// frame's work; the wall-clock maximum and the frames over 2 ms of wall time are reported
+// beside them. The first frame (the whole set-up) is reported on
+// its own and left out of the others. For each stage type, the mean frame cost in the first and
+// the last quarter of its stages shows whether a stage's frames grow as it goes on.
 
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
@@ -26,6 +30,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,16 +52,39 @@ fs::path FreshDataDir()
   return dir;
 }
 
+// The stage running in gameplay, or null.
+const BaseGameplayStage* RunningStage(content::GameScene& game)
+{
+  if (game.gameManager->CurrentGameState() != GameState::Gameplay)
+    return nullptr;
+  auto* controller = game.gameplayController.Get();
+  auto* stage = controller ? controller->ActiveGameplayStage() : nullptr;
+  return stage && stage->IsActive() ? stage : nullptr;
+}
+
 // What a frame was spent on: the state, and in gameplay the running stage's type.
 std::string Category(content::GameScene& game)
 {
-  const GameState state = game.gameManager->CurrentGameState();
-  std::string name(ToString(state));
-  if (state == GameState::Gameplay)
-    if (auto* controller = game.gameplayController.Get())
-      if (auto* stage = controller->ActiveGameplayStage(); stage && stage->IsActive())
-        name += "/" + stage->TypeName();
+  std::string name(ToString(game.gameManager->CurrentGameState()));
+  if (const BaseGameplayStage* stage = RunningStage(game))
+    name += "/" + stage->TypeName();
   return name;
+}
+
+// This thread's processor time in microseconds.
+double ThreadMicros()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+double Mean(const std::vector<double>& v, size_t from, size_t to)
+{
+  double sum = 0.0;
+  for (size_t i = from; i < to; ++i)
+    sum += v[i];
+  return to > from ? sum / static_cast<double>(to - from) : 0.0;
 }
 
 double Percentile(std::vector<double>& sorted, double p)
@@ -69,8 +97,12 @@ void BM_Autoplay(benchmark::State& state)
 {
   engine::Log::SetSink([](engine::LogSeverity, std::string_view) {});
   std::map<std::string, std::vector<double>> costs; // microseconds, over every iteration
+  // Per stage type: the sums of the mean frame cost of each stage's first and last quarter.
+  std::map<std::string, std::pair<double, double>> quarters;
+  std::map<std::string, int> stagesSeen;
   double firstFrame = 0.0;
-  long frames = 0, slowFrames = 0;
+  long frames = 0, slowFrames = 0, slowWallFrames = 0;
+  double maxWall = 0.0;
   double wallSeconds = 0.0;
   for (auto _ : state)
   {
@@ -91,22 +123,49 @@ void BM_Autoplay(benchmark::State& state)
 
     const auto runStart = Clock::now();
     long runFrames = 0;
+    const BaseGameplayStage* stage = nullptr;
+    std::string stageType;
+    std::vector<double> stageFrames;
+    const auto endStage = [&]
+    {
+      if (stageFrames.size() >= 8)
+      {
+        const size_t q = stageFrames.size() / 4;
+        quarters[stageType].first += Mean(stageFrames, 0, q);
+        quarters[stageType].second += Mean(stageFrames, stageFrames.size() - q, stageFrames.size());
+        ++stagesSeen[stageType];
+      }
+      stageFrames.clear();
+    };
     while (!bot.Done() && bot.Blocker().empty() && runFrames < kFrameLimit)
     {
       const std::string category = Category(game);
+      if (const BaseGameplayStage* running = RunningStage(game); running != stage)
+      {
+        endStage();
+        stage = running;
+        stageType = running ? running->TypeName() : "";
+      }
       const auto start = Clock::now();
+      const double startCpu = ThreadMicros();
       bot.Frame();
       game.scene->Step();
-      const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+      const double us = ThreadMicros() - startCpu;
+      const double wall = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
       if (runFrames == 0)
         firstFrame = std::max(firstFrame, us);
       else
       {
         costs[category].push_back(us);
         slowFrames += us > 2000.0;
+        slowWallFrames += wall > 2000.0;
+        maxWall = std::max(maxWall, wall);
       }
+      if (stage)
+        stageFrames.push_back(us);
       ++runFrames;
     }
+    endStage();
     wallSeconds += std::chrono::duration<double>(Clock::now() - runStart).count();
     frames += runFrames;
 
@@ -133,6 +192,8 @@ void BM_Autoplay(benchmark::State& state)
       static_cast<double>(frames) * engine::Time::kHeadlessFrame / wallSeconds;
   state.counters["first_frame_us"] = firstFrame;
   state.counters["frames>2ms"] = static_cast<double>(slowFrames);
+  state.counters["wall frames>2ms"] = static_cast<double>(slowWallFrames);
+  state.counters["wall max_us"] = maxWall;
   std::vector<double> all;
   for (auto& [category, list] : costs)
   {
@@ -141,6 +202,11 @@ void BM_Autoplay(benchmark::State& state)
     state.counters[category + " med_us"] = Percentile(list, 0.5);
     state.counters[category + " p99_us"] = Percentile(list, 0.99);
     state.counters[category + " max_us"] = list.back();
+  }
+  for (const auto& [type, sums] : quarters)
+  {
+    state.counters[type + " first_quarter_us"] = sums.first / stagesSeen[type];
+    state.counters[type + " last_quarter_us"] = sums.second / stagesSeen[type];
   }
   std::sort(all.begin(), all.end());
   state.counters["all med_us"] = Percentile(all, 0.5);

@@ -34,6 +34,7 @@ void Object::SetActive(bool active)
 {
   if (_activeSelf == active)
     return;
+  ++_scene->_structureChanges;
   _activeSelf = active;
   RefreshActiveInHierarchy(_parent ? _parent->_activeInHierarchy : true);
   if (active)
@@ -106,6 +107,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
   to.push_back(std::move(self));
   _parent = newParent;
   ++_scene->_poseChanges;
+  ++_scene->_structureChanges;
 
   if (worldPositionStays)
   {
@@ -135,6 +137,7 @@ void Object::SetSiblingIndex(size_t index)
   auto& list = _parent ? _parent->_children : _scene->_roots;
   const size_t from = siblingIndex();
   index = std::min(index, list.size() - 1);
+  ++_scene->_structureChanges;
   auto self = std::move(list[from]);
   list.erase(list.begin() + static_cast<long>(from));
   list.insert(list.begin() + static_cast<long>(index), std::move(self));

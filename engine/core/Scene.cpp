@@ -45,6 +45,7 @@ Object& Scene::CreateObject(std::string name, Object* parent)
 {
   auto object = std::make_unique<Object>(*this, std::move(name));
   Object& ref = *object;
+  ++_structureChanges;
   if (parent)
   {
     ref._parent = parent;
@@ -74,6 +75,7 @@ Object* Scene::Find(std::string_view name) const
 
 void Scene::Register(Component& c)
 {
+  ++_structureChanges;
   c._order = _nextOrder++;
   _all.emplace_back(&c);
   // A component of an inactive object is queued when its object becomes active.
@@ -119,6 +121,7 @@ void Scene::AwakePending()
 
 void Scene::NotifyEnabledState(Component& c)
 {
+  ++_structureChanges;
   if (!c._awoken || c._destroyed)
     return;
   const bool on = c.IsActiveAndEnabled() && !c._destroyRequested;
@@ -295,6 +298,7 @@ void Scene::StepSeconds(float seconds)
 
 void Scene::RequestDestroy(Object& o)
 {
+  ++_structureChanges;
   _destroyObjects.emplace_back(&o);
 }
 
@@ -302,6 +306,7 @@ void Scene::RequestDestroy(Component& c)
 {
   if (c._destroyRequested)
     return;
+  ++_structureChanges;
   c._destroyRequested = true;
   _destroyComponents.emplace_back(&c);
 }
@@ -325,6 +330,7 @@ void Scene::DestroyComponentNow(Component& c)
 
 void Scene::DestroyObjectNow(Object& o)
 {
+  ++_structureChanges;
   std::vector<Object*> subtree{&o};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (auto& c : subtree[i]->_children)

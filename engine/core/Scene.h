@@ -85,6 +85,9 @@ public:
   bool inFrame() const { return _inFrame; }
   // Bumped by every change of an object's local pose or parent: what caches a world pose compares.
   uint64_t poseChanges() const { return _poseChanges; }
+  // Bumped whenever objects or components come, go, move in the tree, or change their active or
+  // enabled state: what caches a walk of the tree compares.
+  uint64_t structureChanges() const { return _structureChanges; }
 
   template <class T> T& System()
   {
@@ -147,6 +150,7 @@ private:
   std::vector<Component*> _all;
   uint64_t _nextOrder = 0;
   uint64_t _poseChanges = 0;
+  uint64_t _structureChanges = 0;
   // Set-ups due: components added to active objects, and those of objects activated since. The
   // components of inactive objects wait on their object, not here.
   std::vector<Ref<Component>> _pendingAwake;

@@ -31,21 +31,10 @@ public:
   const Vec3& localPosition() const { return _localPosition; }
   const Quat& localRotation() const { return _localRotation; }
   const Vec3& localScale() const { return _localScale; }
-  void SetLocalPosition(const Vec3& p)
-  {
-    _localPosition = p;
-    ++*_poseChanges;
-  }
-  void SetLocalRotation(const Quat& r)
-  {
-    _localRotation = glm::normalize(r);
-    ++*_poseChanges;
-  }
-  void SetLocalScale(const Vec3& s)
-  {
-    _localScale = s;
-    ++*_poseChanges;
-  }
+  // Setting the value a transform already has is no change (the pose counter stays).
+  void SetLocalPosition(const Vec3& p) { Assign(_localPosition, p); }
+  void SetLocalRotation(const Quat& r) { Assign(_localRotation, glm::normalize(r)); }
+  void SetLocalScale(const Vec3& s) { Assign(_localScale, s); }
   Vec3 localEulerAngles() const { return math::EulerAngles(_localRotation); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
@@ -92,6 +81,13 @@ public:
 
 private:
   friend class Object;
+  template <class T> void Assign(T& field, const T& value)
+  {
+    if (field == value)
+      return;
+    field = value;
+    ++*_poseChanges;
+  }
   Object* _object;
   uint64_t* _poseChanges;
   Vec3 _localPosition{0.0f};

@@ -27,7 +27,9 @@ class Spline;
 // The mesh is the renderer's own (MeshRenderer::mesh()), in the renderer object's local space;
 // uv x runs around the tube, uv y is the spline percent; vertex colours are the spline's.
 // The tube is rebuilt once per frame, before drawing, when the spline, the clip range or a
-// setting changed; Rebuild() does it at once.
+// setting changed; Rebuild() does it at once. When only some spline points moved, only the rings
+// along their segments are rewritten, and the rings after them as far as the carried
+// cross-section turns out different.
 class TubeGenerator : public engine::Component
 {
 public:
@@ -48,6 +50,8 @@ public:
   void RebuildIfChanged();
   void Rebuild();
   int rebuildCount() const { return _rebuildCount; }
+  // Rings written by the last build or update (all of them after a full build).
+  size_t ringsWritten() const { return _ringsWritten; }
   // The generated mesh; null before the first build or without a MeshRenderer.
   const engine::Mesh* generatedMesh() const;
 
@@ -57,6 +61,14 @@ protected:
 
 private:
   Spline* TargetSpline() const;
+  // Rewrites the rings that the points changed since the last build move; false when a full
+  // build is needed instead.
+  bool UpdateMovedRings(const Spline& spline);
+  // Ring r at `percent`, its cross-section's up carried from `up` (the previous ring's; ignored
+  // for ring 0). Returns the ring's up.
+  engine::Vec3 WriteRing(const Spline& spline, size_t r, double percent, const engine::Vec3& up,
+                         const engine::Mat4& toLocal);
+  double RingPercent(size_t r) const;
 
   double _clipFrom = 0.0;
   double _clipTo = 1.0;
@@ -68,7 +80,13 @@ private:
   float _builtRadius = -1.0f;
   int _builtSides = -1, _builtSamples = -1;
   size_t _builtRings = 0;
+  int _builtSegments = 0;
+  engine::Mat4 _builtToLocal{1.0f};
+  size_t _ringsWritten = 0;
   bool _built = false;
+  std::vector<engine::Vec3> _ringUps; // per ring: the cross-section's up
+  std::vector<int> _ringSegments;     // per ring: the spline segment it samples
+  std::vector<engine::Vec2> _corners; // cos, sin of each corner's angle
   std::vector<engine::Vec3> _positions;
   std::vector<engine::Vec3> _normals;
   std::vector<engine::Vec2> _uvs;

@@ -109,3 +109,54 @@ TEST_F(TubeGeneratorTest, MeshIsInTheRendererObjectsSpace)
   tube->Rebuild();
   EXPECT_NEAR(mesh().bounds().min().x, -10.0f, 1e-4f);
 }
+
+TEST_F(TubeGeneratorTest, MovingPointsRewritesTheirRingsAndGivesTheTubeAFullBuildWould)
+{
+  // A bent spline, so the carried cross-section turns along it.
+  spline->type = Spline::Type::Bezier;
+  for (int i = 0; i <= 4; ++i)
+    spline->SetPointTangents(i, Vec3(static_cast<float>(i) - 0.3f, 0.2f * static_cast<float>(i), 0),
+                             Vec3(static_cast<float>(i) + 0.3f, -0.2f, 0.1f));
+  tube->samplesPerSegment = 4;
+  scene.Step();
+  const size_t rings = tube->ringsWritten();
+  struct Case
+  {
+    const char* what;
+    int point;
+    Vec3 to;
+    bool fewer; // fewer rings than the whole tube are rewritten
+  };
+  const Case cases[] = {
+      {"the last point", 4, {4.0f, 0.5f, 0.2f}, true},
+      {"a middle point", 2, {2.0f, 0.3f, -0.4f}, false},
+      {"the first point", 0, {0.0f, -0.2f, 0.3f}, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    spline->SetPointPosition(c.point, c.to);
+    scene.Step();
+    EXPECT_LE(tube->ringsWritten(), rings);
+    if (c.fewer)
+    {
+      EXPECT_LT(tube->ringsWritten(), rings / 2);
+    }
+    const std::vector<Vec3> vertices = mesh().vertices();
+    const std::vector<Vec3> normals = mesh().normals();
+    const std::vector<Color> colors = mesh().colors();
+    tube->Rebuild();
+    EXPECT_EQ(vertices, mesh().vertices());
+    EXPECT_EQ(normals, mesh().normals());
+    EXPECT_EQ(colors, mesh().colors());
+  }
+  // Setting what a point already has changes nothing.
+  const int builds = tube->rebuildCount();
+  const SplinePoint p = spline->GetPoint(3);
+  spline->SetPointTangents(3, p.tangent, p.tangent2);
+  spline->SetPointNormal(3, p.normal);
+  spline->SetPointSize(3, p.size);
+  spline->SetPointColor(3, p.color);
+  scene.Step();
+  EXPECT_EQ(tube->rebuildCount(), builds);
+}
