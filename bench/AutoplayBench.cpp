@@ -2,7 +2,8 @@
 // plays them: the game built from the shipped content with a fresh data dir on tmpfs, the bot
 // playing through touches and buttons. One iteration is one whole run (start-up included).
 //
-// Reports frames per second of wall time, the real-time factor (game seconds per wall second),
+// Reports frames per second of wall time (the frames' own: bot and scene step), the real-time
+// factor (game seconds per such wall second),
 // and the cost of a frame by game state and, in gameplay, by the running stage's type: median,
 // 99th percentile and maximum in microseconds. Frame costs are the thread's processor time, so
 // that a shared, busy machine taking the processor away mid-frame does not count as the
@@ -104,6 +105,7 @@ void BM_Autoplay(benchmark::State& state)
   long frames = 0, slowFrames = 0, slowWallFrames = 0;
   double maxWall = 0.0;
   double wallSeconds = 0.0;
+  double cpuMicros = 0.0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -121,7 +123,6 @@ void BM_Autoplay(benchmark::State& state)
     app::AutoplayBot bot(game, touches, out, kLevels);
     state.ResumeTiming();
 
-    const auto runStart = Clock::now();
     long runFrames = 0;
     const BaseGameplayStage* stage = nullptr;
     std::string stageType;
@@ -146,12 +147,16 @@ void BM_Autoplay(benchmark::State& state)
         stage = running;
         stageType = running ? running->TypeName() : "";
       }
-      const auto start = Clock::now();
+      // The processor clock is a system call: read it outside the wall-clock span.
       const double startCpu = ThreadMicros();
+      const auto start = Clock::now();
       bot.Frame();
       game.scene->Step();
+      const auto end = Clock::now();
       const double us = ThreadMicros() - startCpu;
-      const double wall = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+      const double wall = std::chrono::duration<double, std::micro>(end - start).count();
+      wallSeconds += wall / 1e6;
+      cpuMicros += us;
       if (runFrames == 0)
         firstFrame = std::max(firstFrame, us);
       else
@@ -166,7 +171,6 @@ void BM_Autoplay(benchmark::State& state)
       ++runFrames;
     }
     endStage();
-    wallSeconds += std::chrono::duration<double>(Clock::now() - runStart).count();
     frames += runFrames;
 
     state.PauseTiming();
@@ -190,6 +194,9 @@ void BM_Autoplay(benchmark::State& state)
   state.counters["frames/s"] = static_cast<double>(frames) / wallSeconds;
   state.counters["realtime_x"] =
       static_cast<double>(frames) * engine::Time::kHeadlessFrame / wallSeconds;
+  // The same over processor time: what the run costs when it has the processor to itself.
+  state.counters["cpu realtime_x"] =
+      static_cast<double>(frames) * engine::Time::kHeadlessFrame / (cpuMicros / 1e6);
   state.counters["first_frame_us"] = firstFrame;
   state.counters["frames>2ms"] = static_cast<double>(slowFrames);
   state.counters["wall frames>2ms"] = static_cast<double>(slowWallFrames);

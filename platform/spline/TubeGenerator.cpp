@@ -65,103 +65,108 @@ const engine::Mesh* TubeGenerator::generatedMesh() const
 void TubeGenerator::RebuildIfChanged()
 {
   const Spline* s = TargetSpline();
-  const bool sameSettings = _built && s == _builtSpline && _clipFrom == _builtFrom &&
-                            _clipTo == _builtTo && radius == _builtRadius && sides == _builtSides &&
-                            samplesPerSegment == _builtSamples;
-  if (sameSettings && (!s || s->version() == _builtVersion))
+  if (_built && s == _builtSpline && (!s || s->version() == _builtVersion) &&
+      _clipFrom == _builtFrom && _clipTo == _builtTo && radius == _builtRadius &&
+      sides == _builtSides && samplesPerSegment == _builtSamples)
     return;
-  if (sameSettings && UpdateMovedRings(*s))
-    return;
-  Rebuild();
+  Build(false);
 }
 
-double TubeGenerator::RingPercent(size_t r) const
+void TubeGenerator::Rebuild()
 {
-  return _clipFrom +
-         (_clipTo - _clipFrom) * static_cast<double>(r) / static_cast<double>(_builtRings - 1);
+  Build(true);
 }
 
-Vec3 TubeGenerator::WriteRing(const Spline& s, size_t r, double percent, const Vec3& previousUp,
-                              const engine::Mat4& toLocal)
+void TubeGenerator::WriteRing(const Spline& s, double percent, const Vec3* previousUp,
+                              const engine::Mat4& toLocal, Ring& ring)
 {
   const size_t ringSize = _corners.size();
+  ring.positions.resize(ringSize);
+  ring.normals.resize(ringSize);
+  ring.colors.resize(ringSize);
   const SplineSample sample = s.Evaluate(percent);
-  // Carry the previous ring's normal along (projected onto the new cross-section plane) so
-  // the tube does not twist where the spline's own normal runs along the curve.
-  Vec3 up = r == 0 ? sample.up
-                   : engine::math::Normalized(
-                         previousUp - sample.forward * glm::dot(previousUp, sample.forward));
+  Vec3 up = previousUp ? engine::math::Normalized(
+                             *previousUp - sample.forward * glm::dot(*previousUp, sample.forward))
+                       : sample.up;
   if (up == Vec3(0.0f))
     up = sample.up;
   const Vec3 side = glm::cross(up, sample.forward);
   const float rad = radius * sample.size;
+  // The cross-section's centre and axes in the renderer's space, once per ring.
+  const glm::mat3 linear(toLocal);
+  const Vec3 centre = Vec3(toLocal * engine::Vec4(sample.position, 1.0f));
+  const Vec3 localSide = linear * side;
+  const Vec3 localUp = linear * up;
   for (size_t c = 0; c < ringSize; ++c)
   {
-    const Vec3 out = side * _corners[c].x + up * _corners[c].y;
-    const size_t v = r * ringSize + c;
-    _positions[v] = Vec3(toLocal * engine::Vec4(sample.position + out * rad, 1.0f));
-    _normals[v] = engine::math::Normalized(Vec3(toLocal * engine::Vec4(out, 0.0f)));
-    _colors[v] = sample.color;
+    const Vec3 out = localSide * _corners[c].x + localUp * _corners[c].y;
+    ring.positions[c] = centre + out * rad;
+    ring.normals[c] = engine::math::Normalized(out);
+    ring.colors[c] = sample.color;
   }
-  return up;
+  ++_ringsWritten;
+  ring.up = up;
 }
 
-bool TubeGenerator::UpdateMovedRings(const Spline& s)
+void TubeGenerator::UpdateGrid(const Spline& s, const engine::Mat4& toLocal, bool force)
 {
-  auto* renderer = GetComponent<engine::MeshRenderer>();
+  const int corners = std::max(3, sides);
   const int segments = std::max(0, s.pointCount() - 1);
-  if (!renderer || _builtRings < 2 || segments != _builtSegments)
-    return false;
-  engine::Mesh& mesh = *renderer->mesh();
-  const size_t ringSize = _corners.size();
-  const engine::Mat4 toLocal = renderer->transform().worldToLocalMatrix();
-  if (toLocal != _builtToLocal || mesh.vertexCount() != _builtRings * ringSize ||
-      mesh.normals().size() != mesh.vertexCount() || _positions.size() != mesh.vertexCount())
-    return false;
-
-  // The segments whose shape the changed points touch: those on either side of each.
-  int firstSegment = segments, lastSegment = -1;
-  for (int i = 0; i < s.pointCount(); ++i)
-    if (s.pointVersion(i) > _builtVersion)
-    {
-      firstSegment = std::min(firstSegment, std::max(0, i - 1));
-      lastSegment = std::max(lastSegment, std::min(segments - 1, i));
-    }
-  _builtVersion = s.version();
-  ++_rebuildCount;
-  _ringsWritten = 0;
-  if (lastSegment < firstSegment)
-    return true;
+  const int samples = std::max(1, samplesPerSegment);
+  const bool all = force || &s != _gridSpline || toLocal != _gridToLocal || radius != _gridRadius ||
+                   corners != _gridCorners || segments != _gridSegments || samples != _gridSamples;
   size_t first = 0;
-  while (first < _builtRings && _ringSegments[first] < firstSegment)
-    ++first;
-  size_t written = first;
-  for (size_t r = first; r < _builtRings; ++r)
+  size_t lastMoved = 0;
+  if (all)
   {
-    const bool moved = _ringSegments[r] <= lastSegment;
-    const Vec3 up = WriteRing(s, r, RingPercent(r), r == 0 ? Vec3(0.0f) : _ringUps[r - 1], toLocal);
-    written = r + 1;
+    _steps = static_cast<size_t>(segments) * static_cast<size_t>(samples);
+    _corners.resize(static_cast<size_t>(corners) + 1);
+    for (size_t c = 0; c < _corners.size(); ++c)
+    {
+      const float angle = 2.0f * engine::math::kPi * static_cast<float>(c) / corners;
+      _corners[c] = engine::Vec2(std::cos(angle), std::sin(angle));
+    }
+    _grid.assign(_steps + 1, Ring{});
+    lastMoved = _steps;
+  }
+  else
+  {
+    if (s.version() == _gridVersion)
+      return;
+    // The segments whose shape the changed points touch: those on either side of each.
+    int firstSegment = segments, lastSegment = -1;
+    for (int i = 0; i < s.pointCount(); ++i)
+      if (s.pointVersion(i) > _gridVersion)
+      {
+        firstSegment = std::min(firstSegment, std::max(0, i - 1));
+        lastSegment = std::max(lastSegment, std::min(segments - 1, i));
+      }
+    _gridVersion = s.version();
+    if (lastSegment < firstSegment)
+      return;
+    first = static_cast<size_t>(firstSegment) * static_cast<size_t>(samples);
+    lastMoved = std::min(_steps, static_cast<size_t>(lastSegment + 1) * samples);
+  }
+  for (size_t k = first; k <= _steps; ++k)
+  {
+    const Vec3 before = _grid[k].up;
+    WriteRing(s, static_cast<double>(k) / static_cast<double>(_steps),
+              k == 0 ? nullptr : &_grid[k - 1].up, toLocal, _grid[k]);
     // Past the moved segments a ring that carries the same cross-section is the ring it was,
     // and so is every ring after it.
-    const bool same = !moved && std::memcmp(&up, &_ringUps[r], sizeof up) == 0;
-    _ringUps[r] = up;
-    if (same)
+    if (!all && k > lastMoved && std::memcmp(&before, &_grid[k].up, sizeof before) == 0)
       break;
   }
-  _ringsWritten = written - first;
-  auto positions = mesh.EditVertices();
-  auto normals = mesh.EditNormals();
-  std::copy(_positions.begin() + static_cast<long>(first * ringSize),
-            _positions.begin() + static_cast<long>(written * ringSize),
-            positions.begin() + static_cast<long>(first * ringSize));
-  std::copy(_normals.begin() + static_cast<long>(first * ringSize),
-            _normals.begin() + static_cast<long>(written * ringSize),
-            normals.begin() + static_cast<long>(first * ringSize));
-  mesh.SetColors(_colors);
-  return true;
+  _gridSpline = &s;
+  _gridVersion = s.version();
+  _gridToLocal = toLocal;
+  _gridRadius = radius;
+  _gridCorners = corners;
+  _gridSegments = segments;
+  _gridSamples = samples;
 }
 
-void TubeGenerator::Rebuild()
+void TubeGenerator::Build(bool force)
 {
   auto* renderer = GetComponent<engine::MeshRenderer>();
   if (!renderer)
@@ -177,62 +182,79 @@ void TubeGenerator::Rebuild()
   _builtSamples = samplesPerSegment;
   _built = true;
   ++_rebuildCount;
+  _ringsWritten = 0;
 
-  const int corners = std::max(3, sides);
   const int segments = s ? std::max(0, s->pointCount() - 1) : 0;
-  _builtSegments = segments;
   if (!s || segments == 0 || !(_clipTo > _clipFrom))
   {
     if (mesh.vertexCount() != 0)
       mesh.Clear();
     _builtRings = 0;
-    _ringsWritten = 0;
     return;
   }
-  const size_t rings =
-      static_cast<size_t>(std::max(2, static_cast<int>(std::ceil((_clipTo - _clipFrom) * segments *
-                                                                 std::max(1, samplesPerSegment))) +
-                                          1));
-  const size_t ringSize = static_cast<size_t>(corners) + 1; // the seam is doubled for the uvs
-  const size_t vertexCount = rings * ringSize;
+  const engine::Mat4 toLocal = renderer->transform().worldToLocalMatrix();
+  UpdateGrid(*s, toLocal, force);
+  const double steps = static_cast<double>(_steps);
+
+  // The rings in order: the start (a grid ring when the range starts on one), the grid rings
+  // inside the range, the end.
+  std::vector<Placed>& rings = _placed;
+  rings.clear();
+  const auto onGrid = [&](double percent, size_t& k)
+  {
+    k = static_cast<size_t>(std::llround(percent * steps));
+    return k <= _steps && static_cast<double>(k) / steps == percent;
+  };
+  size_t k = 0;
+  size_t next = 0;
+  if (onGrid(_clipFrom, k))
+  {
+    rings.push_back({&_grid[k], _clipFrom});
+    next = k + 1;
+  }
+  else
+  {
+    const size_t below = std::min(_steps, static_cast<size_t>(std::floor(_clipFrom * steps)));
+    WriteRing(*s, _clipFrom, &_grid[below].up, toLocal, _fromRing);
+    rings.push_back({&_fromRing, _clipFrom});
+    next = below + 1;
+  }
+  for (; next <= _steps && static_cast<double>(next) / steps < _clipTo; ++next)
+    rings.push_back({&_grid[next], static_cast<double>(next) / steps});
+  if (onGrid(_clipTo, k))
+    rings.push_back({&_grid[k], _clipTo});
+  else
+  {
+    WriteRing(*s, _clipTo, &rings.back().ring->up, toLocal, _toRing);
+    rings.push_back({&_toRing, _clipTo});
+  }
+
+  const size_t ringSize = _corners.size();
+  const size_t corners = ringSize - 1; // the seam is doubled for the uvs
+  const size_t vertexCount = rings.size() * ringSize;
   _positions.resize(vertexCount);
   _normals.resize(vertexCount);
   _uvs.resize(vertexCount);
   _colors.resize(vertexCount);
-  _ringUps.resize(rings);
-  _ringSegments.resize(rings);
-  _corners.resize(ringSize);
-  for (size_t c = 0; c < ringSize; ++c)
+  for (size_t r = 0; r < rings.size(); ++r)
   {
-    const float angle = 2.0f * engine::math::kPi * static_cast<float>(c) / corners;
-    _corners[c] = engine::Vec2(std::cos(angle), std::sin(angle));
-  }
-  const size_t previousRings = _builtRings;
-  _builtRings = rings;
-
-  const engine::Mat4 toLocal = renderer->transform().worldToLocalMatrix();
-  _builtToLocal = toLocal;
-  Vec3 up(0.0f);
-  for (size_t r = 0; r < rings; ++r)
-  {
-    const double percent = RingPercent(r);
-    // The segment the spline samples there, as Spline::Evaluate picks it.
-    const double x = std::clamp(percent, 0.0, 1.0) * segments;
-    _ringSegments[r] = std::min(static_cast<int>(std::floor(x)), segments - 1);
-    up = WriteRing(*s, r, percent, up, toLocal);
-    _ringUps[r] = up;
+    const Ring& ring = *rings[r].ring;
+    std::copy(ring.positions.begin(), ring.positions.end(), _positions.begin() + r * ringSize);
+    std::copy(ring.normals.begin(), ring.normals.end(), _normals.begin() + r * ringSize);
+    std::copy(ring.colors.begin(), ring.colors.end(), _colors.begin() + r * ringSize);
     for (size_t c = 0; c < ringSize; ++c)
-      _uvs[r * ringSize + c] =
-          engine::Vec2(static_cast<float>(c) / corners, static_cast<float>(percent));
+      _uvs[r * ringSize + c] = engine::Vec2(static_cast<float>(c) / static_cast<float>(corners),
+                                            static_cast<float>(rings[r].percent));
   }
-  _ringsWritten = rings;
 
-  if (rings != previousRings || mesh.vertexCount() != vertexCount ||
-      mesh.triangleCount() != (rings - 1) * static_cast<size_t>(corners) * 2)
+  const size_t previousRings = _builtRings;
+  _builtRings = rings.size();
+  if (_builtRings != previousRings || mesh.vertexCount() != vertexCount ||
+      mesh.triangleCount() != (_builtRings - 1) * corners * 2)
   {
     _indices.clear();
-    for (size_t r = 0; r + 1 < rings; ++r)
-      for (size_t c = 0; c < static_cast<size_t>(corners); ++c)
+    for (size_t r = 0; r + 1 < _builtRings; ++r)
+      for (size_t c = 0; c < corners; ++c)
       {
         const uint32_t a = static_cast<uint32_t>(r * ringSize + c);
         const uint32_t b = a + 1;
