@@ -1,10 +1,11 @@
 #pragma once
 
+#include "content/StageSettings.h"
+#include "content/UIBuilder.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "game/core/Character.h"
 #include "game/core/Level.h"
-#include "game/stages/StageSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -316,11 +317,14 @@ struct Content
   HospitalDefinition hospital;
   PatientDefinition patient;
   RoomsDefinition rooms;
+  UISettings ui;
   // The stage tuning under stages/ (layers included), read by the stages' own loader.
   StageSettings stageSettings;
   std::vector<LevelDefinition> levels; // the catalogue, in file-name order
   std::optional<LevelDefinition> testLevel;
   std::vector<ContentError> errors;
+  // Problems that do not stop the game: levels naming stages the game does not have.
+  std::vector<ContentError> warnings;
 
   bool ok() const { return errors.empty(); }
 };
@@ -330,11 +334,15 @@ struct Content
 //   hospital.json     floors and their patient slots
 //   patient.json      the patient models, heads, skins, garments and animations
 //   room.json         the operating room (table, lights) and the hospital room
+//   ui/ui.json        the UI's designer values (texts, the disclaimer's address, layout)
 //   stages/           the stage tuning and the object layers (see StageSettings)
 //   levels/*.json     the level catalogue, one level per file
 //   test_level.json   the level played in test mode (optional)
 // Never throws; every problem is reported in Content::errors.
 Content LoadContent(const std::filesystem::path& dir);
+
+// The stage type names a level gives that are not in the stage registry, in level order.
+std::vector<std::string> UnregisteredStages(const LevelDefinition& level);
 
 // The content shipped with the build.
 std::filesystem::path DefaultContentDir();

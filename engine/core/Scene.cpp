@@ -1,5 +1,6 @@
 #include "engine/core/Scene.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -246,11 +247,9 @@ void Scene::Walk(HookList& list, uint8_t hook, void (Component::*fn)())
 
 void Scene::Step(float unscaledDelta)
 {
-  if (_inFrame)
-  {
-    Log::Error("Scene::Step refused: a frame is already running (Step called from a hook)");
+  if (!STITCHWORKS_ASSERT(!_inFrame, "Scene::Step refused: a frame is already running (Step "
+                                     "called from a hook)"))
     return;
-  }
   _inFrame = true;
   _time.BeginFrame(unscaledDelta);
   AwakePending();
