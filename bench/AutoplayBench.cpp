@@ -1,6 +1,7 @@
 // Headless autoplay over the first levels of the play order, as `stitchworks autoplay --levels N`
-// plays them: the game built from the shipped content with a fresh data dir on tmpfs, the bot
-// playing through touches and buttons. One iteration is one whole run (start-up included).
+// plays them (N is the benchmark's argument: the levels the game's stages can play through): the
+// game built from the shipped content with a fresh data dir on tmpfs, the bot playing through
+// touches and buttons. One iteration is one whole run (start-up included).
 //
 // Reports frames per second of wall time (the frames' own: bot and scene step), the real-time
 // factor (game seconds per such wall second),
@@ -40,8 +41,8 @@ namespace
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLevels = 10;
-constexpr long kFrameLimit = 60L * 60L * 10L * kLevels;
+// A level's frame budget, as autoplay's.
+constexpr long kLevelFrameLimit = 60L * 60L * 10L;
 
 // A data dir on tmpfs when there is one, so the disk is not what is measured.
 fs::path FreshDataDir()
@@ -96,6 +97,8 @@ double Percentile(std::vector<double>& sorted, double p)
 
 void BM_Autoplay(benchmark::State& state)
 {
+  const int levels = static_cast<int>(state.range(0));
+  const long frameLimit = kLevelFrameLimit * levels;
   engine::Log::SetSink([](engine::LogSeverity, std::string_view) {});
   std::map<std::string, std::vector<double>> costs; // microseconds, over every iteration
   // Per stage type: the sums of the mean frame cost of each stage's first and last quarter.
@@ -111,7 +114,7 @@ void BM_Autoplay(benchmark::State& state)
     state.PauseTiming();
     app::Options options;
     options.dataDir = FreshDataDir();
-    options.levels = kLevels;
+    options.levels = levels;
     std::ostringstream err, out;
     content::GameScene game = app::BuildGameForRun(options, err);
     if (!game.ok())
@@ -120,7 +123,7 @@ void BM_Autoplay(benchmark::State& state)
       break;
     }
     auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
-    app::AutoplayBot bot(game, touches, out, kLevels);
+    app::AutoplayBot bot(game, touches, out, levels);
     state.ResumeTiming();
 
     long runFrames = 0;
@@ -138,7 +141,7 @@ void BM_Autoplay(benchmark::State& state)
       }
       stageFrames.clear();
     };
-    while (!bot.Done() && bot.Blocker().empty() && runFrames < kFrameLimit)
+    while (!bot.Done() && bot.Blocker().empty() && runFrames < frameLimit)
     {
       const std::string category = Category(game);
       if (const BaseGameplayStage* running = RunningStage(game); running != stage)
@@ -189,7 +192,7 @@ void BM_Autoplay(benchmark::State& state)
   if (frames == 0 || wallSeconds <= 0.0)
     return;
 
-  state.counters["levels"] = kLevels;
+  state.counters["levels"] = levels;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["frames/s"] = static_cast<double>(frames) / wallSeconds;
   state.counters["realtime_x"] =
@@ -220,7 +223,8 @@ void BM_Autoplay(benchmark::State& state)
   state.counters["all p99_us"] = Percentile(all, 0.99);
   state.counters["all max_us"] = all.back();
 }
-BENCHMARK(BM_Autoplay)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The first three levels of the play order are the ones the game has every stage for.
+BENCHMARK(BM_Autoplay)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
