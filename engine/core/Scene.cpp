@@ -225,7 +225,8 @@ void Scene::Walk(HookList& list, uint8_t hook, void (Component::*fn)())
   for (size_t i = 0; i < list.items.size();)
   {
     Component* c = list.items[i];
-    if (!c->_destroyRequested && c->IsActiveAndEnabled())
+    // As IsActiveAndEnabled, read in place: the walk's hottest test.
+    if (!c->_destroyRequested && c->_enabled && !c->_destroyed && c->_object->_activeInHierarchy)
     {
       (c->*fn)();
       // The class has no such hook: it leaves the list for good.
