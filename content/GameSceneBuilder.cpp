@@ -1,5 +1,6 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/ShardBuilder.h"
 #include "content/RoomBuilder.h"
 #include "content/StageRegistry.h"
 #include "content/UIBuilder.h"
@@ -217,6 +218,7 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
   level.cameraDistance = definition.cameraDistance;
   level.cameraOffset = definition.cameraOffset;
   level.sewWoundType = definition.sewWoundType;
+  level.objectPickType = definition.objectPickType;
 
   PatientModelOptions options;
   options.colliderLayer = context.characterLayer;
@@ -251,6 +253,17 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
+
+      if (source.glass)
+      {
+        gameplay.glassParent = &BuildGlassObjects(scene, holder, *source.glass,
+                                                  toLevel * pose.position, toLevel * pose.rotation,
+                                                  context.glassLayer);
+        engine::Object& trayPoint = scene.CreateObject("TrayPoint", &holder);
+        trayPoint.transform().SetLocalPosition(toLevel *
+                                               (pose.position + source.glass->trayOffset));
+        gameplay.trayPoint = &trayPoint;
+      }
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -378,6 +391,7 @@ public:
     _levelContext->characterLayer = stageSettings.Layer("Character");
     _levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
     _levelContext->woundLayer = stageSettings.Layer("Wound");
+    _levelContext->glassLayer = stageSettings.Layer("Glass");
     _levelContext->woundMaterial = _woundMaterial;
 
     engine::Object& templates = _scene.CreateObject("LevelTemplates");

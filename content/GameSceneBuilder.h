@@ -99,6 +99,7 @@ struct LevelBuildContext
   int characterLayer = 0;
   int moveAreaLayer = 0;
   int woundLayer = 0;
+  int glassLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
 };
 

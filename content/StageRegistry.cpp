@@ -7,7 +7,8 @@
 #define STITCHWORKS_STAGE_TYPES(X)                                                                 \
   X(LanceCutGameplayStage)                                                                         \
   X(SewWoundGameplayStage)                                                                         \
-  X(TransplantStage)
+  X(TransplantStage)                                                                               \
+  X(GlassPickingGameplayStage)
 
 namespace content
 {

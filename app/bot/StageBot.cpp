@@ -9,7 +9,8 @@
 #define STITCHWORKS_STAGE_BOTS(X)                                                                  \
   X(LanceCutGameplayStage)                                                                         \
   X(SewWoundGameplayStage)                                                                         \
-  X(TransplantStage)
+  X(TransplantStage)                                                                               \
+  X(GlassPickingGameplayStage)
 
 #define STITCHWORKS_DECLARE_STAGE_BOT(TypeName) std::unique_ptr<StageBot> Make##TypeName##Bot();
 STITCHWORKS_STAGE_BOTS(STITCHWORKS_DECLARE_STAGE_BOT)
