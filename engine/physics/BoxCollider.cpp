@@ -9,7 +9,7 @@ namespace engine
 
 Bounds BoxCollider::bounds() const
 {
-  return Bounds(center.get(), glm::abs(size.get())).Transformed(transform().localToWorldMatrix());
+  return Bounds(center, glm::abs(size)).Transformed(transform().localToWorldMatrix());
 }
 
 bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, bool, RaycastHit& hit) const
@@ -18,8 +18,8 @@ bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, bool, RaycastH
   // The local direction is not normalised, so the ray parameter stays in world units.
   const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1.0f));
   const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0.0f));
-  const Vec3 half = glm::abs(size.get()) * 0.5f;
-  const Vec3 lo = center.get() - half, hi = center.get() + half;
+  const Vec3 half = glm::abs(size) * 0.5f;
+  const Vec3 lo = center - half, hi = center + half;
 
   float tEnter = -std::numeric_limits<float>::infinity();
   float tExit = std::numeric_limits<float>::infinity();

@@ -10,8 +10,15 @@ namespace engine
 class BoxCollider : public Collider
 {
 public:
-  ShapeSetting<Vec3> center{Vec3(0.0f)};
-  ShapeSetting<Vec3> size{Vec3(1.0f)};
+  BoxCollider()
+  {
+    // Declared one after the other below.
+    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&size + 1) -
+                                            reinterpret_cast<const std::byte*>(&center)));
+  }
+
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};
 
   Bounds bounds() const override;
   bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,

@@ -9,15 +9,15 @@ namespace engine
 
 void CapsuleCollider::WorldSegment(Vec3& a, Vec3& b, float& worldRadius) const
 {
-  const int axis = static_cast<int>(direction.get());
+  const int axis = static_cast<int>(direction);
   const Vec3 s = glm::abs(transform().lossyScale());
   const float other = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-  worldRadius = std::abs(radius.get()) * other;
-  const float halfCore = std::max(0.0f, std::abs(height.get()) * s[axis] * 0.5f - worldRadius);
+  worldRadius = std::abs(radius) * other;
+  const float halfCore = std::max(0.0f, std::abs(height) * s[axis] * 0.5f - worldRadius);
   Vec3 localAxis(0.0f);
   localAxis[axis] = 1.0f;
   const Vec3 worldAxis = transform().TransformDirection(localAxis);
-  const Vec3 c = transform().TransformPoint(center.get());
+  const Vec3 c = transform().TransformPoint(center);
   a = c - worldAxis * halfCore;
   b = c + worldAxis * halfCore;
 }

@@ -12,6 +12,13 @@ namespace engine
 class CapsuleCollider : public Collider
 {
 public:
+  CapsuleCollider()
+  {
+    // Declared one after the other below.
+    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&direction + 1) -
+                                            reinterpret_cast<const std::byte*>(&center)));
+  }
+
   enum class Axis
   {
     X = 0,
@@ -19,10 +26,10 @@ public:
     Z = 2,
   };
 
-  ShapeSetting<Vec3> center{Vec3(0.0f)};
-  ShapeSetting<float> radius{0.5f};
-  ShapeSetting<float> height{2.0f};
-  ShapeSetting<Axis> direction{Axis::Y};
+  Vec3 center{0.0f};
+  float radius = 0.5f;
+  float height = 2.0f;
+  Axis direction = Axis::Y;
 
   // The world end points of the core segment and the world radius.
   void WorldSegment(Vec3& a, Vec3& b, float& worldRadius) const;

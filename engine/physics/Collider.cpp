@@ -5,26 +5,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 
-#include <atomic>
 #include <cstring>
 
 namespace engine
 {
-
-namespace
-{
-std::atomic<uint64_t> g_shapeSettingChanges{0};
-} // namespace
-
-uint64_t ShapeSettingChanges()
-{
-  return g_shapeSettingChanges.load(std::memory_order_relaxed);
-}
-
-void CountShapeSettingChange()
-{
-  g_shapeSettingChanges.fetch_add(1, std::memory_order_relaxed);
-}
 
 Object* RaycastHit::object() const
 {

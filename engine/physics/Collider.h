@@ -5,37 +5,12 @@
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace engine
 {
-
-// Assignments to the shape settings of every collider so far (all scenes): the broad phase of
-// Physics refits when this moved.
-uint64_t ShapeSettingChanges();
-void CountShapeSettingChange();
-
-// A shape setting of a collider (a centre, a size, a radius...): reads as its value, and every
-// assignment is counted, so a query after it sees the new shape.
-template <class T> class ShapeSetting
-{
-public:
-  ShapeSetting(const T& value) : _value(value) {}
-  ShapeSetting(const ShapeSetting&) = delete;
-  ShapeSetting& operator=(const ShapeSetting& other) { return *this = other._value; }
-  ShapeSetting& operator=(const T& value)
-  {
-    _value = value;
-    CountShapeSettingChange();
-    return *this;
-  }
-  operator const T&() const { return _value; }
-  const T& get() const { return _value; }
-
-private:
-  T _value;
-};
 
 // Base of the colliders. A collider takes part in ray casts from its set-up while it is enabled
 // and its object is active in the hierarchy (and not being destroyed); it follows its object's
@@ -44,6 +19,8 @@ private:
 class Collider : public Component
 {
 public:
+  static constexpr size_t kMaxShapeBytes = 32;
+
   // Casts `ray` against this collider alone, ignoring layers, up to `maxDistance` world units.
   // False while the collider does not take part (see above).
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
@@ -64,10 +41,20 @@ public:
   // A number that changes whenever the collider's extent changes through data outside it (a
   // mesh); 0 for colliders whose extent follows from their own fields and pose.
   virtual uint64_t ExternalShapeVersion() const { return 0; }
+  // The bytes of the shape's settings (fields declared one after the other), for the scene's
+  // broad phase to see a change of them at the next query; empty when the class has none.
+  const std::byte* shapeBytes() const { return _shape; }
+  size_t shapeByteCount() const { return _shapeSize; }
 
 protected:
   void OnEnable() final;
   void OnDisable() final;
+  // Names the shape's settings: `bytes` bytes from `first`, at most kMaxShapeBytes.
+  void WatchShape(const void* first, size_t bytes)
+  {
+    _shape = static_cast<const std::byte*>(first);
+    _shapeSize = bytes < kMaxShapeBytes ? bytes : kMaxShapeBytes;
+  }
 
   // The inverse of an affine matrix (a pose with scale), cheaper than a general inverse.
   static Mat4 InverseAffine(const Mat4& m);
@@ -85,6 +72,8 @@ private:
   };
   void RefreshPose() const;
 
+  const std::byte* _shape = nullptr;
+  size_t _shapeSize = 0;
   mutable std::vector<Pose> _poseChain;             // this object first, then its ancestors
   mutable uint64_t _poseChangesSeen = ~uint64_t{0}; // the scene's pose counter at the last check
   mutable Mat4 _toWorld{1.0f};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine
 {
@@ -70,6 +71,7 @@ void Physics::FitEntry(Entry& e) const
     e.hi = hi + margin;
   }
   e.externalVersion = c.ExternalShapeVersion();
+  std::copy(c.shapeBytes(), c.shapeBytes() + c.shapeByteCount(), e.shape.begin());
 }
 
 void Physics::Build() const
@@ -168,12 +170,19 @@ void Physics::Refit() const
 void Physics::Prepare() const
 {
   const uint64_t poses = _scene->poseChanges();
-  const uint64_t shapes = ShapeSettingChanges();
   if (_stale)
     Build();
   else
   {
-    bool changed = _fittedPoses != poses || _fittedShapes != shapes;
+    // A shape setting is a plain field: compare each collider's with what it was fitted to.
+    bool changed = _fittedPoses != poses;
+    for (size_t i = 0; i < _entries.size() && !changed; ++i)
+    {
+      // A registered collider is alive: it leaves the list when disabled or destroyed.
+      const Entry& e = _entries[i];
+      const Collider* c = e.collider;
+      changed = std::memcmp(e.shape.data(), c->shapeBytes(), c->shapeByteCount()) != 0;
+    }
     for (size_t k = 0; k < _external.size() && !changed; ++k)
     {
       const Entry& e = _entries[_external[k]];
@@ -189,7 +198,6 @@ void Physics::Prepare() const
   }
   _stale = false;
   _fittedPoses = poses;
-  _fittedShapes = shapes;
 }
 
 void Physics::Candidates(const Ray& ray, float maxDistance) const

@@ -1,18 +1,19 @@
 #pragma once
 
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
+#include <array>
+#include <cstddef>
 #include <limits>
 #include <span>
 #include <vector>
 
 namespace engine
 {
-
-class Collider;
 
 // The scene's ray casts: scene.System<Physics>().
 //
@@ -68,6 +69,7 @@ private:
     Collider* collider = nullptr; // valid while `ref` is not empty
     Vec3 lo{0.0f}, hi{0.0f};      // its world bounds, a little enlarged
     uint64_t externalVersion = 0; // 0: the extent depends on nothing outside the collider
+    std::array<std::byte, Collider::kMaxShapeBytes> shape{}; // its shape settings' bytes
   };
   struct Node
   {
@@ -95,7 +97,6 @@ private:
   mutable std::vector<uint32_t> _external;
   mutable bool _stale = true; // colliders came or went
   mutable uint64_t _fittedPoses = ~uint64_t{0};
-  mutable uint64_t _fittedShapes = ~uint64_t{0};
 };
 
 } // namespace engine

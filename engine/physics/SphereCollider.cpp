@@ -9,13 +9,13 @@ namespace engine
 
 Vec3 SphereCollider::worldCenter() const
 {
-  return transform().TransformPoint(center.get());
+  return transform().TransformPoint(center);
 }
 
 float SphereCollider::worldRadius() const
 {
   const Vec3 s = glm::abs(transform().lossyScale());
-  return std::abs(radius.get()) * std::max(s.x, std::max(s.y, s.z));
+  return std::abs(radius) * std::max(s.x, std::max(s.y, s.z));
 }
 
 Bounds SphereCollider::bounds() const

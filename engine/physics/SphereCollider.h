@@ -10,8 +10,15 @@ namespace engine
 class SphereCollider : public Collider
 {
 public:
-  ShapeSetting<Vec3> center{Vec3(0.0f)};
-  ShapeSetting<float> radius{0.5f};
+  SphereCollider()
+  {
+    // Declared one after the other below.
+    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&radius + 1) -
+                                            reinterpret_cast<const std::byte*>(&center)));
+  }
+
+  Vec3 center{0.0f};
+  float radius = 0.5f;
 
   Vec3 worldCenter() const;
   float worldRadius() const;
