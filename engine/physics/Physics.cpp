@@ -181,7 +181,8 @@ void Physics::Prepare() const
       // A registered collider is alive: it leaves the list when disabled or destroyed.
       const Entry& e = _entries[i];
       const Collider* c = e.collider;
-      changed = std::memcmp(e.shape.data(), c->shapeBytes(), c->shapeByteCount()) != 0;
+      changed = c->shapeByteCount() > 0 &&
+                std::memcmp(e.shape.data(), c->shapeBytes(), c->shapeByteCount()) != 0;
     }
     for (size_t k = 0; k < _external.size() && !changed; ++k)
     {
