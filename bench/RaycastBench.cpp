@@ -1,10 +1,14 @@
 // Ray casts against a mesh collider of 10,000 triangles: a lumpy closed ball, hit by random rays
-// of which about half hit. Reports rays per second and heap allocations per ray.
+// of which about half hit. Reports rays per second and heap allocations per ray. The scene query
+// runs once with the ball alone and once with 40 small primitives around it that the rays miss,
+// as the patient's body parts sit around the wound; the hierarchy alone is the yardstick.
 #include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriangleBvh.h"
 #include "engine/render/Mesh.h"
 
@@ -82,13 +86,25 @@ std::vector<engine::Ray> RandomRays(size_t count)
 
 struct Fixture
 {
-  Fixture() : rays(RandomRays(8192))
+  explicit Fixture(bool crowded = false) : rays(RandomRays(8192))
   {
     mesh = LumpyBall();
     auto& o = scene.CreateObject("ball");
     o.transform().SetPosition({0, 0, 0});
     collider = &o.AddComponent<engine::MeshCollider>();
     collider->SetSharedMesh(mesh);
+    // Beyond the rays' reach (they start 4 from the centre and end within 100 of there, going
+    // through the ball's middle disc), on a shell of radius 120.
+    for (int i = 0; crowded && i < 40; ++i)
+    {
+      const float a = 2.0f * engine::math::kPi * static_cast<float>(i) / 40.0f;
+      auto& part = scene.CreateObject("part");
+      part.transform().SetPosition(Vec3(std::cos(a), 0.3f * (i % 3 - 1), std::sin(a)) * 120.0f);
+      if (i % 2 == 0)
+        part.AddComponent<engine::BoxCollider>();
+      else
+        part.AddComponent<engine::SphereCollider>();
+    }
     scene.AwakePending();
     collider->RebuildIfChanged();
   }
@@ -104,6 +120,12 @@ Fixture& Shared()
   return fixture;
 }
 
+Fixture& Crowded()
+{
+  static Fixture fixture(true);
+  return fixture;
+}
+
 void Report(benchmark::State& state, long hits, long allocations)
 {
   state.SetItemsProcessed(state.iterations());
@@ -115,9 +137,8 @@ void Report(benchmark::State& state, long hits, long allocations)
 }
 
 // The engine's ray cast as game code calls it: layer mask, collider checks, world to local.
-void BM_PhysicsRaycast(benchmark::State& state)
+void PhysicsRaycast(benchmark::State& state, Fixture& f)
 {
-  Fixture& f = Shared();
   engine::Physics& physics = f.scene.System<engine::Physics>();
   engine::RaycastHit hit;
   size_t i = 0;
@@ -131,8 +152,20 @@ void BM_PhysicsRaycast(benchmark::State& state)
     i = (i + 1) & (f.rays.size() - 1);
   }
   Report(state, hits, bench::Allocations() - before);
+  state.counters["colliders"] = static_cast<double>(physics.colliderCount());
+}
+
+void BM_PhysicsRaycast(benchmark::State& state)
+{
+  PhysicsRaycast(state, Shared());
 }
 BENCHMARK(BM_PhysicsRaycast);
+
+void BM_PhysicsRaycastAmong40Colliders(benchmark::State& state)
+{
+  PhysicsRaycast(state, Crowded());
+}
+BENCHMARK(BM_PhysicsRaycastAmong40Colliders);
 
 // The hierarchy alone, in the mesh's space.
 void BM_BvhIntersect(benchmark::State& state)

@@ -63,6 +63,19 @@ void Component::StopAllRoutines()
   _object->scene().routines().StopAll(this);
 }
 
+void Component::FixedUpdate()
+{
+  _missingHooks |= kFixedUpdateHook;
+}
+void Component::Update()
+{
+  _missingHooks |= kUpdateHook;
+}
+void Component::LateUpdate()
+{
+  _missingHooks |= kLateUpdateHook;
+}
+
 std::string Component::TypeName() const
 {
   return DemangledTypeName(typeid(*this));

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 
@@ -22,6 +23,10 @@ class Time;
 //   FixedUpdate, Update, LateUpdate   per frame, while active and enabled;
 //   OnDestroy  once, when the destruction takes effect (end of the frame) or the scene goes.
 // Components find each other in Start (or later), never in constructors.
+//
+// The per-frame hooks' base versions are empty and tell the scene that the class has no such hook,
+// so it stops calling it: a frame costs only the components that do work. Overrides therefore
+// never call Component::FixedUpdate, Component::Update or Component::LateUpdate.
 class Component : public Trackable
 {
 public:
@@ -57,20 +62,38 @@ public:
   // The class name used in logs and type-name tables (the most-derived class, no namespace).
   virtual std::string TypeName() const;
 
+  // Bits a library's base classes set in their constructors, so the library's traversals tell
+  // what a component is without a cast. The scene does not read them.
+  uint8_t kinds() const { return _kinds; }
+
 protected:
+  void AddKinds(uint8_t bits) { _kinds |= bits; }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDestroy() {}
 
 private:
   friend class Object;
   friend class Scene;
+  // The per-frame hooks, as bits of the masks below.
+  enum Hook : uint8_t
+  {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+  };
   Object* _object = nullptr; // the owner; set once when added
+  uint64_t _order = 0;       // registration order within the scene
+  uint8_t _missingHooks = 0; // hooks whose base (empty) version ran: the class has none
+  uint8_t _listedHooks = 0;  // the scene's hook lists this component is in
+  bool _awakeQueued = false; // in the scene's list of set-ups to run
+  uint8_t _kinds = 0;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;

@@ -9,7 +9,7 @@ namespace engine
 {
 
 Object::Object(Scene& scene, std::string name)
-    : _scene(&scene), _name(std::move(name)), _transform(*this)
+    : _scene(&scene), _name(std::move(name)), _transform(*this, scene._poseChanges)
 {
 }
 
@@ -34,13 +34,11 @@ void Object::SetActive(bool active)
 {
   if (_activeSelf == active)
     return;
+  ++_scene->_structureChanges;
   _activeSelf = active;
   RefreshActiveInHierarchy(_parent ? _parent->_activeInHierarchy : true);
   if (active)
-  {
-    _scene->_awakeReady = true;
     _scene->AwakePending();
-  }
 }
 
 void Object::RefreshActiveInHierarchy(bool parentActive)
@@ -70,6 +68,8 @@ void Object::RefreshActiveInHierarchy(bool parentActive)
     {
       if (!o->_activeInHierarchy)
         _scene->routines().StopAll(c.get());
+      else if (!c->_awoken)
+        _scene->QueueAwake(*c);
       _scene->NotifyEnabledState(*c);
     }
   }
@@ -106,6 +106,8 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
   auto& to = newParent ? newParent->_children : _scene->_roots;
   to.push_back(std::move(self));
   _parent = newParent;
+  ++_scene->_poseChanges;
+  ++_scene->_structureChanges;
 
   if (worldPositionStays)
   {
@@ -118,10 +120,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays)
   }
   RefreshActiveInHierarchy(newParent ? newParent->_activeInHierarchy : true);
   if (_activeInHierarchy)
-  {
-    _scene->_awakeReady = true;
     _scene->AwakePending();
-  }
 }
 
 size_t Object::siblingIndex() const
@@ -138,6 +137,7 @@ void Object::SetSiblingIndex(size_t index)
   auto& list = _parent ? _parent->_children : _scene->_roots;
   const size_t from = siblingIndex();
   index = std::min(index, list.size() - 1);
+  ++_scene->_structureChanges;
   auto self = std::move(list[from]);
   list.erase(list.begin() + static_cast<long>(from));
   list.insert(list.begin() + static_cast<long>(index), std::move(self));

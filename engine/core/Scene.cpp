@@ -46,6 +46,7 @@ Object& Scene::CreateObject(std::string name, Object* parent)
 {
   auto object = std::make_unique<Object>(*this, std::move(name));
   Object& ref = *object;
+  ++_structureChanges;
   if (parent)
   {
     ref._parent = parent;
@@ -75,47 +76,53 @@ Object* Scene::Find(std::string_view name) const
 
 void Scene::Register(Component& c)
 {
+  ++_structureChanges;
+  c._order = _nextOrder++;
   _all.emplace_back(&c);
+  // A component of an inactive object is queued when its object becomes active.
+  if (c._object->activeInHierarchy())
+    QueueAwake(c);
+}
+
+void Scene::QueueAwake(Component& c)
+{
+  if (c._awakeQueued || c._awoken || c._destroyed)
+    return;
+  c._awakeQueued = true;
   _pendingAwake.emplace_back(&c);
-  _awakeReady = true;
 }
 
 void Scene::AwakePending()
 {
-  // What still waits sits on inactive objects: only a new component or an activation can change
-  // that, so most frames have nothing to look at.
-  if (!_awakeReady)
-    return;
-  _awakeReady = false;
-  // Awake may add components; keep going until nothing new is ready.
-  bool progressed = true;
-  while (progressed && !_pendingAwake.empty())
+  // Awake may add components or activate objects; keep going until nothing new is due.
+  while (!_pendingAwake.empty())
   {
-    progressed = false;
     std::vector<Ref<Component>> pending;
     pending.swap(_pendingAwake);
+    std::erase_if(pending, [](const Ref<Component>& ref) { return ref.IsEmpty(); });
+    // Activations queue their components as they come; set-ups run in registration order.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b)
+                     { return a.Get()->_order < b.Get()->_order; });
     for (auto& ref : pending)
     {
       Component* c = ref.Get();
-      if (!c || c->_destroyed)
+      if (!c)
         continue;
-      if (!c->_object->activeInHierarchy())
-      {
-        _pendingAwake.push_back(ref);
+      c->_awakeQueued = false;
+      // Deactivated since it was queued: the next activation queues it again.
+      if (c->_awoken || c->_destroyed || !c->_object->activeInHierarchy())
         continue;
-      }
-      progressed = true;
       c->_awoken = true;
       c->Awake();
       NotifyEnabledState(*c);
     }
-    if (!progressed)
-      break;
   }
 }
 
 void Scene::NotifyEnabledState(Component& c)
 {
+  ++_structureChanges;
   if (!c._awoken || c._destroyed)
     return;
   const bool on = c.IsActiveAndEnabled() && !c._destroyRequested;
@@ -125,11 +132,14 @@ void Scene::NotifyEnabledState(Component& c)
     c.OnEnable();
     if (!c._started)
       _pendingStart.emplace_back(&c);
+    else
+      ListHooks(c);
   }
   else if (!on && c._enableNotified)
   {
     c._enableNotified = false;
     c.OnDisable();
+    UnlistHooks(c);
   }
 }
 
@@ -146,17 +156,94 @@ void Scene::RunStarts()
         continue;
       c->_started = true;
       c->Start();
+      ListHooks(*c);
     }
   }
 }
 
-template <class Fn> void Scene::ForEachLiveComponent(Fn&& fn)
+void Scene::HookList::Insert(Component& c)
 {
-  // Deletion only happens at the end of the frame, so the pointers stay valid for the pass.
-  _snapshot.assign(_all.begin(), _all.end());
-  for (Component* c : _snapshot)
-    if (c->_started && !c->_destroyRequested && c->IsActiveAndEnabled())
-      fn(*c);
+  const size_t at = After(c._order);
+  if (at > 0 && items[at - 1] == &c)
+    return;
+  items.insert(items.begin() + static_cast<long>(at), &c);
+  ++version;
+}
+
+void Scene::HookList::Erase(Component& c)
+{
+  const size_t at = After(c._order);
+  if (at == 0 || items[at - 1] != &c)
+    return;
+  items.erase(items.begin() + static_cast<long>(at - 1));
+  ++version;
+}
+
+size_t Scene::HookList::After(uint64_t order) const
+{
+  auto it = std::upper_bound(items.begin(), items.end(), order,
+                             [](uint64_t o, const Component* c) { return o < c->_order; });
+  return static_cast<size_t>(it - items.begin());
+}
+
+void Scene::ListHooks(Component& c)
+{
+  if (!c._started || !c._enableNotified || c._destroyed)
+    return;
+  const auto list = [&](HookList& hooks, uint8_t hook)
+  {
+    if ((c._missingHooks & hook) || (c._listedHooks & hook))
+      return;
+    hooks.Insert(c);
+    c._listedHooks |= hook;
+  };
+  list(_fixedUpdates, Component::kFixedUpdateHook);
+  list(_updates, Component::kUpdateHook);
+  list(_lateUpdates, Component::kLateUpdateHook);
+}
+
+void Scene::UnlistHooks(Component& c)
+{
+  const auto unlist = [&](HookList& hooks, uint8_t hook)
+  {
+    if (!(c._listedHooks & hook))
+      return;
+    hooks.Erase(c);
+    c._listedHooks &= static_cast<uint8_t>(~hook);
+  };
+  unlist(_fixedUpdates, Component::kFixedUpdateHook);
+  unlist(_updates, Component::kUpdateHook);
+  unlist(_lateUpdates, Component::kLateUpdateHook);
+}
+
+void Scene::Walk(HookList& list, uint8_t hook, void (Component::*fn)())
+{
+  // No copy: a hook that changes the list makes the walk look its place up again, so it goes on
+  // with the components registered after the one just called, as they are now. Deletion only
+  // happens at the end of the frame, so the pointers stay valid for the pass.
+  uint64_t version = list.version;
+  for (size_t i = 0; i < list.items.size();)
+  {
+    Component* c = list.items[i];
+    // As IsActiveAndEnabled, read in place: the walk's hottest test.
+    if (!c->_destroyRequested && c->_enabled && !c->_destroyed && c->_object->_activeInHierarchy)
+    {
+      (c->*fn)();
+      // The class has no such hook: it leaves the list for good.
+      if (c->_missingHooks & hook)
+      {
+        list.Erase(*c);
+        c->_listedHooks &= static_cast<uint8_t>(~hook);
+      }
+    }
+    if (list.version == version)
+    {
+      ++i;
+      continue;
+    }
+    version = list.version;
+    i = list.After(c->_order);
+  }
 }
 
 void Scene::Step(float unscaledDelta)
@@ -177,16 +264,16 @@ void Scene::Step(float unscaledDelta)
   while (_fixedAccumulator >= Time::kFixedDeltaTime - 1e-6f)
   {
     _fixedAccumulator -= Time::kFixedDeltaTime;
-    ForEachLiveComponent([](Component& c) { c.FixedUpdate(); });
+    Walk(_fixedUpdates, Component::kFixedUpdateHook, &Component::FixedUpdate);
     for (size_t i = 0; i < _systems.size(); ++i)
       _systems[i]->OnFixedStep();
   }
 
-  ForEachLiveComponent([](Component& c) { c.Update(); });
+  Walk(_updates, Component::kUpdateHook, &Component::Update);
   for (size_t i = 0; i < _systems.size(); ++i)
     _systems[i]->OnTweens();
   _routines.Tick();
-  ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
+  Walk(_lateUpdates, Component::kLateUpdateHook, &Component::LateUpdate);
   for (size_t i = 0; i < _systems.size(); ++i)
     _systems[i]->OnRender();
   _routines.TickEndOfFrame();
@@ -211,6 +298,7 @@ void Scene::StepSeconds(float seconds)
 
 void Scene::RequestDestroy(Object& o)
 {
+  ++_structureChanges;
   _destroyObjects.emplace_back(&o);
 }
 
@@ -218,6 +306,7 @@ void Scene::RequestDestroy(Component& c)
 {
   if (c._destroyRequested)
     return;
+  ++_structureChanges;
   c._destroyRequested = true;
   _destroyComponents.emplace_back(&c);
 }
@@ -241,6 +330,7 @@ void Scene::DestroyComponentNow(Component& c)
 
 void Scene::DestroyObjectNow(Object& o)
 {
+  ++_structureChanges;
   std::vector<Object*> subtree{&o};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (auto& c : subtree[i]->_children)
@@ -287,9 +377,15 @@ void Scene::FlushDestroyed()
       if (Object* o = ref.Get())
         DestroyObjectNow(*o);
   }
-  // The destroyed leave the component list while their memory is still there to be read.
+  // The destroyed leave the component lists while their memory is still there to be read.
   if (_componentsDestroyed)
-    std::erase_if(_all, [](const Component* c) { return c->_destroyed; });
+  {
+    const auto destroyed = [](const Component* c) { return c->_destroyed; };
+    std::erase_if(_all, destroyed);
+    for (HookList* hooks : {&_fixedUpdates, &_updates, &_lateUpdates})
+      if (std::erase_if(hooks->items, destroyed) > 0)
+        ++hooks->version;
+  }
   _componentsDestroyed = false;
   _doomedComponents.clear();
   _doomedObjects.clear();

@@ -83,6 +83,11 @@ public:
   Application& application() { return _application; }
   RoutineScheduler& routines() { return _routines; }
   bool inFrame() const { return _inFrame; }
+  // Bumped by every change of an object's local pose or parent: what caches a world pose compares.
+  uint64_t poseChanges() const { return _poseChanges; }
+  // Bumped whenever objects or components come, go, move in the tree, or change their active or
+  // enabled state: what caches a walk of the tree compares.
+  uint64_t structureChanges() const { return _structureChanges; }
 
   template <class T> T& System()
   {
@@ -107,12 +112,28 @@ public:
 private:
   friend class Object;
   friend class Component;
+  // Components in registration order that take part in one per-frame hook: started, active and
+  // enabled. A destruction request is checked at the call; the destroyed leave at the end of the
+  // frame.
+  struct HookList
+  {
+    std::vector<Component*> items;
+    // Bumped on every change, so a walk knows when to look its place up again.
+    uint64_t version = 0;
+    void Insert(Component& c);
+    void Erase(Component& c);
+    // The position of the first component registered after `order`.
+    size_t After(uint64_t order) const;
+  };
   void Register(Component& c);
+  void QueueAwake(Component& c);
   void RequestDestroy(Object& o);
   void RequestDestroy(Component& c);
   void NotifyEnabledState(Component& c);
   void RunStarts();
-  template <class Fn> void ForEachLiveComponent(Fn&& fn);
+  void ListHooks(Component& c);
+  void UnlistHooks(Component& c);
+  void Walk(HookList& list, uint8_t hook, void (Component::*fn)());
   void DestroyObjectNow(Object& o);
   void DestroyComponentNow(Component& c);
 
@@ -123,23 +144,28 @@ private:
   std::vector<std::unique_ptr<FrameSystem>> _systems;
   std::unordered_map<std::type_index, size_t> _systemIndex;
   std::vector<std::unique_ptr<Object>> _roots;
-  // Every live component in the order it was added; iteration snapshots it.
-  // Components stay in memory until the end of the frame, so plain pointers serve; destroyed ones
-  // leave the list when FlushDestroyed compacts it.
+  // Every live component in the order it was added, for the scene's teardown. Components stay in
+  // memory until the end of the frame, so plain pointers serve; destroyed ones leave the list when
+  // FlushDestroyed compacts it.
   std::vector<Component*> _all;
+  uint64_t _nextOrder = 0;
+  uint64_t _poseChanges = 0;
+  uint64_t _structureChanges = 0;
+  // Set-ups due: components added to active objects, and those of objects activated since. The
+  // components of inactive objects wait on their object, not here.
   std::vector<Ref<Component>> _pendingAwake;
   std::vector<Ref<Component>> _pendingStart;
+  HookList _fixedUpdates;
+  HookList _updates;
+  HookList _lateUpdates;
   std::vector<Ref<Object>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;
-  std::vector<Component*> _snapshot;
-  // Destroyed this flush, freed once the component list no longer names them.
+  // Destroyed this flush, freed once the component lists no longer name them.
   std::vector<std::unique_ptr<Component>> _doomedComponents;
   std::vector<std::unique_ptr<Object>> _doomedObjects;
   std::vector<std::function<void()>> _teardown;
   float _fixedAccumulator = 0.0f;
-  // A component was added or an object became active since the last awake pass.
-  bool _awakeReady = false;
-  // Some component was destroyed since `_all` was last compacted.
+  // Some component was destroyed since `_all` and the hook lists were last compacted.
   bool _componentsDestroyed = false;
   bool _inFrame = false;
   bool _tearingDown = false;

@@ -58,13 +58,14 @@ Vec3 Transform::lossyScale() const
 void Transform::SetPosition(const Vec3& worldPosition)
 {
   const Transform* p = parent();
-  _localPosition = p ? p->InverseTransformPoint(worldPosition) : worldPosition;
+  Assign(_localPosition, p ? p->InverseTransformPoint(worldPosition) : worldPosition);
 }
 
 void Transform::SetRotation(const Quat& worldRotation)
 {
   const Transform* p = parent();
-  _localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * worldRotation : worldRotation);
+  Assign(_localRotation,
+         glm::normalize(p ? glm::inverse(p->rotation()) * worldRotation : worldRotation));
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const

@@ -3,6 +3,7 @@
 #include "engine/math/Math.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace engine
 {
@@ -14,7 +15,8 @@ class Object;
 class Transform
 {
 public:
-  explicit Transform(Object& owner) : _object(&owner) {}
+  // `poseChanges` is the scene's counter of pose changes, bumped by every setter here.
+  Transform(Object& owner, uint64_t& poseChanges) : _object(&owner), _poseChanges(&poseChanges) {}
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -29,9 +31,10 @@ public:
   const Vec3& localPosition() const { return _localPosition; }
   const Quat& localRotation() const { return _localRotation; }
   const Vec3& localScale() const { return _localScale; }
-  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
-  void SetLocalRotation(const Quat& r) { _localRotation = glm::normalize(r); }
-  void SetLocalScale(const Vec3& s) { _localScale = s; }
+  // Setting the value a transform already has is no change (the pose counter stays).
+  void SetLocalPosition(const Vec3& p) { Assign(_localPosition, p); }
+  void SetLocalRotation(const Quat& r) { Assign(_localRotation, glm::normalize(r)); }
+  void SetLocalScale(const Vec3& s) { Assign(_localScale, s); }
   Vec3 localEulerAngles() const { return math::EulerAngles(_localRotation); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
 
@@ -77,7 +80,16 @@ public:
   void LookAt(const Vec3& worldTarget, const Vec3& worldUp = math::kUp);
 
 private:
+  friend class Object;
+  template <class T> void Assign(T& field, const T& value)
+  {
+    if (field == value)
+      return;
+    field = value;
+    ++*_poseChanges;
+  }
   Object* _object;
+  uint64_t* _poseChanges;
   Vec3 _localPosition{0.0f};
   Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 _localScale{1.0f};

@@ -10,6 +10,13 @@ namespace engine
 class BoxCollider : public Collider
 {
 public:
+  BoxCollider()
+  {
+    // Declared one after the other below.
+    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&size + 1) -
+                                            reinterpret_cast<const std::byte*>(&center)));
+  }
+
   Vec3 center{0.0f};
   Vec3 size{1.0f};
 

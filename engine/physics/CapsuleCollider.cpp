@@ -78,7 +78,8 @@ bool CapsuleCollider::IntersectRay(const Ray& ray, float maxDistance, bool, Rayc
     if (ts >= 0.0f && ts < t)
       t = ts;
   }
-  if (!(t <= maxDistance))
+  // Nothing met stays infinite, which an unlimited query must not take for a hit.
+  if (!std::isfinite(t) || !(t <= maxDistance))
     return false;
   const Vec3 p = ray.GetPoint(t);
   const float sp = abLen2 > 0.0f ? math::Clamp01(glm::dot(p - a, ab) / abLen2) : 0.0f;

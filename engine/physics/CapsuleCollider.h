@@ -12,6 +12,13 @@ namespace engine
 class CapsuleCollider : public Collider
 {
 public:
+  CapsuleCollider()
+  {
+    // Declared one after the other below.
+    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&direction + 1) -
+                                            reinterpret_cast<const std::byte*>(&center)));
+  }
+
   enum class Axis
   {
     X = 0,

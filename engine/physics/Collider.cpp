@@ -51,6 +51,11 @@ Mat4 Collider::InverseAffine(const Mat4& m)
 void Collider::RefreshPose() const
 {
   static_assert(sizeof(Pose) == 10 * sizeof(float), "poses compare as raw floats");
+  // No pose anywhere in the scene changed since the last look.
+  const uint64_t changes = scene().poseChanges();
+  if (changes == _poseChangesSeen)
+    return;
+  _poseChangesSeen = changes;
   size_t depth = 0;
   bool same = true;
   for (const Transform* t = &transform(); t; t = t->parent(), ++depth)

@@ -5,6 +5,8 @@
 #include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine
@@ -17,6 +19,8 @@ namespace engine
 class Collider : public Component
 {
 public:
+  static constexpr size_t kMaxShapeBytes = 32;
+
   // Casts `ray` against this collider alone, ignoring layers, up to `maxDistance` world units.
   // False while the collider does not take part (see above).
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
@@ -34,9 +38,24 @@ public:
   // Whether the collider takes part in ray casts now.
   bool IsQueryable() const;
 
+  // A number that changes whenever the collider's extent changes through data outside it (a
+  // mesh); 0 for colliders whose extent follows from their own fields and pose.
+  virtual uint64_t ExternalShapeVersion() const { return 0; }
+  // The bytes of the shape's settings (fields declared one after the other), for the scene's
+  // broad phase to see a change of them at the next query; empty when the class has none.
+  const std::byte* shapeBytes() const { return _shape; }
+  size_t shapeByteCount() const { return _shapeSize; }
+
 protected:
   void OnEnable() final;
   void OnDisable() final;
+  // Names the shape's settings: `bytes` bytes from `first`, at most kMaxShapeBytes.
+  void WatchShape(const void* first, size_t bytes)
+  {
+    _shape = static_cast<const std::byte*>(first);
+    _shapeSize = bytes < kMaxShapeBytes ? bytes : kMaxShapeBytes;
+  }
+
   // The inverse of an affine matrix (a pose with scale), cheaper than a general inverse.
   static Mat4 InverseAffine(const Mat4& m);
   // The object's local-to-world matrix and its inverse, recomputed only when the local pose of
@@ -53,7 +72,10 @@ private:
   };
   void RefreshPose() const;
 
-  mutable std::vector<Pose> _poseChain; // this object first, then its ancestors
+  const std::byte* _shape = nullptr;
+  size_t _shapeSize = 0;
+  mutable std::vector<Pose> _poseChain;             // this object first, then its ancestors
+  mutable uint64_t _poseChangesSeen = ~uint64_t{0}; // the scene's pose counter at the last check
   mutable Mat4 _toWorld{1.0f};
   mutable Mat4 _toLocal{1.0f};
 };

@@ -50,6 +50,13 @@ Bounds MeshCollider::bounds() const
   return _mesh->bounds().Transformed(transform().localToWorldMatrix());
 }
 
+uint64_t MeshCollider::ExternalShapeVersion() const
+{
+  // Meshes number their versions from 1 and every mesh has its own id; mixing both tells a
+  // replaced mesh from an edited one.
+  return _mesh ? _mesh->id() * 0x9E3779B97F4A7C15ull + _mesh->version() : 1;
+}
+
 bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
                                 RaycastHit& hit) const
 {
@@ -64,22 +71,23 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
   if (!_bvh.Intersect(o, d, maxDistance, hitBackfaces, h))
     return false;
 
-  const auto& tris = _mesh->triangles();
-  const auto& verts = _mesh->vertices();
-  const uint32_t i0 = tris[3 * h.triangle], i1 = tris[3 * h.triangle + 1],
-                 i2 = tris[3 * h.triangle + 2];
-  const Vec3 localNormal = glm::cross(verts[i1] - verts[i0], verts[i2] - verts[i0]);
   const float w0 = 1.0f - h.u - h.v;
-
   hit = RaycastHit{};
   hit.distance = h.distance;
   hit.point = ray.GetPoint(h.distance);
-  hit.normal = math::Normalized(glm::transpose(glm::mat3(toLocal)) * localNormal);
+  // The hierarchy's own copy of the triangle gives the normal (the mesh's arrays stay out of
+  // the cache unless there are uvs to read).
+  hit.normal = math::Normalized(glm::transpose(glm::mat3(toLocal)) * h.normal);
   hit.barycentricCoordinate = Vec3(w0, h.u, h.v);
   hit.triangleIndex = static_cast<int>(h.triangle);
   const auto& uv = _mesh->uv();
   if (!uv.empty())
+  {
+    const auto& tris = _mesh->triangles();
+    const uint32_t i0 = tris[3 * h.triangle], i1 = tris[3 * h.triangle + 1],
+                   i2 = tris[3 * h.triangle + 2];
     hit.textureCoord = uv[i0] * w0 + uv[i1] * h.u + uv[i2] * h.v;
+  }
   return true;
 }
 

@@ -34,6 +34,7 @@ public:
   const TriangleBvh& bvh() const { return _bvh; }
 
   Bounds bounds() const override;
+  uint64_t ExternalShapeVersion() const override;
   bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
                     RaycastHit& hit) const override;
 

@@ -10,6 +10,13 @@ namespace engine
 class SphereCollider : public Collider
 {
 public:
+  SphereCollider()
+  {
+    // Declared one after the other below.
+    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&radius + 1) -
+                                            reinterpret_cast<const std::byte*>(&center)));
+  }
+
   Vec3 center{0.0f};
   float radius = 0.5f;
 

@@ -568,6 +568,8 @@ bool TriangleBvh::Intersect(const Vec3& origin, const Vec3& direction, float max
   float best = maxDistance;
   uint32_t bestId = 0;
   float bestU = 0.0f, bestV = 0.0f;
+  const Packet* bestPacket = nullptr;
+  int bestLane = 0;
   bool found = false;
 
   struct Entry
@@ -648,6 +650,8 @@ bool TriangleBvh::Intersect(const Vec3& origin, const Vec3& direction, float max
           bestU = u[lane];
           bestV = v[lane];
           bestId = p.id[lane];
+          bestPacket = &p;
+          bestLane = lane;
           found = true;
         }
       }
@@ -665,6 +669,10 @@ bool TriangleBvh::Intersect(const Vec3& origin, const Vec3& direction, float max
   hit.u = bestU;
   hit.v = bestV;
   hit.triangle = bestId;
+  const Packet& p = *bestPacket;
+  const Vec3 e1(p.e1X.v[bestLane], p.e1Y.v[bestLane], p.e1Z.v[bestLane]);
+  const Vec3 e2(p.e2X.v[bestLane], p.e2Y.v[bestLane], p.e2Z.v[bestLane]);
+  hit.normal = glm::cross(e1, e2);
   return true;
 }
 

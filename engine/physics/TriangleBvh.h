@@ -30,6 +30,8 @@ public:
     float u = 0.0f;        // weight of the triangle's second corner
     float v = 0.0f;        // weight of the third corner
     uint32_t triangle = 0; // index of the triangle in the list given to Build
+    // The triangle's face normal, not normalised: (second - first) x (third - first) corner.
+    Vec3 normal{0.0f};
   };
 
   // The binary tree is never deeper than this before it is collapsed, which bounds the query

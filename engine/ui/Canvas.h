@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/ui/ComponentKind.h"
 #include "engine/ui/ScreenProjector.h"
 
 #include <memory>
@@ -48,6 +49,7 @@ ScreenRay OverlayRay(const Vec2& screenPoint);
 class Canvas : public Component
 {
 public:
+  Canvas() { AddKinds(kCanvasKind); }
   // Higher orders are drawn above lower ones, and hit first. Overlay canvases lie above the others.
   int sortOrder = 0;
 

@@ -12,9 +12,8 @@ namespace engine::ui
 {
 
 // What a component is to the UI's traversals, which visit every UI object several times a frame.
-// A dynamic_cast per component and type was their main cost, so each dynamic type is classified
-// once, keyed by its type name (unique per type within one program; a type met under two names
-// only gets two identical entries).
+// The UI's base classes mark themselves in their constructors (Component::kinds), so the kind is
+// known from the moment the component exists, without a cast or a look-up.
 enum ComponentKind : uint8_t
 {
   kRectKind = 1,
@@ -24,8 +23,6 @@ enum ComponentKind : uint8_t
   kSelectableKind = 16,
   kLayoutKind = 32,
 };
-
-uint8_t KindOf(const Component& component);
 
 // Calls fn(T&) for each component of `object` of the kind (which must name T, or a class derived
 // from T), in component order.
@@ -37,6 +34,11 @@ template <class T, class Fn> void ForEachOfKind(const Object& object, uint8_t ki
 
 namespace engine::ui
 {
+inline uint8_t KindOf(const Component& component)
+{
+  return component.kinds();
+}
+
 template <class T, class Fn> void ForEachOfKind(const Object& object, uint8_t kind, Fn&& fn)
 {
   for (const auto& c : object.components())

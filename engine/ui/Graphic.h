@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/ui/ComponentKind.h"
 
 namespace engine::ui
 {
@@ -14,6 +15,7 @@ class RectTransform;
 class Graphic : public Component
 {
 public:
+  Graphic() { AddKinds(kGraphicKind); }
   Color color = Color::White();
   // Touches stop at this graphic (it counts as "pointer over UI" and finds the button above it).
   bool raycastTarget = true;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/ui/ComponentKind.h"
 #include "engine/ui/Rect.h"
 
 #include <vector>
@@ -39,6 +40,7 @@ struct RectOffset
 class LayoutGroup : public Component
 {
 public:
+  LayoutGroup() { AddKinds(kLayoutKind); }
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/ComponentKind.h"
 
 namespace engine
 {
@@ -17,6 +18,7 @@ namespace engine::ui
 class PanelGroup : public Component
 {
 public:
+  PanelGroup() { AddKinds(kGroupKind); }
   // Controls below respond to touches only while this holds.
   bool interactable = true;
   // Graphics below are hit by touches (and so count as "pointer over UI") only while this holds.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/ui/ComponentKind.h"
 #include "engine/ui/Rect.h"
 
 #include <array>
@@ -40,7 +41,7 @@ enum class Axis
 class RectTransform : public Component
 {
 public:
-  RectTransform() = default;
+  RectTransform() { AddKinds(kRectKind); }
 
   const Vec2& anchorMin() const { return _anchorMin; }
   const Vec2& anchorMax() const { return _anchorMax; }

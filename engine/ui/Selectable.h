@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
+#include "engine/ui/ComponentKind.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine::ui
@@ -50,6 +51,7 @@ struct SpriteState
 class Selectable : public Component
 {
 public:
+  Selectable() { AddKinds(kSelectableKind); }
   bool interactable = true;
   Transition transition = Transition::ColorTint;
   ColorBlock colors;

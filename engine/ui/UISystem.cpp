@@ -46,12 +46,6 @@ void ArrangeLayout(LayoutGroup& g)
     g.ArrangeIfChanged();
 }
 
-// Called parents first, so a group arranges children whose own groups then arrange theirs.
-void ArrangeLayouts(Object& o)
-{
-  ForEachOfKind<LayoutGroup>(o, kLayoutKind, ArrangeLayout);
-}
-
 void ApplyTransition(Selectable& s)
 {
   Graphic* target = s.targetGraphic.Get();
@@ -61,11 +55,6 @@ void ApplyTransition(Selectable& s)
   auto* image = dynamic_cast<Image*>(target);
   if (image && s.transition == Transition::SpriteSwap)
     image->overrideSprite = s.StateSprite();
-}
-
-void ApplyTransitions(Object& o)
-{
-  ForEachOfKind<Selectable>(o, kSelectableKind, ApplyTransition);
 }
 
 template <class Fn> void ForEachVisible(Object& o, Fn&& fn)
@@ -120,6 +109,16 @@ void UISystem::Unregister(Canvas& canvas)
 
 std::vector<Canvas*> UISystem::RootCanvases() const
 {
+  return SortedRootCanvases();
+}
+
+const std::vector<Canvas*>& UISystem::SortedRootCanvases() const
+{
+  bool same = _rootsStructure == _scene->structureChanges() && _rootKeys.size() == _roots.size();
+  for (size_t i = 0; same && i < _roots.size(); ++i)
+    same = _rootKeys[i] == std::pair(_roots[i]->sortOrder, DrawnAsOverlay(*_roots[i]));
+  if (same)
+    return _roots;
   struct Entry
   {
     bool overlay;
@@ -144,10 +143,38 @@ std::vector<Canvas*> UISystem::RootCanvases() const
                 return a.order < b.order;
               return a.path < b.path;
             });
-  std::vector<Canvas*> out;
+  _roots.clear();
+  _rootKeys.clear();
   for (const Entry& e : entries)
-    out.push_back(e.canvas);
-  return out;
+  {
+    _roots.push_back(e.canvas);
+    _rootKeys.emplace_back(e.order, e.overlay);
+  }
+  _rootsStructure = _scene->structureChanges();
+  return _roots;
+}
+
+void UISystem::CollectWalks() const
+{
+  const auto& canvases = SortedRootCanvases();
+  if (_walksStructure == _scene->structureChanges())
+    return;
+  _layouts.clear();
+  _selectables.clear();
+  for (Canvas* c : canvases)
+    ForEachVisible(c->object(),
+                   [&](Object& o) {
+                     ForEachOfKind<LayoutGroup>(o, kLayoutKind,
+                                                [&](LayoutGroup& g) { _layouts.push_back(&g); });
+                   });
+  for (Canvas* c : canvases)
+    ForEachVisible(c->object(),
+                   [&](Object& o)
+                   {
+                     ForEachOfKind<Selectable>(o, kSelectableKind,
+                                               [&](Selectable& s) { _selectables.push_back(&s); });
+                   });
+  _walksStructure = _scene->structureChanges();
 }
 
 std::vector<UISystem::Resolved> UISystem::CollectGraphics(const Canvas& canvas) const
@@ -366,13 +393,15 @@ std::vector<UIDrawItem> UISystem::DrawList() const
 
 void UISystem::UpdateCanvases()
 {
-  const auto canvases = RootCanvases();
-  for (Canvas* c : canvases)
+  for (Canvas* c : SortedRootCanvases())
     c->Refresh();
-  for (Canvas* c : canvases)
-    ForEachVisible(c->object(), ArrangeLayouts);
-  for (Canvas* c : canvases)
-    ForEachVisible(c->object(), ApplyTransitions);
+  // What the walks visit changes only with the scene's structure; arranging and tinting do not
+  // change it.
+  CollectWalks();
+  for (LayoutGroup* g : _layouts)
+    ArrangeLayout(*g);
+  for (Selectable* s : _selectables)
+    ApplyTransition(*s);
 }
 
 void UISystem::OnInput()

@@ -16,6 +16,7 @@ namespace engine::ui
 
 class Canvas;
 class Graphic;
+class LayoutGroup;
 class Selectable;
 
 // One finger as the UI saw it at the last touch pass. Kept through the pass in which the finger
@@ -131,9 +132,20 @@ private:
   std::vector<Graphic*> Hits(const Vec2& screenPoint, bool all) const;
   Selectable* ClickTarget(const Graphic* graphic) const;
 
+  // The sorted root canvases and what the tree walks of UpdateCanvases visit, kept while the
+  // scene's structure (and the canvases' orders and modes) stays as it was.
+  const std::vector<Canvas*>& SortedRootCanvases() const;
+  void CollectWalks() const;
+
   Scene* _scene;
   TouchProvider _touchProvider;
   std::vector<Ref<Canvas>> _canvases;
+  mutable uint64_t _rootsStructure = ~uint64_t{0};
+  mutable std::vector<Canvas*> _roots;
+  mutable std::vector<std::pair<int, bool>> _rootKeys; // sort order and overlay of each root
+  mutable uint64_t _walksStructure = ~uint64_t{0};
+  mutable std::vector<LayoutGroup*> _layouts;    // visible, parents first
+  mutable std::vector<Selectable*> _selectables; // visible, in tree order
   std::vector<PointerState> _pointers;
 };
 

@@ -14,7 +14,12 @@ using engine::Vec3;
 void Spline::SetPoints(std::span<const SplinePoint> points)
 {
   _points.assign(points.begin(), points.end());
-  ++_version;
+  _pointVersions.assign(_points.size(), ++_version);
+}
+
+uint64_t Spline::pointVersion(int index) const
+{
+  return index >= 0 && index < pointCount() ? _pointVersions[static_cast<size_t>(index)] : 0;
 }
 
 void Spline::SetPoint(int index, const SplinePoint& point)
@@ -25,11 +30,19 @@ void Spline::SetPoint(int index, const SplinePoint& point)
                        " is negative; refused");
     return;
   }
-  if (static_cast<size_t>(index) >= _points.size())
-    _points.resize(static_cast<size_t>(index) + 1, point);
-  else
-    _points[static_cast<size_t>(index)] = point;
-  ++_version;
+  const size_t at = static_cast<size_t>(index);
+  if (at >= _points.size())
+  {
+    const size_t from = _points.size();
+    _points.resize(at + 1, point);
+    _pointVersions.resize(at + 1);
+    ++_version;
+    for (size_t i = from; i <= at; ++i)
+      _pointVersions[i] = _version;
+    return;
+  }
+  _points[at] = point;
+  Touch(at);
 }
 
 SplinePoint Spline::GetPoint(int index) const
@@ -57,7 +70,7 @@ void Spline::SetPointPosition(int index, const Vec3& position)
   if (p.position == position)
     return;
   p.SetPosition(position);
-  ++_version;
+  Touch(static_cast<size_t>(index));
 }
 
 void Spline::SetPointTangents(int index, const Vec3& tangent, const Vec3& tangent2)
@@ -65,33 +78,44 @@ void Spline::SetPointTangents(int index, const Vec3& tangent, const Vec3& tangen
   if (!CheckIndex(index, "tangents"))
     return;
   SplinePoint& p = _points[static_cast<size_t>(index)];
+  if (p.tangent == tangent && p.tangent2 == tangent2)
+    return;
   p.tangent = tangent;
   p.tangent2 = tangent2;
-  ++_version;
+  Touch(static_cast<size_t>(index));
 }
 
 void Spline::SetPointNormal(int index, const Vec3& normal)
 {
   if (!CheckIndex(index, "normal"))
     return;
-  _points[static_cast<size_t>(index)].normal = normal;
-  ++_version;
+  SplinePoint& p = _points[static_cast<size_t>(index)];
+  if (p.normal == normal)
+    return;
+  p.normal = normal;
+  Touch(static_cast<size_t>(index));
 }
 
 void Spline::SetPointSize(int index, float size)
 {
   if (!CheckIndex(index, "size"))
     return;
-  _points[static_cast<size_t>(index)].size = size;
-  ++_version;
+  SplinePoint& p = _points[static_cast<size_t>(index)];
+  if (p.size == size)
+    return;
+  p.size = size;
+  Touch(static_cast<size_t>(index));
 }
 
 void Spline::SetPointColor(int index, const engine::Color& color)
 {
   if (!CheckIndex(index, "colour"))
     return;
-  _points[static_cast<size_t>(index)].color = color;
-  ++_version;
+  SplinePoint& p = _points[static_cast<size_t>(index)];
+  if (p.color == color)
+    return;
+  p.color = color;
+  Touch(static_cast<size_t>(index));
 }
 
 double Spline::GetPointPercent(int index) const

@@ -106,8 +106,10 @@ public:
   // chords per segment.
   float CalculateLength(double from = 0.0, double to = 1.0, int samplesPerSegment = 16) const;
 
-  // Bumped by every change of the points.
+  // Bumped by every change of the points (setting a value a point already has is no change).
   uint64_t version() const { return _version; }
+  // The version at which point `index` last changed; 0 for an index out of range.
+  uint64_t pointVersion(int index) const;
 
 private:
   bool CheckIndex(int index, const char* what) const;
@@ -115,7 +117,10 @@ private:
   engine::Vec3 SegmentPosition(int segment, float u) const;
   engine::Vec3 SegmentDerivative(int segment, float u) const;
 
+  void Touch(size_t index) { _pointVersions[index] = ++_version; }
+
   std::vector<SplinePoint> _points;
+  std::vector<uint64_t> _pointVersions; // per point: the version of its last change
   uint64_t _version = 1;
 };
 

@@ -2,8 +2,10 @@
 
 #include "engine/core/Log.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -181,4 +183,148 @@ TEST_F(SceneTest, SystemCreatedFromAnotherSystemsHookJoinsSafely)
   scene.StepFrames(3);
   EXPECT_EQ(scene.System<Other>().inputs, 3);
   EXPECT_GT(scene.System<Late>().steps, 0);
+}
+
+namespace
+{
+// Runs a script in its Update; records only its Update calls.
+class Actor : public Component
+{
+public:
+  Actor(std::string tag, std::function<void()> script = {})
+      : _tag(std::move(tag)), _script(std::move(script))
+  {
+  }
+
+protected:
+  void Update() override
+  {
+    g_calls->push_back(_tag);
+    if (_script)
+      _script();
+  }
+
+private:
+  std::string _tag;
+  std::function<void()> _script;
+};
+
+// Has no per-frame hook at all.
+class Inert : public Component
+{
+};
+} // namespace
+
+TEST_F(SceneTest, AnUpdateThatChangesOthersIsSeenByTheSameWalkInRegistrationOrder)
+{
+  // Each case: what the first component's Update does to the others (b before a in the scene's
+  // order), and the Update calls of that frame and of the next.
+  struct Case
+  {
+    const char* name;
+    std::function<void(Actor& b, Actor& c, Object& d)> act;
+    std::vector<std::string> frame;
+    std::vector<std::string> next;
+  };
+  const std::vector<Case> cases = {
+      {"enables a later one",
+       [](Actor&, Actor& c, Object&) { c.SetEnabled(true); },
+       {"a", "c", "e"},
+       {"a", "c", "e"}},
+      {"enables an earlier one",
+       [](Actor& b, Actor&, Object&) { b.SetEnabled(true); },
+       {"a", "e"},
+       {"b", "a", "e"}},
+      {"disables a later one", [](Actor&, Actor&, Object& d) { d.SetActive(false); }, {"a"}, {"a"}},
+      {"destroys a later one", [](Actor&, Actor&, Object& d) { d.Destroy(); }, {"a"}, {"a"}},
+      {"adds one",
+       [](Actor&, Actor&, Object& d) { d.AddComponent<Actor>("new"); },
+       {"a", "e"},
+       {"a", "e", "new"}},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.name);
+    calls.clear();
+    Scene scene;
+    Actor* b = nullptr;
+    Actor* c = nullptr;
+    Object* d = nullptr;
+    bool armed = false;
+    Object& first = scene.CreateObject("first");
+    first.AddComponent<Inert>();
+    b = &first.AddComponent<Actor>("b");
+    first.AddComponent<Actor>("a",
+                              [&]
+                              {
+                                if (std::exchange(armed, false))
+                                  test.act(*b, *c, *d);
+                              });
+    c = &first.AddComponent<Actor>("c");
+    d = &scene.CreateObject("d");
+    d->AddComponent<Actor>("e");
+    scene.Step();
+    b->SetEnabled(false);
+    c->SetEnabled(false);
+    armed = true;
+    calls.clear();
+    scene.Step();
+    EXPECT_EQ(calls, test.frame);
+    calls.clear();
+    scene.Step();
+    EXPECT_EQ(calls, test.next);
+  }
+}
+
+TEST_F(SceneTest, ReenabledComponentsKeepTheirPlaceAndSetUpsRunInRegistrationOrder)
+{
+  Scene scene;
+  Object& x = scene.CreateObject("x");
+  x.SetActive(false);
+  x.AddComponent<Recorder>("x1");
+  Object& y = scene.CreateObject("y");
+  auto& y1 = y.AddComponent<Recorder>("y1");
+  x.AddComponent<Recorder>("x2");
+  // Activating runs the set-ups still due, the other object's new one included, in the order the
+  // components were added.
+  x.SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"x1.Awake", "x1.OnEnable", "y1.Awake", "y1.OnEnable",
+                                             "x2.Awake", "x2.OnEnable"}));
+  scene.Step();
+  y1.SetEnabled(false);
+  x.SetActive(false);
+  x.SetActive(true);
+  y1.SetEnabled(true);
+  calls.clear();
+  scene.Step();
+  scene.Step();
+  const std::vector<std::string> frame = {"x1.FixedUpdate", "y1.FixedUpdate", "x2.FixedUpdate",
+                                          "x1.Update",      "y1.Update",      "x2.Update",
+                                          "x1.LateUpdate",  "y1.LateUpdate",  "x2.LateUpdate"};
+  std::vector<std::string> twice = frame;
+  twice.insert(twice.end(), frame.begin(), frame.end());
+  EXPECT_EQ(calls, twice);
+}
+
+TEST_F(SceneTest, AComponentDeactivatedBeforeItsSetUpIsSetUpOnceWhenActivated)
+{
+  Scene scene;
+  Object& parent = scene.CreateObject("p");
+  Object& o = parent.CreateChild("o");
+  o.AddComponent<Recorder>("r");
+  o.SetActive(false);
+  scene.Step();
+  EXPECT_TRUE(calls.empty());
+  // Moving under an active parent activates too.
+  Object& other = scene.CreateObject("other");
+  other.SetActive(false);
+  o.SetParent(&other);
+  o.SetActive(true);
+  EXPECT_TRUE(calls.empty());
+  o.SetParent(&parent);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  parent.SetActive(false);
+  parent.SetActive(true);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable"}));
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -198,4 +199,97 @@ TEST_F(PhysicsTest, ColliderRaycastIgnoresLayersButNotOtherColliders)
   ASSERT_TRUE(a.Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit, 10.0f));
   EXPECT_EQ(hit.collider.Get(), &a);
   EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, TheBroadPhaseAgreesWithEveryColliderAskedInTurn)
+{
+  // A field of primitives, some of them in the same spot (equal distances go to the one enabled
+  // first), cast at before and after poses, shape settings and the set of colliders change.
+  Random random(5);
+  std::vector<Collider*> colliders;
+  for (int i = 0; i < 60; ++i)
+  {
+    const Vec3 at(random.Range(-8.0f, 8.0f), random.Range(-8.0f, 8.0f), random.Range(-8.0f, 8.0f));
+    for (int twin = 0; twin < (i % 7 == 0 ? 2 : 1); ++twin)
+    {
+      if (i % 3 == 0)
+        colliders.push_back(&Add<BoxCollider>("box", at));
+      else if (i % 3 == 1)
+        colliders.push_back(&Add<SphereCollider>("sphere", at));
+      else
+        colliders.push_back(&Add<CapsuleCollider>("capsule", at));
+    }
+  }
+  scene.AwakePending();
+  // Every collider on its own, in the order they were enabled.
+  const auto bruteForce = [&](const Ray& ray, size_t& count)
+  {
+    RaycastHit nearest;
+    nearest.distance = Physics::kInfinity;
+    count = 0;
+    for (Collider* c : colliders)
+    {
+      RaycastHit h;
+      if (!c->Raycast(ray, h, Physics::kInfinity))
+        continue;
+      ++count;
+      if (h.distance < nearest.distance)
+        nearest = h;
+    }
+    return nearest;
+  };
+  const auto check = [&](const char* when)
+  {
+    SCOPED_TRACE(when);
+    Random rays(9);
+    int hits = 0;
+    for (int r = 0; r < 400; ++r)
+    {
+      const Ray ray(Vec3(rays.Range(-12.0f, 12.0f), rays.Range(-12.0f, 12.0f), -12.0f),
+                    Vec3(rays.Range(-0.5f, 0.5f), rays.Range(-0.5f, 0.5f), 1.0f));
+      size_t count = 0;
+      const RaycastHit expected = bruteForce(ray, count);
+      RaycastHit hit;
+      const bool got = physics().Raycast(ray, hit);
+      ASSERT_EQ(got, expected.collider.Get() != nullptr) << "ray " << r;
+      EXPECT_EQ(physics().RaycastAll(ray).size(), count) << "ray " << r;
+      if (!got)
+        continue;
+      ++hits;
+      EXPECT_EQ(hit.collider.Get(), expected.collider.Get()) << "ray " << r;
+      EXPECT_EQ(hit.distance, expected.distance) << "ray " << r;
+    }
+    EXPECT_GT(hits, 40);
+  };
+  check("as built");
+  for (size_t i = 0; i < colliders.size(); i += 4)
+    colliders[i]->transform().SetPosition(colliders[i]->transform().position() + Vec3(0, 3, 0));
+  check("after moves");
+  for (size_t i = 1; i < colliders.size(); i += 3)
+  {
+    if (auto* box = dynamic_cast<BoxCollider*>(colliders[i]))
+      box->size = Vec3(3.0f);
+    else if (auto* sphere = dynamic_cast<SphereCollider*>(colliders[i]))
+      sphere->radius = 1.7f;
+    else if (auto* capsule = dynamic_cast<CapsuleCollider*>(colliders[i]))
+      capsule->height = 6.0f;
+  }
+  check("after shape changes");
+  colliders[2]->SetEnabled(false);
+  colliders[5]->object().Destroy();
+  scene.FlushDestroyed();
+  colliders.erase(colliders.begin() + 5);
+  colliders.erase(colliders.begin() + 2);
+  scene.CreateObject("late").AddComponent<SphereCollider>().radius = 4.0f;
+  scene.AwakePending();
+  colliders.push_back(scene.Find("late")->GetComponent<Collider>());
+  check("after colliders came and went");
+}
+
+TEST_F(PhysicsTest, AnUnlimitedRayThatMissesACapsuleDoesNotHitItAtInfinity)
+{
+  Add<CapsuleCollider>("capsule", {0, 0, 0});
+  scene.AwakePending();
+  EXPECT_FALSE(physics().Raycast(Ray({5, 0, -5}, {0, 0, 1})));
+  EXPECT_TRUE(physics().RaycastAll(Ray({5, 0, -5}, {0, 0, 1})).empty());
 }

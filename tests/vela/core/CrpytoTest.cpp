@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 using vela::Crpyto;
 
@@ -152,4 +153,69 @@ TEST_F(CrpytoTest, AgreesWithAnIndependentAesGcmInBothDirections)
   std::string damaged = *Crpyto::FromBase64(*sealed);
   damaged.back() = static_cast<char>(damaged.back() ^ 0x80);
   EXPECT_EQ(Python("open", _key, Crpyto::ToBase64(damaged), &missing), "null");
+}
+
+TEST_F(CrpytoTest, Base64IsTheStandardAlphabetWithPaddingAndNothingElse)
+{
+  struct Case
+  {
+    const char* text;
+    std::optional<std::string> bytes;
+  };
+  const Case cases[] = {
+      {"", std::string()},
+      {"TQ==", std::string("M")},
+      {"TWE=", std::string("Ma")},
+      {"TWFu", std::string("Man")},
+      {"+/+/", std::string("\xfb\xff\xbf", 3)},
+      {"AAAA", std::string(3, '\0')},
+      {"TWF", std::nullopt},      // not whole groups
+      {" TWFu", std::nullopt},    // a blank
+      {"TWFu\n", std::nullopt},   // a line break
+      {"TW=u", std::nullopt},     // '=' inside
+      {"T===", std::nullopt},     // too much padding
+      {"====", std::nullopt},     // padding only
+      {"TWF-", std::nullopt},     // URL-safe letters are not standard
+      {"TWF\xc3", std::nullopt},  // a byte above ASCII
+      {"TWFuTQ=A", std::nullopt}, // '=' before the last letter
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Crpyto::FromBase64(c.text), c.bytes) << '"' << c.text << '"';
+  // Every byte value survives the round trip, at every length of the last group.
+  std::string all;
+  for (int b = 0; b < 256; ++b)
+    all += static_cast<char>(b);
+  for (size_t cut : {254u, 255u, 256u})
+    EXPECT_EQ(Crpyto::FromBase64(Crpyto::ToBase64(all.substr(0, cut))), all.substr(0, cut));
+}
+
+TEST_F(CrpytoTest, EachMessageUsesTheKeyItIsGivenOnEveryThread)
+{
+  // The cipher state is kept per thread and re-keyed only when another key comes: alternating
+  // keys, a failed opening in between and a second thread must not mix them up.
+  const std::string other = testsupport::RandomKey();
+  const std::string text = "{\"data\":[1,2,3]}";
+  for (int round = 0; round < 3; ++round)
+  {
+    const auto mine = Crpyto::Encrypt(text);
+    const auto theirs = Crpyto::Encrypt(text, other);
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_EQ(Crpyto::Decrypt(*theirs), std::nullopt);
+    EXPECT_EQ(Crpyto::Decrypt(*mine), text);
+    EXPECT_EQ(Crpyto::Decrypt(*theirs, other), text);
+    EXPECT_EQ(Crpyto::Decrypt(*mine, other), std::nullopt);
+  }
+  std::optional<std::string> sealedThere;
+  std::optional<std::string> openedThere;
+  const auto here = Crpyto::Encrypt(text);
+  std::thread(
+      [&]
+      {
+        sealedThere = Crpyto::Encrypt(text);
+        openedThere = Crpyto::Decrypt(*here);
+      })
+      .join();
+  EXPECT_EQ(openedThere, text);
+  ASSERT_TRUE(sealedThere);
+  EXPECT_EQ(Crpyto::Decrypt(*sealedThere), text);
 }
