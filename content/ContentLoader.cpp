@@ -3,9 +3,11 @@
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
+#include "content/SkinStageSettingsLoader.h"
 #include "content/StageSettingsLoader.h"
 #include "engine/math/Color.h"
 #include "game/core/StageTypeNames.h"
+#include "game/stages/Injection.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +17,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace content
 {
@@ -178,6 +181,69 @@ WoundDefinition ReadWound(Fields& f)
   return w;
 }
 
+// At most this many strands per field: a bigger grid is a typing slip, not a design.
+constexpr int kMaxHairStrands = 5000;
+
+HairDefinition ReadHair(Fields& f)
+{
+  HairDefinition h;
+  f.Vector("offset", h.offset, false);
+  bool sized = f.Vector("size", h.size);
+  if (sized && !(h.size.x >= 0.01f && h.size.x <= 0.6f && h.size.y >= 0.01f && h.size.y <= 0.6f))
+  {
+    f.Error("size", "each side must lie between 0.01 and 0.6");
+    sized = false;
+  }
+  if (f.IntIn("density", h.density, 1, 1000) && sized)
+  {
+    const HairGrid grid = HairGridOf(h.size, h.density);
+    if (grid.columns < 1 || grid.rows < 1)
+      f.Error("density", "gives a grid of " + std::to_string(grid.columns) + " x " +
+                             std::to_string(grid.rows) + " cells: no strand at all");
+    else if (grid.columns * grid.rows > kMaxHairStrands)
+      f.Error("density", "gives " + std::to_string(grid.columns * grid.rows) +
+                             " strands, more than " + std::to_string(kMaxHairStrands));
+  }
+  f.Vector("shaveAreaOffset", h.shaveAreaOffset);
+  if (f.Vector("shaveAreaRadiuses", h.shaveAreaRadiuses) &&
+      !(h.shaveAreaRadiuses.x > 0.0f && h.shaveAreaRadiuses.y > 0.0f))
+    f.Error("shaveAreaRadiuses", "both half-axes must be above 0");
+  f.FloatIn("strandLength", h.strandLength, 0.001f, 0.05f, false);
+  f.Colour("color", h.color, false);
+  return h;
+}
+
+InfectionDefinition ReadInfection(Fields& f)
+{
+  InfectionDefinition d;
+  if (const Value* list = f.Find("positions", true))
+  {
+    if (!list->is_array())
+      f.Error("positions", "expected an array of [along, across] pairs, found " + Describe(*list));
+    else
+      for (size_t i = 0; i < list->size(); ++i)
+      {
+        const Value& item = (*list)[i];
+        const std::string path = Indexed(f.Path("positions"), i);
+        if (!item.is_array() || item.size() != 2 || !item[0].is_number() || !item[1].is_number())
+        {
+          f.context().Error(path, "expected [along, across], two numbers");
+          continue;
+        }
+        const engine::Vec2 p(item[0].get<float>(), item[1].get<float>());
+        if (std::abs(p.x) > 0.3f || std::abs(p.y) > 0.3f)
+        {
+          f.context().Error(path, "must lie within 0.3 of the wound's middle either way");
+          continue;
+        }
+        d.positions.push_back(p);
+      }
+  }
+  f.FloatIn("size", d.size, 0.003f, 0.05f, false);
+  f.Colour("color", d.color, false);
+  return d;
+}
+
 void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
 {
   f.String("name", t.name);
@@ -212,7 +278,23 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       if (wf.valid())
         gameplay.wound = ReadWound(wf);
     }
-    gf.Int("syringeDirection", gameplay.syringeDirection, false);
+    if (const Value* h = gf.Find("hair", false))
+    {
+      Fields hf(*h, gf.Path("hair"), f.context());
+      if (hf.valid())
+        gameplay.hair = ReadHair(hf);
+    }
+    if (const Value* i = gf.Find("infection", false))
+    {
+      Fields inf(*i, gf.Path("infection"), f.context());
+      if (inf.valid())
+        gameplay.infection = ReadInfection(inf);
+    }
+    if (gf.Int("syringeDirection", gameplay.syringeDirection, false) &&
+        (gameplay.syringeDirection < 0 || gameplay.syringeDirection >= kSyringeDirectionCount))
+      gf.Error("syringeDirection", "must be a syringe direction: 0 LeftToRight, 1 RightToLeft, 2 "
+                                   "TopToBottom or 3 BottomToTop; found " +
+                                       std::to_string(gameplay.syringeDirection));
     t.gameplays.push_back(std::move(gameplay));
   }
 }
@@ -267,16 +349,17 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 3> kRequiredLayers{"Character", "MoveArea", "Wound"};
+constexpr std::array<const char*, 4> kRequiredLayers{"Character", "MoveArea", "Wound", "Infection"};
 
 void ReadStageFiles(Content& out)
 {
   const size_t before = out.errors.size();
   ReadStageSettings(out.dir, out.stageSettings, out.errors);
+  ReadSkinStageSettings(out.dir, out.stageSettings.layers, out.skinStageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
     if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
-      out.errors.push_back(
-          {"stages/layers.json", layer, "missing: the patient and wound objects are put on it"});
+      out.errors.push_back({"stages/layers.json", layer,
+                            "missing: the patient, wound and infection objects are put on it"});
 }
 
 bool UsesStage(const LevelGameplayStage& gameplay, std::string_view name)
@@ -308,14 +391,28 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
     const std::string path = "levelTemplate.gameplays[" + std::to_string(g) + "].wound";
     const LevelGameplayStage& stages = level.gameplayStages[g];
     const auto& wound = t.gameplays[g].wound;
-    const bool lance = UsesStage(stages, "LanceCutGameplayStage");
-    const bool sew = UsesStage(stages, "SewWoundGameplayStage");
+    const std::string gameplayPath = "levelTemplate.gameplays[" + std::to_string(g) + "]";
+    const GameplayDefinition& gameplay = t.gameplays[g];
+    // What a stage works on must be there: its objects are built from these fields.
+    for (auto [stage, field, present] :
+         {std::tuple{"ShaveGameplayStage", "hair", gameplay.hair.has_value()},
+          std::tuple{"InfectionCleaning", "infection", gameplay.infection.has_value()}})
+      if (!present && UsesStage(stages, stage))
+        error(gameplayPath + "." + field,
+              std::string("missing: gameplayStages[") + std::to_string(g) + "] uses " + stage);
+    const char* needsWound = nullptr;
+    for (const char* stage : {"LanceCutGameplayStage", "SewWoundGameplayStage",
+                              "ShaveGameplayStage", "InfectionCleaning", "Injection"})
+      if (!needsWound && UsesStage(stages, stage))
+        needsWound = stage;
     if (!wound)
     {
-      if (lance || sew)
-        error("levelTemplate.gameplays[" + std::to_string(g) + "]",
-              std::string("has no wound, but gameplayStages[") + std::to_string(g) + "] uses " +
-                  (lance ? "LanceCutGameplayStage" : "SewWoundGameplayStage"));
+      if (needsWound)
+        error(gameplayPath, std::string("has no wound, but gameplayStages[") + std::to_string(g) +
+                                "] uses " + needsWound);
+      else if (gameplay.hair || gameplay.infection)
+        error(gameplayPath, std::string("has ") + (gameplay.hair ? "hair" : "an infection") +
+                                " but no wound to place it around");
       continue;
     }
     // The first of the two stages decides how the wound must start: closed for the lance,
@@ -375,6 +472,16 @@ void CheckRoomAgainstPatient(Content& content)
              " long) is shorter than the tallest patient (" + Fields::Number(longest) + ")"});
 }
 } // namespace
+
+HairGrid HairGridOf(const engine::Vec2& size, int density)
+{
+  HairGrid grid;
+  if (!(size.x > 0.0f && size.y > 0.0f) || density <= 0)
+    return grid;
+  grid.columns = static_cast<int>(size.x * static_cast<float>(density) / (size.x + size.y));
+  grid.rows = static_cast<int>(size.y / size.x * static_cast<float>(grid.columns));
+  return grid;
+}
 
 const char* ToString(BodyPart part)
 {

@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 #include "game/core/Character.h"
 #include "game/core/Level.h"
+#include "game/stages/SkinStageSettings.h"
 #include "game/stages/StageSettings.h"
 
 #include <filesystem>
@@ -71,9 +72,46 @@ struct WoundDefinition
   float moveAreaSize = 0.6f; // side of the square drag surface centred on the wound
 };
 
+// The hair of a gameplay on the skin around its wound, in the wound's frame (x along the wound,
+// y across it, world units from its middle). The strands stand on the grid of the hair
+// generator: `size` x `density` gives columns = int(size.x * density / (size.x + size.y)) and
+// rows = int(size.y / size.x * columns), one strand per cell (drawn a little off the cell's
+// centre), the grid centred on `offset`. Strands inside the ellipse at `shaveAreaOffset` with
+// half-axes `shaveAreaRadiuses` must be shaved; the others may be.
+struct HairDefinition
+{
+  engine::Vec2 offset{0.0f};
+  engine::Vec2 size{0.2f, 0.12f};
+  int density = 40;
+  engine::Vec2 shaveAreaOffset{0.0f};
+  engine::Vec2 shaveAreaRadiuses{0.09f, 0.05f};
+  float strandLength = 0.01f;
+  engine::Color color = engine::Color{0.12f, 0.09f, 0.07f, 1.0f};
+};
+
+// The infection blobs of a gameplay: one per position (along, across the wound from its middle,
+// world units), on the skin.
+struct InfectionDefinition
+{
+  std::vector<engine::Vec2> positions;
+  float size = 0.012f; // diameter
+  engine::Color color = engine::Color{0.78f, 0.80f, 0.25f, 1.0f};
+};
+
+// A hair generator's grid: how many columns and rows `size` and `density` give.
+struct HairGrid
+{
+  int columns = 0;
+  int rows = 0;
+};
+HairGrid HairGridOf(const engine::Vec2& size, int density);
+
 struct GameplayDefinition
 {
   std::optional<WoundDefinition> wound;
+  std::optional<HairDefinition> hair;
+  std::optional<InfectionDefinition> infection;
+  // A SyringeDirection: LeftToRight 0, RightToLeft 1, TopToBottom 2, BottomToTop 3.
   int syringeDirection = 0;
 };
 
@@ -318,6 +356,8 @@ struct Content
   RoomsDefinition rooms;
   // The stage tuning under stages/ (layers included), read by the stages' own loader.
   StageSettings stageSettings;
+  // The tuning of the shaving, infection-cleaning and injection stages under stages/.
+  SkinStageSettings skinStageSettings;
   std::vector<LevelDefinition> levels; // the catalogue, in file-name order
   std::optional<LevelDefinition> testLevel;
   std::vector<ContentError> errors;

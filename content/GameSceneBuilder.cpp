@@ -1,6 +1,7 @@
 #include "content/GameSceneBuilder.h"
 
 #include "content/RoomBuilder.h"
+#include "content/SkinStageBuilder.h"
 #include "content/StageBuilder.h"
 #include "content/WoundBuilder.h"
 #include "engine/core/Log.h"
@@ -28,13 +29,20 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
+#include "game/stages/HairController.h"
+#include "game/stages/InfectionCleaning.h"
+#include "game/stages/Injection.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
+#include "game/stages/ShaveGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
 #include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
+
+#include <cmath>
+#include <optional>
 
 namespace content
 {
@@ -171,6 +179,30 @@ void DressLevelPatient(Character& patient, const LevelTemplateDefinition& t,
       Show(*o, wear);
   }
 }
+// The skin around a wound: the front of a limb curves away from the wound's plane (a cylinder
+// of the limb's radius), the torso's front is flat; off the part there is no skin.
+SkinDepth SkinAroundWound(const PatientDefinition& patient, Gender gender,
+                          const WoundDefinition& wound)
+{
+  const BodyLayout layout = ComputeBodyLayout(patient.Model(gender).body);
+  const SkinPoint skin = SkinPointOf(layout, wound.bodyPart, wound.along, 0.0f);
+  const engine::Vec3 along = engine::math::AngleAxis(wound.angle, skin.normal) * skin.axis;
+  const engine::Vec3 across = glm::cross(along, skin.normal);
+  const engine::Vec3 side = engine::math::Normalized(glm::cross(skin.axis, skin.normal));
+  const float halfWidth = skin.halfWidth;
+  const bool limb = IsLimb(wound.bodyPart);
+  const float woundSide = wound.across;
+  return [=](const engine::Vec2& p) -> std::optional<float>
+  {
+    const float s = woundSide + glm::dot(along * p.x + across * p.y, side);
+    if (!limb)
+      return std::abs(s) <= halfWidth ? std::optional<float>(0.0f) : std::nullopt;
+    // Strands far down the limb's side would stand sideways off the camera's view.
+    if (std::abs(s) > halfWidth * 0.85f)
+      return std::nullopt;
+    return halfWidth - std::sqrt(halfWidth * halfWidth - s * s);
+  };
+}
 } // namespace
 
 WoundPose WoundPoseOnPatient(const PatientDefinition& patient, Gender gender,
@@ -237,6 +269,24 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
+
+      const SkinDepth skin = SkinAroundWound(context.patient, c.gender, w);
+      if (source.hair)
+      {
+        HairController& hair = BuildHair(scene, &holder, *source.hair, skin);
+        hair.transform().SetLocalPosition(toLevel * pose.position);
+        hair.transform().SetLocalRotation(toLevel * pose.rotation * HairFrameInWound());
+        gameplay.hairController = &hair.object();
+      }
+      if (source.infection)
+      {
+        engine::Object& infections =
+            BuildInfections(scene, &holder, *source.infection, context.infectionLayer,
+                            context.infectionAnimation, context.infectionSuckLength, skin);
+        infections.transform().SetLocalPosition(toLevel * pose.position);
+        infections.transform().SetLocalRotation(toLevel * pose.rotation);
+        gameplay.infectionParent = &infections;
+      }
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -327,12 +377,23 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
         BuildSewWoundStage(scene, &controllerObject, stageSettings.sewWound);
     TransplantStage& transplant =
         scene.CreateObject("TransplantStage", &controllerObject).AddComponent<TransplantStage>();
+    const SkinStageSettings& skinSettings = content.skinStageSettings;
+    ShaveGameplayStage& shave = BuildShaveStage(scene, &controllerObject, skinSettings.shave);
+    InfectionCleaning& infectionCleaning =
+        BuildInfectionCleaningStage(scene, &controllerObject, skinSettings.infectionCleaning);
+    Injection& injection = BuildInjectionStage(scene, &controllerObject, skinSettings.injection);
     controller.gameplayStages.emplace_back(&lanceCut);
     controller.gameplayStages.emplace_back(&sewWound);
     controller.gameplayStages.emplace_back(&transplant);
+    controller.gameplayStages.emplace_back(&shave);
+    controller.gameplayStages.emplace_back(&infectionCleaning);
+    controller.gameplayStages.emplace_back(&injection);
     out.lanceCutStage = &lanceCut;
     out.sewWoundStage = &sewWound;
     out.transplantStage = &transplant;
+    out.shaveStage = &shave;
+    out.infectionCleaningStage = &infectionCleaning;
+    out.injectionStage = &injection;
   }
 
   const OperatingRoom operatingRoom = BuildOperatingRoom(scene, content.rooms.operatingRoom);
@@ -345,6 +406,11 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   levelContext->characterLayer = stageSettings.Layer("Character");
   levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
   levelContext->woundLayer = stageSettings.Layer("Wound");
+  levelContext->infectionLayer = stageSettings.Layer("Infection");
+  levelContext->infectionAnimation =
+      MakeInfectionAnimatorController(content.skinStageSettings.infectionCleaning.idleLength,
+                                      content.skinStageSettings.infectionCleaning.suckLength);
+  levelContext->infectionSuckLength = content.skinStageSettings.infectionCleaning.suckLength;
   levelContext->woundMaterial =
       std::make_shared<engine::Material>("WoundMaterial", woundMaterial.color);
 

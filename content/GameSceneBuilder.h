@@ -11,7 +11,14 @@
 #include <memory>
 #include <vector>
 
+namespace engine
+{
+struct AnimatorController;
+}
 class GameCamera;
+class InfectionCleaning;
+class Injection;
+class ShaveGameplayStage;
 class GameManager;
 class LanceCutGameplayStage;
 class LightSwitcher;
@@ -67,6 +74,9 @@ struct GameScene
   engine::Ref<LanceCutGameplayStage> lanceCutStage;
   engine::Ref<SewWoundGameplayStage> sewWoundStage;
   engine::Ref<TransplantStage> transplantStage;
+  engine::Ref<ShaveGameplayStage> shaveStage;
+  engine::Ref<InfectionCleaning> infectionCleaningStage;
+  engine::Ref<Injection> injectionStage;
   std::vector<engine::Ref<TestGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;
@@ -91,7 +101,11 @@ struct LevelBuildContext
   int characterLayer = 0;
   int moveAreaLayer = 0;
   int woundLayer = 0;
+  int infectionLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
+  // The blobs' animation and its suck length (from the infection-cleaning tuning).
+  std::shared_ptr<const engine::AnimatorController> infectionAnimation;
+  float infectionSuckLength = 0.5f;
 };
 
 // Builds one level object from its template under `parent` and returns its Level:
@@ -99,7 +113,9 @@ struct LevelBuildContext
 //     Patient        the level's model lying on its back, head and skin from characterData,
 //                    garments that leave every wound bare, colliders on the Character layer
 //     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, and MoveArea,
-//                    a flat collider on the MoveArea layer level with the wound's skin
+//                    a flat collider on the MoveArea layer level with the wound's skin; its
+//                    Hair and Infections around the wound when the gameplay has them (see
+//                    BuildHair, BuildInfections), lying on the skin
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
                         engine::Object* parent, const LevelBuildContext& context);
 

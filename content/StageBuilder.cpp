@@ -63,9 +63,8 @@ Prefab StaplePartPrefab(float width)
   };
   return prefab;
 }
-// What the player sees of a tool: a steel part from the tip (the tool's origin, where it touches
-// the skin) up along `axis`, and a coloured grip above it. Drawn only: no colliders, so the
-// stages' ray casts never hit their own tool.
+} // namespace
+
 void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis,
                  float steelLength, float steelRadius, float gripLength, float gripRadius)
 {
@@ -85,7 +84,6 @@ void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3&
   part("Grip", steelLength * 0.85f, gripLength, gripRadius,
        engine::Color{0.16f, 0.42f, 0.82f, 1.0f});
 }
-} // namespace
 
 LanceCutGameplayStage& BuildLanceCutStage(engine::Scene& scene, engine::Object* parent,
                                           const LanceCutSettings& settings)

@@ -1,16 +1,12 @@
 #include "content/StageSettingsLoader.h"
 
 #include "content/JsonFields.h"
+#include "content/StageSettingsFields.h"
 
 namespace content
 {
-namespace
+namespace detail
 {
-using namespace detail;
-
-constexpr float kBig = 1.0e6f;
-
-// An array of layer names, each defined in layers.json.
 bool Layers(Fields& f, const char* key, const std::map<std::string, int>& layers,
             engine::LayerMask& out)
 {
@@ -60,6 +56,12 @@ void ReadIdentity(Fields& f, StageIdentity& out)
   }
 }
 
+} // namespace detail
+
+namespace
+{
+using namespace detail;
+
 void ReadLayers(const std::filesystem::path& dir, StageSettings& out,
                 std::vector<ContentError>& errors)
 {
@@ -83,20 +85,6 @@ void ReadLayers(const std::filesystem::path& dir, StageSettings& out,
     }
     out.layers[item.key()] = static_cast<int>(number.get<int64_t>());
   }
-}
-
-// One stage's file: its id and tool, then what `readRest` reads from the same object.
-template <class Settings, class ReadRest>
-void ReadStageFile(const std::filesystem::path& dir, const char* file, Settings& settings,
-                   std::vector<ContentError>& errors, ReadRest readRest)
-{
-  FileContext context{file, errors};
-  const auto value = ReadJsonFile(dir, context.file, errors);
-  if (!value)
-    return;
-  Fields f(*value, "", context);
-  ReadIdentity(f, settings.identity);
-  readRest(f);
 }
 
 void ReadAutoSew(Fields& f, const std::map<std::string, int>& layers, AutoSewSettings& a)

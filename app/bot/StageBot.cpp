@@ -1,7 +1,10 @@
 #include "app/bot/StageBot.h"
 
+#include "app/bot/InfectionCleaningBot.h"
+#include "app/bot/InjectionBot.h"
 #include "app/bot/LanceCutGameplayStageBot.h"
 #include "app/bot/SewWoundGameplayStageBot.h"
+#include "app/bot/ShaveGameplayStageBot.h"
 #include "app/bot/TransplantStageBot.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
@@ -44,5 +47,11 @@ std::unique_ptr<StageBot> MakeStageBot(std::string_view stageTypeName)
     return std::make_unique<SewWoundGameplayStageBot>();
   if (stageTypeName == "TransplantStage")
     return std::make_unique<TransplantStageBot>();
+  if (stageTypeName == "ShaveGameplayStage")
+    return std::make_unique<ShaveGameplayStageBot>();
+  if (stageTypeName == "InfectionCleaning")
+    return std::make_unique<InfectionCleaningBot>();
+  if (stageTypeName == "Injection")
+    return std::make_unique<InjectionBot>();
   return nullptr;
 }

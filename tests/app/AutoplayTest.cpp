@@ -113,11 +113,11 @@ TEST_F(AutoplayTest, AGameplayWithOnlyStagesNotBuiltYetStopsTheRunNamingThem)
   };
   replace(content / "game.json", "\"isTestLevel\": false", "\"isTestLevel\": true");
   replace(content / "test_level.json", "\"stageTypeName\": \"SewWoundGameplayStage\"",
-          "\"stageTypeName\": \"Injection\"");
+          "\"stageTypeName\": \"BoneSwap\"");
 
   EXPECT_EQ(Run({"autoplay", "--levels", "1", "--content", content.string()}), 1) << out.str();
   EXPECT_NE(err.str().find("level 1 (id 1000), state Gameplay did not finish: a gameplay of the "
-                           "level has only stages the game does not have yet (Injection)"),
+                           "level has only stages the game does not have yet (BoneSwap)"),
             std::string::npos)
       << err.str();
 }

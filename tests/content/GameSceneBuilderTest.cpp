@@ -172,8 +172,11 @@ TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
   ASSERT_TRUE(game.ok());
   ASSERT_NE(game.lanceCutStage.Get(), nullptr);
   ASSERT_NE(game.sewWoundStage.Get(), nullptr);
-  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 3u);
+  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 6u);
   EXPECT_NE(game.transplantStage.Get(), nullptr);
+  EXPECT_NE(game.shaveStage.Get(), nullptr);
+  EXPECT_NE(game.infectionCleaningStage.Get(), nullptr);
+  EXPECT_NE(game.injectionStage.Get(), nullptr);
   EXPECT_TRUE(game.standInStages.empty());
   StepToMenu(game);
   EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());

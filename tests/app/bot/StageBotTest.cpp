@@ -104,11 +104,12 @@ TEST(StageBotTest, TheShippedStapledLevelIsPlayedFromTouches)
   EXPECT_GE(staples, 3) << "a wound of five fragments takes a few staples";
 }
 
-TEST(StageBotTest, BotsExistForTheWoundStagesOnly)
+TEST(StageBotTest, BotsExistForTheBuiltStagesOnly)
 {
-  EXPECT_NE(MakeStageBot("LanceCutGameplayStage"), nullptr);
-  EXPECT_NE(MakeStageBot("SewWoundGameplayStage"), nullptr);
-  EXPECT_EQ(MakeStageBot("ShaveGameplayStage"), nullptr);
+  for (const char* name : {"LanceCutGameplayStage", "SewWoundGameplayStage", "ShaveGameplayStage",
+                           "InfectionCleaning", "Injection"})
+    EXPECT_NE(MakeStageBot(name), nullptr) << name;
+  EXPECT_EQ(MakeStageBot("BoneSwap"), nullptr);
 }
 
 } // namespace
