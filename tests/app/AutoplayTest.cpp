@@ -121,3 +121,44 @@ TEST_F(AutoplayTest, AGameplayWithOnlyStagesNotBuiltYetStopsTheRunNamingThem)
             std::string::npos)
       << err.str();
 }
+
+TEST_F(AutoplayTest, TheLevelsThatShaveCleanAndInjectPlayEveryStageFromTouches)
+{
+  struct Case
+  {
+    int id;
+    int playOrderIndex;
+    std::vector<std::string> stages; // in the order they finish
+  };
+  const Case cases[] = {
+      {5, 19, {"ShaveGameplayStage", "LanceCutGameplayStage", "SewWoundGameplayStage"}},
+      {8, 22, {"InfectionCleaning", "Injection"}},
+      {13, 27, {"ShaveGameplayStage", "LanceCutGameplayStage", "SewWoundGameplayStage"}},
+      {16, 30, {"InfectionCleaning", "Injection"}},
+      {56, 3, {"ShaveGameplayStage", "LanceCutGameplayStage", "InfectionCleaning", "Injection"}},
+      {58,
+       10,
+       {"InfectionCleaning", "Injection", "LanceCutGameplayStage", "SewWoundGameplayStage"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE("level " + std::to_string(c.id));
+    std::filesystem::remove_all(dir);
+    std::string save = kFirstRunRecord;
+    const std::string index = "\"currentLevelIndex\":0";
+    save.replace(save.find(index), index.size(),
+                 "\"currentLevelIndex\":" + std::to_string(c.playOrderIndex));
+    ASSERT_EQ(Run({"prefs", "set", "SaveData", save}), 0);
+    ASSERT_EQ(Run({"autoplay", "--levels", "1"}), 0) << err.str();
+    const std::string lines = out.str();
+    EXPECT_NE(lines.find("level 1 (id " + std::to_string(c.id) + "): finished"), std::string::npos)
+        << lines;
+    size_t at = 0;
+    for (const std::string& stage : c.stages)
+    {
+      at = lines.find(": stage " + stage + " finished", at);
+      ASSERT_NE(at, std::string::npos) << stage << " in order\n" << lines;
+      EXPECT_EQ(lines.substr(lines.find("progress", at), 13), "progress 1.00") << stage;
+    }
+  }
+}

@@ -1,6 +1,12 @@
 #include "content/StageSettingsLoader.h"
 
+#include "content/SkinStageBuilder.h"
+#include "content/SkinStageSettingsLoader.h"
 #include "engine/render/LineRenderer.h"
+#include "game/stages/InfectionCleaning.h"
+#include "game/stages/Injection.h"
+#include "game/stages/ShaveGameplayStage.h"
+#include "game/stages/SkinStageFixture.h"
 #include "game/stages/StageTestScene.h"
 #include "platform/spline/TubeGenerator.h"
 #include "support/TestTempDir.h"
@@ -21,7 +27,8 @@ protected:
     fs::remove_all(dir);
     fs::create_directories(dir / "stages");
     for (const char* name :
-         {"layers.json", "LanceCutGameplayStage.json", "SewWoundGameplayStage.json"})
+         {"layers.json", "LanceCutGameplayStage.json", "SewWoundGameplayStage.json",
+          "ShaveGameplayStage.json", "InfectionCleaning.json", "Injection.json"})
       fs::copy_file(stage_test::ContentDir() / "stages" / name, dir / "stages" / name);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -41,6 +48,8 @@ protected:
     StageSettings settings;
     std::vector<content::ContentError> errors;
     content::ReadStageSettings(dir, settings, errors);
+    SkinStageSettings skin;
+    content::ReadSkinStageSettings(dir, settings.layers, skin, errors);
     std::vector<std::string> out;
     for (const auto& e : errors)
       out.push_back(e.ToString());
@@ -99,6 +108,19 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
       {"SewWoundGameplayStage.json", "{", "[", "stages/SewWoundGameplayStage.json: "},
       {"SewWoundGameplayStage.json", "\"stapleWidth\": 0.002", "\"stapleWidth\": 0",
        "stages/SewWoundGameplayStage.json: stapleTypeStitch.stapleWidth: must lie between"},
+      {"ShaveGameplayStage.json", "\"shaveRadius\": 0.018", "\"shaveRadius\": 0",
+       "stages/ShaveGameplayStage.json: shaveRadius: must lie between"},
+      {"ShaveGameplayStage.json", "\"shaveAreaLayer\": [\"Character\"]",
+       "\"shaveAreaLayer\": [\"Skin\"]",
+       "stages/ShaveGameplayStage.json: shaveAreaLayer[0]: \"Skin\" is not a layer of layers.json"},
+      {"InfectionCleaning.json", "\"suctionRadius\": 0.015", "\"suctionRadius\": -1",
+       "stages/InfectionCleaning.json: suctionRadius: must lie between"},
+      {"InfectionCleaning.json", "\"suckLength\": 0.5", "\"suckLength\": 5",
+       "stages/InfectionCleaning.json: suckLength: must lie between"},
+      {"InfectionCleaning.json", "\"cleanerOffset\": [0.0, 0.0, 0.0],", "",
+       "stages/InfectionCleaning.json: cleanerOffset: missing"},
+      {"Injection.json", "\"pusherResistance\": 0.1", "\"pusherResistance\": 0",
+       "stages/Injection.json: pusherResistance: must be above 0, found 0"},
   };
   for (const Case& c : cases)
   {
@@ -114,10 +136,33 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
 
 TEST_F(StageSettingsLoaderTest, AMissingFileIsNamed)
 {
-  fs::remove(dir / "stages" / "LanceCutGameplayStage.json");
-  const auto errors = Errors();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "stages/LanceCutGameplayStage.json: missing file");
+  for (const char* file : {"LanceCutGameplayStage.json", "ShaveGameplayStage.json",
+                           "InfectionCleaning.json", "Injection.json"})
+  {
+    SetUp();
+    fs::remove(dir / "stages" / file);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], std::string("stages/") + file + ": missing file");
+  }
+}
+
+TEST_F(StageSettingsLoaderTest, SkinStageSettingsReachTheStagesTheirBuildersMake)
+{
+  stage_test::StageScene world;
+  const SkinStageSettings s = stage_test::ShippedSkinSettings(world.settings);
+  const ShaveGameplayStage& shave = content::BuildShaveStage(*world.scene, nullptr, s.shave);
+  const InfectionCleaning& cleaning =
+      content::BuildInfectionCleaningStage(*world.scene, nullptr, s.infectionCleaning);
+  const Injection& injection = content::BuildInjectionStage(*world.scene, nullptr, s.injection);
+  EXPECT_EQ(shave.shaveAreaLayer, engine::LayerMask::Of({world.settings.Layer("Character")}));
+  EXPECT_FLOAT_EQ(shave.ShaveRadius(), s.shave.shaveRadius);
+  EXPECT_EQ(shave.toolData.toolName, s.shave.identity.toolData.toolName);
+  EXPECT_EQ(cleaning.infectionLayer, engine::LayerMask::Of({world.settings.Layer("Infection")}));
+  EXPECT_FLOAT_EQ(cleaning.SuctionRadius(), s.infectionCleaning.suctionRadius);
+  EXPECT_EQ(cleaning.stageId, s.infectionCleaning.identity.stageId);
+  EXPECT_FLOAT_EQ(injection.pusherResistance, s.injection.pusherResistance);
+  EXPECT_EQ(injection.moveAreaLayer, engine::LayerMask::Of({world.settings.Layer("MoveArea")}));
 }
 
 TEST_F(StageSettingsLoaderTest, SettingsReachTheStages)
