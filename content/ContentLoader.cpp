@@ -3,10 +3,9 @@
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
-#include "content/SkinStageSettingsLoader.h"
+#include "content/StageRegistry.h"
 #include "content/StageSettingsLoader.h"
 #include "engine/math/Color.h"
-#include "game/core/StageTypeNames.h"
 #include "game/stages/Injection.h"
 
 #include <algorithm>
@@ -324,9 +323,7 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
           {
             Fields sf((*data)[j], Indexed(gf.Path("gameplayStageData"), j), context);
             LevelGameplayStageData stage;
-            if (sf.String("stageTypeName", stage.stageTypeName) &&
-                !IsStageTypeName(stage.stageTypeName))
-              sf.Error("stageTypeName", "\"" + stage.stageTypeName + "\" is not a stage type name");
+            sf.String("stageTypeName", stage.stageTypeName);
             gameplay.gameplayStageData.push_back(std::move(stage));
           }
         level.gameplayStages.push_back(std::move(gameplay));
@@ -355,17 +352,47 @@ void ReadStageFiles(Content& out)
 {
   const size_t before = out.errors.size();
   ReadStageSettings(out.dir, out.stageSettings, out.errors);
-  ReadSkinStageSettings(out.dir, out.stageSettings.layers, out.skinStageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
     if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
       out.errors.push_back({"stages/layers.json", layer,
                             "missing: the patient, wound and infection objects are put on it"});
 }
 
-bool UsesStage(const LevelGameplayStage& gameplay, std::string_view name)
+// Whether a gameplay of a level file has the field a stage works on (StageType::gameplayField).
+bool HasGameplayField(const GameplayDefinition& gameplay, std::string_view field)
 {
-  return std::any_of(gameplay.gameplayStageData.begin(), gameplay.gameplayStageData.end(),
-                     [name](const LevelGameplayStageData& s) { return s.stageTypeName == name; });
+  if (field == "hair")
+    return gameplay.hair.has_value();
+  if (field == "infection")
+    return gameplay.infection.has_value();
+  return false;
+}
+
+// The first stage of a gameplay that opens or closes its wound; null when none does.
+const StageType* FirstStageOnTheWound(const LevelGameplayStage& gameplay)
+{
+  for (const LevelGameplayStageData& stage : gameplay.gameplayStageData)
+    if (const StageType* type = FindStageType(stage.stageTypeName);
+        type && type->woundUse != StageType::WoundUse::None)
+      return type;
+  return nullptr;
+}
+
+// A stage the game does not have is no reason to stop the game (play skips it), but the level
+// cannot be played through: a warning names it.
+void WarnOfUnregisteredStages(Content& content, const LevelDefinition& level)
+{
+  for (size_t g = 0; g < level.gameplayStages.size(); ++g)
+  {
+    const auto& stages = level.gameplayStages[g].gameplayStageData;
+    for (size_t j = 0; j < stages.size(); ++j)
+      if (!FindStageType(stages[j].stageTypeName))
+        content.warnings.push_back(
+            {level.file,
+             Indexed(Indexed("gameplayStages", g) + ".gameplayStageData", j) + ".stageTypeName",
+             "\"" + stages[j].stageTypeName +
+                 "\" is not a stage the game has: play skips it, autoplay fails the level"});
+  }
 }
 
 // Checks a level against what it refers to elsewhere: its skin, the wounds its stages need,
@@ -393,47 +420,36 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
     const auto& wound = t.gameplays[g].wound;
     const std::string gameplayPath = "levelTemplate.gameplays[" + std::to_string(g) + "]";
     const GameplayDefinition& gameplay = t.gameplays[g];
-    // What a stage works on must be there: its objects are built from these fields.
-    for (auto [stage, field, present] :
-         {std::tuple{"ShaveGameplayStage", "hair", gameplay.hair.has_value()},
-          std::tuple{"InfectionCleaning", "infection", gameplay.infection.has_value()}})
-      if (!present && UsesStage(stages, stage))
-        error(gameplayPath + "." + field,
-              std::string("missing: gameplayStages[") + std::to_string(g) + "] uses " + stage);
-    const char* needsWound = nullptr;
-    for (const char* stage : {"LanceCutGameplayStage", "SewWoundGameplayStage",
-                              "ShaveGameplayStage", "InfectionCleaning", "Injection"})
-      if (!needsWound && UsesStage(stages, stage))
-        needsWound = stage;
+    const StageType* first = FirstStageOnTheWound(stages);
+    const StageType* needsWound = first;
+    for (const LevelGameplayStageData& stage : stages.gameplayStageData)
+      if (const StageType* type = FindStageType(stage.stageTypeName))
+      {
+        // What a stage works on must be there: its objects are built from these fields.
+        if (!type->gameplayField.empty() && !HasGameplayField(gameplay, type->gameplayField))
+          error(gameplayPath + "." + type->gameplayField,
+                "missing: gameplayStages[" + std::to_string(g) + "] uses " + type->typeName);
+        if (!needsWound && type->needsWound)
+          needsWound = type;
+      }
     if (!wound)
     {
       if (needsWound)
         error(gameplayPath, std::string("has no wound, but gameplayStages[") + std::to_string(g) +
-                                "] uses " + needsWound);
+                                "] uses " + needsWound->typeName);
       else if (gameplay.hair || gameplay.infection)
         error(gameplayPath, std::string("has ") + (gameplay.hair ? "hair" : "an infection") +
                                 " but no wound to place it around");
       continue;
     }
-    // The first of the two stages decides how the wound must start: closed for the lance,
-    // open for the needle.
-    for (const auto& stage : stages.gameplayStageData)
-    {
-      if (stage.stageTypeName == "LanceCutGameplayStage")
-      {
-        if (wound->isOpenStart)
-          error(path + ".isOpenStart",
-                "must be false: the gameplay opens the wound with the lance");
-        break;
-      }
-      if (stage.stageTypeName == "SewWoundGameplayStage")
-      {
-        if (!wound->isOpenStart)
-          error(path + ".isOpenStart",
-                "must be true: the gameplay sews the wound without opening it first");
-        break;
-      }
-    }
+    // The first stage on the wound decides how it must start: closed for one that opens it
+    // (the lance), open for one that closes it (the needle).
+    if (first && first->woundUse == StageType::WoundUse::Opens && wound->isOpenStart)
+      error(path + ".isOpenStart",
+            "must be false: the gameplay opens the wound with " + first->typeName);
+    if (first && first->woundUse == StageType::WoundUse::Closes && !wound->isOpenStart)
+      error(path + ".isOpenStart", "must be true: the gameplay closes the wound with " +
+                                       first->typeName + " without opening it first");
     const bool limb = wound->bodyPart != BodyPart::Chest && wound->bodyPart != BodyPart::Belly;
     const float radians = wound->angle * engine::math::kDeg2Rad;
     // Half the wound's extent along the part and across it (limbs turn little, so their
@@ -554,6 +570,10 @@ Content LoadContent(const std::filesystem::path& dir)
     claim(level);
   if (content.testLevel)
     claim(*content.testLevel);
+  for (const auto& level : content.levels)
+    WarnOfUnregisteredStages(content, level);
+  if (content.testLevel)
+    WarnOfUnregisteredStages(content, *content.testLevel);
 
   for (const auto& level : content.levels)
     CheckLevelAgainstPatient(content, level);
@@ -567,6 +587,16 @@ Content LoadContent(const std::filesystem::path& dir)
                                   " icons for " + std::to_string(content.hospital.floors.size()) +
                                   " floors"});
   return content;
+}
+
+std::vector<std::string> UnregisteredStages(const LevelDefinition& level)
+{
+  std::vector<std::string> names;
+  for (const auto& gameplay : level.gameplayStages)
+    for (const auto& stage : gameplay.gameplayStageData)
+      if (!FindStageType(stage.stageTypeName))
+        names.push_back(stage.stageTypeName);
+  return names;
 }
 
 } // namespace content

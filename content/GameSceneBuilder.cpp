@@ -1,8 +1,9 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/HairBuilder.h"
+#include "content/InfectionBuilder.h"
 #include "content/RoomBuilder.h"
-#include "content/SkinStageBuilder.h"
-#include "content/StageBuilder.h"
+#include "content/StageRegistry.h"
 #include "content/WoundBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -23,26 +24,21 @@
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
 #include "game/core/PreferenceService.h"
-#include "game/core/StageTypeNames.h"
 #include "game/core/TouchManager.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/HairController.h"
-#include "game/stages/InfectionCleaning.h"
-#include "game/stages/Injection.h"
-#include "game/stages/LanceCutGameplayStage.h"
-#include "game/stages/SewWoundGameplayStage.h"
-#include "game/stages/ShaveGameplayStage.h"
+#include "game/stages/InfectionCleaningSettings.h"
 #include "game/stages/TestGameplayStage.h"
-#include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
 
 #include <cmath>
 #include <optional>
+#include <set>
 
 namespace content
 {
@@ -76,6 +72,23 @@ LevelData& MakeLevelData(engine::Scene& scene, engine::Object& templates,
   data.instantiate = [recipe = definition.levelTemplate, context](engine::Object& parent)
   { return &BuildLevelObject(parent.scene(), recipe, &parent, *context); };
   return data;
+}
+
+// Every stage type name the levels give, in name order.
+std::set<std::string> StageTypeNamesOfLevels(const Content& content)
+{
+  std::set<std::string> names;
+  const auto add = [&names](const LevelDefinition& level)
+  {
+    for (const auto& gameplay : level.gameplayStages)
+      for (const auto& stage : gameplay.gameplayStageData)
+        names.insert(stage.stageTypeName);
+  };
+  for (const auto& level : content.levels)
+    add(level);
+  if (content.testLevel)
+    add(*content.testLevel);
+  return names;
 }
 
 bool IsLimb(BodyPart part)
@@ -300,6 +313,7 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
   {
     GameScene failed;
     failed.errors = content.errors;
+    failed.warnings = content.warnings;
     return failed;
   }
   return BuildGameScene(content, settings);
@@ -308,6 +322,7 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
 GameScene BuildGameScene(const Content& content, const GameSceneSettings& settings)
 {
   GameScene out;
+  out.warnings = content.warnings;
   if (!content.ok())
   {
     out.errors = content.errors;
@@ -324,15 +339,14 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
 
   GameData& gameData = assets.CreateGameData();
   FillGameData(gameData, content.gameData);
-  Material& woundMaterial = assets.CreateMaterial("WoundMaterial");
-  Material& cleanBoneMaterial = assets.CreateMaterial("CleanBoneMaterial");
-  Material& dirtyBoneMaterial = assets.CreateMaterial("DirtyBoneMaterial");
-  woundMaterial.color =
-      engine::ParseHtmlColor(content.materials.woundMaterial).value_or(woundMaterial.color);
-  cleanBoneMaterial.color =
-      engine::ParseHtmlColor(content.materials.cleanBoneMaterial).value_or(cleanBoneMaterial.color);
-  dirtyBoneMaterial.color =
-      engine::ParseHtmlColor(content.materials.dirtyBoneMaterial).value_or(dirtyBoneMaterial.color);
+  const auto material = [&assets](const char* name, const std::string& color)
+  {
+    return assets.CreateMaterial(name,
+                                 engine::ParseHtmlColor(color).value_or(engine::Color::White()));
+  };
+  const auto woundMaterial = material("WoundMaterial", content.materials.woundMaterial);
+  const auto cleanBoneMaterial = material("CleanBoneMaterial", content.materials.cleanBoneMaterial);
+  const auto dirtyBoneMaterial = material("DirtyBoneMaterial", content.materials.dirtyBoneMaterial);
 
   // Services first, so their set-up runs before the game's.
   scene.CreateObject("RemoteValuesController").AddComponent<RemoteValuesController>();
@@ -358,43 +372,24 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   GameplayController& controller = controllerObject.AddComponent<GameplayController>();
   const StageSettings& stageSettings = content.stageSettings;
   if (settings.standInStages)
-    for (std::string_view name : kStageTypeNames)
+    for (const std::string& name : StageTypeNamesOfLevels(content))
     {
-      engine::Object& stageObject = scene.CreateObject(std::string(name), &controllerObject);
+      engine::Object& stageObject = scene.CreateObject(name, &controllerObject);
       TestGameplayStage& stage = stageObject.AddComponent<TestGameplayStage>();
-      stage.standInFor = std::string(name);
+      stage.standInFor = name;
       stage.finishAfterSeconds = settings.standInFinishSeconds;
       stage.stageId = static_cast<int>(controller.gameplayStages.size()) + 1;
-      stage.toolData.toolName = std::string(name);
+      stage.toolData.toolName = name;
       controller.gameplayStages.emplace_back(&stage);
       out.standInStages.emplace_back(&stage);
     }
   else
-  {
-    LanceCutGameplayStage& lanceCut =
-        BuildLanceCutStage(scene, &controllerObject, stageSettings.lanceCut);
-    SewWoundGameplayStage& sewWound =
-        BuildSewWoundStage(scene, &controllerObject, stageSettings.sewWound);
-    TransplantStage& transplant =
-        scene.CreateObject("TransplantStage", &controllerObject).AddComponent<TransplantStage>();
-    const SkinStageSettings& skinSettings = content.skinStageSettings;
-    ShaveGameplayStage& shave = BuildShaveStage(scene, &controllerObject, skinSettings.shave);
-    InfectionCleaning& infectionCleaning =
-        BuildInfectionCleaningStage(scene, &controllerObject, skinSettings.infectionCleaning);
-    Injection& injection = BuildInjectionStage(scene, &controllerObject, skinSettings.injection);
-    controller.gameplayStages.emplace_back(&lanceCut);
-    controller.gameplayStages.emplace_back(&sewWound);
-    controller.gameplayStages.emplace_back(&transplant);
-    controller.gameplayStages.emplace_back(&shave);
-    controller.gameplayStages.emplace_back(&infectionCleaning);
-    controller.gameplayStages.emplace_back(&injection);
-    out.lanceCutStage = &lanceCut;
-    out.sewWoundStage = &sewWound;
-    out.transplantStage = &transplant;
-    out.shaveStage = &shave;
-    out.infectionCleaningStage = &infectionCleaning;
-    out.injectionStage = &injection;
-  }
+    for (const StageType& type : StageTypes())
+    {
+      BaseGameplayStage& stage = type.build(scene, &controllerObject, stageSettings);
+      controller.gameplayStages.emplace_back(&stage);
+      out.stages.emplace(type.typeName, &stage);
+    }
 
   const OperatingRoom operatingRoom = BuildOperatingRoom(scene, content.rooms.operatingRoom);
   const HospitalRoom hospitalRoom = BuildHospitalRoom(scene, content.rooms.hospitalRoom);
@@ -407,12 +402,11 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
   levelContext->woundLayer = stageSettings.Layer("Wound");
   levelContext->infectionLayer = stageSettings.Layer("Infection");
+  const auto& cleaning = stageSettings.Of<InfectionCleaningSettings>();
   levelContext->infectionAnimation =
-      MakeInfectionAnimatorController(content.skinStageSettings.infectionCleaning.idleLength,
-                                      content.skinStageSettings.infectionCleaning.suckLength);
-  levelContext->infectionSuckLength = content.skinStageSettings.infectionCleaning.suckLength;
-  levelContext->woundMaterial =
-      std::make_shared<engine::Material>("WoundMaterial", woundMaterial.color);
+      MakeInfectionAnimatorController(cleaning.idleLength, cleaning.suckLength);
+  levelContext->infectionSuckLength = cleaning.suckLength;
+  levelContext->woundMaterial = woundMaterial;
 
   engine::Object& templates = scene.CreateObject("LevelTemplates");
   templates.SetActive(false);
@@ -463,9 +457,9 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   manager.themeIndex = content.gameManager.themeIndex;
   for (const auto& themeName : content.gameManager.themes)
     manager.themes.emplace_back(&scene.CreateObject(themeName, &themes));
-  manager.woundMaterial = &woundMaterial;
-  manager.cleanBoneMaterial = &cleanBoneMaterial;
-  manager.dirtyBoneMaterial = &dirtyBoneMaterial;
+  manager.woundMaterial = woundMaterial;
+  manager.cleanBoneMaterial = cleanBoneMaterial;
+  manager.dirtyBoneMaterial = dirtyBoneMaterial;
 
   out.ui = BuildGameUI(scene, manager);
 

@@ -22,3 +22,8 @@ std::optional<engine::Vec3> InfectionCleaningBot::NextTarget(BaseGameplayStage& 
                    return blob->transform().position();
                  });
 }
+
+std::unique_ptr<StageBot> MakeInfectionCleaningBot()
+{
+  return std::make_unique<InfectionCleaningBot>();
+}

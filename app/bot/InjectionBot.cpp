@@ -50,3 +50,8 @@ void InjectionBot::Frame(const StageBotContext& context)
   _at += direction * pixelsPerFrame;
   MoveTo(context, _at);
 }
+
+std::unique_ptr<StageBot> MakeInjectionBot()
+{
+  return std::make_unique<InjectionBot>();
+}

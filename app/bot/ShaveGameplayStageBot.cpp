@@ -25,3 +25,8 @@ std::optional<engine::Vec3> ShaveGameplayStageBot::NextTarget(BaseGameplayStage&
                    return part->Position();
                  });
 }
+
+std::unique_ptr<StageBot> MakeShaveGameplayStageBot()
+{
+  return std::make_unique<ShaveGameplayStageBot>();
+}

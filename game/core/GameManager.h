@@ -19,12 +19,17 @@ class GameplayController;
 class HospitalManager;
 class LevelManager;
 class LightSwitcher;
+namespace engine
+{
 class Material;
+}
 class SaveManager;
 
 // The top-level controller: start-up after loading, the game state machine, the application of
 // the remote values, the patient of the next level, the start and end of a level, saving,
 // interstitial and vibration requests. One per scene, reached through Instance().
+// Declared here, with forward declarations only, for the stages, UI and hospital that reach it;
+// implemented in game/flow/, on top of every other part of the game.
 class GameManager : public engine::Component
 {
 public:
@@ -47,9 +52,10 @@ public:
   bool useDefaultCameraDistance = false;
   int themeIndex = 0;
   std::vector<engine::Ref<engine::Object>> themes;
-  engine::Ref<Material> woundMaterial;
-  engine::Ref<Material> cleanBoneMaterial;
-  engine::Ref<Material> dirtyBoneMaterial;
+  // The shared materials the remote colours go to (held by the scene's AssetStore).
+  std::shared_ptr<engine::Material> woundMaterial;
+  std::shared_ptr<engine::Material> cleanBoneMaterial;
+  std::shared_ptr<engine::Material> dirtyBoneMaterial;
 
   // Camera height above the wound point when useDefaultCameraDistance is set.
   static constexpr float kDefaultCameraDistance = 0.8f;

@@ -1,12 +1,12 @@
 #include "content/StageSettingsLoader.h"
 
-#include "content/SkinStageBuilder.h"
-#include "content/SkinStageSettingsLoader.h"
 #include "engine/render/LineRenderer.h"
 #include "game/stages/InfectionCleaning.h"
+#include "game/stages/InfectionCleaningSettings.h"
 #include "game/stages/Injection.h"
+#include "game/stages/InjectionSettings.h"
 #include "game/stages/ShaveGameplayStage.h"
-#include "game/stages/SkinStageFixture.h"
+#include "game/stages/ShaveSettings.h"
 #include "game/stages/StageTestScene.h"
 #include "platform/spline/TubeGenerator.h"
 #include "support/TestTempDir.h"
@@ -45,11 +45,9 @@ protected:
   }
   std::vector<std::string> Errors()
   {
-    StageSettings settings;
+    content::StageSettings settings;
     std::vector<content::ContentError> errors;
     content::ReadStageSettings(dir, settings, errors);
-    SkinStageSettings skin;
-    content::ReadSkinStageSettings(dir, settings.layers, skin, errors);
     std::vector<std::string> out;
     for (const auto& e : errors)
       out.push_back(e.ToString());
@@ -61,17 +59,18 @@ protected:
 
 TEST_F(StageSettingsLoaderTest, TheShippedSettingsLoadAndNameTheirLayers)
 {
-  StageSettings s;
+  content::StageSettings s;
   std::vector<content::ContentError> errors;
   content::ReadStageSettings(stage_test::ContentDir(), s, errors);
   ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-  EXPECT_EQ(s.lanceCut.characterLayer, engine::LayerMask::Of({s.Layer("Character")}));
-  EXPECT_EQ(s.sewWound.stapleTypeStitch.woundLayer, engine::LayerMask::Of({s.Layer("Wound")}));
+  EXPECT_EQ(s.Of<LanceCutSettings>().characterLayer, engine::LayerMask::Of({s.Layer("Character")}));
+  EXPECT_EQ(s.Of<SewWoundSettings>().stapleTypeStitch.woundLayer,
+            engine::LayerMask::Of({s.Layer("Wound")}));
   EXPECT_EQ(s.Layer("Nowhere"), -1);
-  EXPECT_GT(s.lanceCut.lanceSpeed, 0.0f);
-  EXPECT_FALSE(s.sewWound.identity.toolData.toolName.empty());
-  EXPECT_GT(s.sewWound.autoSewWithSpline.yarnRadius, 0.0f);
-  EXPECT_GT(s.sewWound.stapleTypeStitch.stapleWidth, 0.0f);
+  EXPECT_GT(s.Of<LanceCutSettings>().lanceSpeed, 0.0f);
+  EXPECT_FALSE(s.Of<SewWoundSettings>().identity.toolData.toolName.empty());
+  EXPECT_GT(s.Of<SewWoundSettings>().autoSewWithSpline.yarnRadius, 0.0f);
+  EXPECT_GT(s.Of<SewWoundSettings>().stapleTypeStitch.stapleWidth, 0.0f);
 }
 
 TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
@@ -147,44 +146,44 @@ TEST_F(StageSettingsLoaderTest, AMissingFileIsNamed)
   }
 }
 
-TEST_F(StageSettingsLoaderTest, SkinStageSettingsReachTheStagesTheirBuildersMake)
+TEST_F(StageSettingsLoaderTest, ShavingCleaningAndInjectionSettingsReachTheirStages)
 {
   stage_test::StageScene world;
-  const SkinStageSettings s = stage_test::ShippedSkinSettings(world.settings);
-  const ShaveGameplayStage& shave = content::BuildShaveStage(*world.scene, nullptr, s.shave);
-  const InfectionCleaning& cleaning =
-      content::BuildInfectionCleaningStage(*world.scene, nullptr, s.infectionCleaning);
-  const Injection& injection = content::BuildInjectionStage(*world.scene, nullptr, s.injection);
-  EXPECT_EQ(shave.shaveAreaLayer, engine::LayerMask::Of({world.settings.Layer("Character")}));
-  EXPECT_FLOAT_EQ(shave.ShaveRadius(), s.shave.shaveRadius);
-  EXPECT_EQ(shave.toolData.toolName, s.shave.identity.toolData.toolName);
-  EXPECT_EQ(cleaning.infectionLayer, engine::LayerMask::Of({world.settings.Layer("Infection")}));
-  EXPECT_FLOAT_EQ(cleaning.SuctionRadius(), s.infectionCleaning.suctionRadius);
-  EXPECT_EQ(cleaning.stageId, s.infectionCleaning.identity.stageId);
-  EXPECT_FLOAT_EQ(injection.pusherResistance, s.injection.pusherResistance);
-  EXPECT_EQ(injection.moveAreaLayer, engine::LayerMask::Of({world.settings.Layer("MoveArea")}));
+  const content::StageSettings& s = world.settings;
+  const auto* shave = content::BuildStage<ShaveGameplayStage>(*world.scene, nullptr, s);
+  const auto* cleaning = content::BuildStage<InfectionCleaning>(*world.scene, nullptr, s);
+  const auto* injection = content::BuildStage<Injection>(*world.scene, nullptr, s);
+  ASSERT_TRUE(shave && cleaning && injection);
+  EXPECT_EQ(shave->shaveAreaLayer, engine::LayerMask::Of({s.Layer("Character")}));
+  EXPECT_FLOAT_EQ(shave->ShaveRadius(), s.Of<ShaveSettings>().shaveRadius);
+  EXPECT_EQ(shave->toolData.toolName, s.Of<ShaveSettings>().identity.toolData.toolName);
+  EXPECT_EQ(cleaning->infectionLayer, engine::LayerMask::Of({s.Layer("Infection")}));
+  EXPECT_FLOAT_EQ(cleaning->SuctionRadius(), s.Of<InfectionCleaningSettings>().suctionRadius);
+  EXPECT_EQ(cleaning->stageId, s.Of<InfectionCleaningSettings>().identity.stageId);
+  EXPECT_FLOAT_EQ(injection->pusherResistance, s.Of<InjectionSettings>().pusherResistance);
+  EXPECT_EQ(injection->moveAreaLayer, engine::LayerMask::Of({s.Layer("MoveArea")}));
 }
 
 TEST_F(StageSettingsLoaderTest, SettingsReachTheStages)
 {
   stage_test::StageScene world;
-  const StageSettings& s = world.settings;
-  EXPECT_EQ(world.lanceCut->stageId, s.lanceCut.identity.stageId);
-  EXPECT_EQ(world.lanceCut->moveAreaLayer, s.lanceCut.moveAreaLayer);
-  EXPECT_EQ(world.sewWound->toolData.toolName, s.sewWound.identity.toolData.toolName);
+  const content::StageSettings& s = world.settings;
+  EXPECT_EQ(world.lanceCut->stageId, s.Of<LanceCutSettings>().identity.stageId);
+  EXPECT_EQ(world.lanceCut->moveAreaLayer, s.Of<LanceCutSettings>().moveAreaLayer);
+  EXPECT_EQ(world.sewWound->toolData.toolName, s.Of<SewWoundSettings>().identity.toolData.toolName);
   EXPECT_FLOAT_EQ(world.sewWound->stapleTypeStitch->successPercentage,
-                  s.sewWound.stapleTypeStitch.successPercentage);
+                  s.Of<SewWoundSettings>().stapleTypeStitch.successPercentage);
   EXPECT_EQ(world.sewWound->autoSewWithSpline->moveAreaLayer,
-            s.sewWound.autoSewWithSpline.moveAreaLayer);
+            s.Of<SewWoundSettings>().autoSewWithSpline.moveAreaLayer);
   // The tool templates take their looks from the same settings.
   engine::Object& yarn =
       world.sewWound->autoSewWithSpline->sewingPartTemplate.Instantiate(*world.scene, nullptr);
   EXPECT_FLOAT_EQ(yarn.GetComponent<platform::TubeGenerator>()->radius,
-                  s.sewWound.autoSewWithSpline.yarnRadius);
+                  s.Of<SewWoundSettings>().autoSewWithSpline.yarnRadius);
   engine::Object& staple =
       world.sewWound->stapleTypeStitch->staplePartTemplate.Instantiate(*world.scene, nullptr);
   EXPECT_FLOAT_EQ(staple.GetComponent<engine::LineRenderer>()->startWidth,
-                  s.sewWound.stapleTypeStitch.stapleWidth);
+                  s.Of<SewWoundSettings>().stapleTypeStitch.stapleWidth);
 }
 
 } // namespace

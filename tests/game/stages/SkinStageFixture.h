@@ -1,15 +1,17 @@
 #pragma once
 
-// The operating scene of StageTestScene with the skin stages built by the content's builders
-// from the shipped tuning, and the hair field or infection of its one gameplay built on demand
-// on the flat skin around the wound. Tests touch only through the scene's scripted touches.
+// The operating scene of StageTestScene with the shaving, infection-cleaning and injection
+// stages built through the stage registry from the shipped tuning, and the hair field or
+// infection of its one gameplay built on demand by the level builders on the flat skin around
+// the wound. Tests touch only through the scene's scripted touches.
 
-#include "content/SkinStageBuilder.h"
-#include "content/SkinStageSettingsLoader.h"
+#include "content/HairBuilder.h"
+#include "content/InfectionBuilder.h"
 #include "game/stages/HairController.h"
 #include "game/stages/HairPart.h"
 #include "game/stages/Infection.h"
 #include "game/stages/InfectionCleaning.h"
+#include "game/stages/InfectionCleaningSettings.h"
 #include "game/stages/Injection.h"
 #include "game/stages/ShaveGameplayStage.h"
 #include "game/stages/StageTestScene.h"
@@ -20,16 +22,6 @@
 
 namespace stage_test
 {
-
-inline SkinStageSettings ShippedSkinSettings(const StageSettings& stageSettings)
-{
-  SkinStageSettings settings;
-  std::vector<content::ContentError> errors;
-  content::ReadSkinStageSettings(ContentDir(), stageSettings.layers, settings, errors);
-  if (!errors.empty())
-    throw std::runtime_error("skin stage settings: " + errors.front().ToString());
-  return settings;
-}
 
 class SkinStageFixture : public ::testing::Test
 {
@@ -43,12 +35,11 @@ protected:
     vibrationFrames.clear();
     world.reset(); // one scene at a time: the input layer answers for the newest
     world = std::make_unique<StageScene>();
-    skin = ShippedSkinSettings(world->settings);
     engine::Object& stages = world->scene->CreateObject("SkinStages");
-    shave = &content::BuildShaveStage(*world->scene, &stages, skin.shave);
-    cleaning =
-        &content::BuildInfectionCleaningStage(*world->scene, &stages, skin.infectionCleaning);
-    injection = &content::BuildInjectionStage(*world->scene, &stages, skin.injection);
+    shave = content::BuildStage<ShaveGameplayStage>(*world->scene, &stages, world->settings);
+    cleaning = content::BuildStage<InfectionCleaning>(*world->scene, &stages, world->settings);
+    injection = content::BuildStage<Injection>(*world->scene, &stages, world->settings);
+    ASSERT_TRUE(shave && cleaning && injection) << "registered";
     for (BaseGameplayStage* stage :
          {static_cast<BaseGameplayStage*>(shave), static_cast<BaseGameplayStage*>(cleaning),
           static_cast<BaseGameplayStage*>(injection)})
@@ -81,7 +72,7 @@ protected:
   {
     content::InfectionDefinition definition;
     definition.positions = std::move(positions);
-    const auto& tuning = skin.infectionCleaning;
+    const auto& tuning = world->settings.Of<InfectionCleaningSettings>();
     engine::Object& group = content::BuildInfections(
         *world->scene, &world->level->object(), definition, world->settings.Layer("Infection"),
         content::MakeInfectionAnimatorController(tuning.idleLength, tuning.suckLength),
@@ -139,7 +130,6 @@ protected:
   }
 
   std::unique_ptr<StageScene> world;
-  SkinStageSettings skin;
   ShaveGameplayStage* shave = nullptr;
   InfectionCleaning* cleaning = nullptr;
   Injection* injection = nullptr;

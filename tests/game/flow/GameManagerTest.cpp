@@ -1,6 +1,6 @@
-#include "SpineFixture.h"
 #include "engine/core/Log.h"
 #include "game/core/PreferenceService.h"
+#include "game/core/SpineFixture.h"
 #include "game/monetisation/DebugPanel.h"
 
 using namespace spine_test;
@@ -225,19 +225,6 @@ TEST_F(GameManagerTest, LevelListDropsIdsThatNameNoLevel)
   EXPECT_EQ(ids, (std::vector<int>{55, 57, 1000}));
   EXPECT_EQ(log.Count("99"), 1u);
   EXPECT_EQ(log.Count("\"x\""), 1u);
-}
-
-TEST_F(GameManagerTest, RemoteColoursApplyOnlyWhenTheyParse)
-{
-  Material wound;
-  wound.color = engine::Color::Red();
-  manager->woundMaterial = &wound;
-  RemoteValuesController::WoundMaterialColor = "811F1F";
-  manager->SetRemoteValues();
-  EXPECT_EQ(wound.color, engine::Color::Red()) << "a colour without '#' does not parse";
-  RemoteValuesController::WoundMaterialColor = "#00FF00";
-  manager->SetRemoteValues();
-  EXPECT_EQ(wound.color, engine::Color::Green());
 }
 
 TEST_F(GameManagerTest, UsingRemoteValuesShortensLaterLoading)

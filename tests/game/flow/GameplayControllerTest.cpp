@@ -1,5 +1,5 @@
-#include "SpineFixture.h"
 #include "engine/core/Log.h"
+#include "game/core/SpineFixture.h"
 
 using namespace spine_test;
 
