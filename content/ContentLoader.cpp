@@ -6,6 +6,7 @@
 #include "content/StageRegistry.h"
 #include "content/StageSettingsLoader.h"
 #include "engine/math/Color.h"
+#include "game/stages/HairGenerator.h"
 #include "game/stages/Injection.h"
 
 #include <algorithm>
@@ -195,7 +196,7 @@ HairDefinition ReadHair(Fields& f)
   }
   if (f.IntIn("density", h.density, 1, 1000) && sized)
   {
-    const HairGrid grid = HairGridOf(h.size, h.density);
+    const HairGenerator::Grid grid = HairGenerator::GridOf(h.size, h.density);
     if (grid.columns < 1 || grid.rows < 1)
       f.Error("density", "gives a grid of " + std::to_string(grid.columns) + " x " +
                              std::to_string(grid.rows) + " cells: no strand at all");
@@ -488,16 +489,6 @@ void CheckRoomAgainstPatient(Content& content)
              " long) is shorter than the tallest patient (" + Fields::Number(longest) + ")"});
 }
 } // namespace
-
-HairGrid HairGridOf(const engine::Vec2& size, int density)
-{
-  HairGrid grid;
-  if (!(size.x > 0.0f && size.y > 0.0f) || density <= 0)
-    return grid;
-  grid.columns = static_cast<int>(size.x * static_cast<float>(density) / (size.x + size.y));
-  grid.rows = static_cast<int>(size.y / size.x * static_cast<float>(grid.columns));
-  return grid;
-}
 
 const char* ToString(BodyPart part)
 {

@@ -72,11 +72,10 @@ struct WoundDefinition
 };
 
 // The hair of a gameplay on the skin around its wound, in the wound's frame (x along the wound,
-// y across it, world units from its middle). The strands stand on the grid of the hair
-// generator: `size` x `density` gives columns = int(size.x * density / (size.x + size.y)) and
-// rows = int(size.y / size.x * columns), one strand per cell (drawn a little off the cell's
-// centre), the grid centred on `offset`. Strands inside the ellipse at `shaveAreaOffset` with
-// half-axes `shaveAreaRadiuses` must be shaved; the others may be.
+// y across it, world units from its middle). The strands stand on the grid of a HairGenerator of
+// `size` and `density` centred on `offset`, one strand per cell (a little off the cell's centre).
+// Strands inside the ellipse at `shaveAreaOffset` with half-axes `shaveAreaRadiuses` must be
+// shaved; the others may be.
 struct HairDefinition
 {
   engine::Vec2 offset{0.0f};
@@ -96,14 +95,6 @@ struct InfectionDefinition
   float size = 0.012f; // diameter
   engine::Color color = engine::Color{0.78f, 0.80f, 0.25f, 1.0f};
 };
-
-// A hair generator's grid: how many columns and rows `size` and `density` give.
-struct HairGrid
-{
-  int columns = 0;
-  int rows = 0;
-};
-HairGrid HairGridOf(const engine::Vec2& size, int density);
 
 struct GameplayDefinition
 {

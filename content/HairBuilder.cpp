@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/stages/HairController.h"
+#include "game/stages/HairGenerator.h"
 #include "game/stages/HairPart.h"
 
 #include <algorithm>
@@ -42,13 +43,17 @@ HairController& BuildHair(engine::Scene& scene, engine::Object* parent,
   controller.shaveAreaOffset = definition.shaveAreaOffset;
   controller.shaveAreaRadiuses = definition.shaveAreaRadiuses;
 
-  const HairGrid grid = HairGridOf(definition.size, definition.density);
-  if (grid.columns < 1 || grid.rows < 1)
+  // The designer's grid, centred on the field's offset.
+  engine::Object& generatorObject = scene.CreateObject("HairGenerator", &field);
+  generatorObject.transform().SetLocalPosition(engine::Vec3(definition.offset, 0.0f));
+  HairGenerator& generator = generatorObject.AddComponent<HairGenerator>();
+  generator.hairController = &controller;
+  generator.size = definition.size;
+  generator.density = definition.density;
+  const HairGenerator::Grid grid = generator.GetGrid();
+  if (grid.empty())
     return controller;
-  const engine::Vec2 cell(definition.size.x / static_cast<float>(grid.columns),
-                          definition.size.y / static_cast<float>(grid.rows));
-  const engine::Vec2 corner = definition.offset - definition.size * 0.5f;
-  const float radius = std::min(0.0009f, std::min(cell.x, cell.y) * 0.2f);
+  const float radius = std::min(0.0009f, std::min(grid.cell.x, grid.cell.y) * 0.2f);
   auto mesh = primitives::Capsule(radius, definition.strandLength, 5, 1, "HairStrand");
   auto material = std::make_shared<engine::Material>("Hair", definition.color);
   for (int column = 0; column < grid.columns; ++column)
@@ -57,10 +62,7 @@ HairController& BuildHair(engine::Scene& scene, engine::Object* parent,
       // Off the cell's centre by up to a third of the cell, as grown hair stands.
       const engine::Vec2 jitter((CellNoise(column, row, 1) - 0.5f) * 0.66f,
                                 (CellNoise(column, row, 2) - 0.5f) * 0.66f);
-      const engine::Vec2 at =
-          corner + (engine::Vec2(static_cast<float>(column), static_cast<float>(row)) +
-                    engine::Vec2(0.5f) + jitter) *
-                       cell;
+      const engine::Vec2 at = definition.offset + grid.CellCentre(column, row) + jitter * grid.cell;
       const std::optional<float> depth = skin(at);
       if (!depth)
         continue;

@@ -3,6 +3,7 @@
 
 #include "app/DataDir.h"
 #include "app/GameStart.h"
+#include "app/frontend/DebugOverlay.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/GlRenderer.h"
 #include "app/frontend/MouseTouch.h"
@@ -292,6 +293,7 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   Clock::time_point deadline = Clock::now();
   Clock::time_point previousStart = deadline;
   bool running = true;
+  bool debugOverlay = false;
   long framesShown = 0;
   for (long frame = 0; running; ++frame)
   {
@@ -318,6 +320,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
         running = false;
       else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12)
         keyShot = true;
+      else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3)
+        debugOverlay = !debugOverlay;
       if (mouse)
         HandleMouse(e, pointerView, *mouse);
     }
@@ -355,6 +359,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (debugOverlay)
+      PaintDebugOverlay(scene, *ImGui::GetBackgroundDrawList(), pointerView);
     window.painter.Paint(scene.System<engine::ui::UISystem>(), *ImGui::GetBackgroundDrawList(),
                          pointerView);
     ImGui::Render();

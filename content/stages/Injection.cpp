@@ -1,10 +1,11 @@
 // The injection's registry entry: its settings file and its syringe (hidden until placed, a scene
 // root as the stage moves it in world space):
-//   Syringe     the needle's point at its origin
-//     Needle
-//     Barrel    scaled so that the plunger travels from 1 (drawn out) to 0 (home) in its local y
-//       Pusher  the plunger: rod and thumb rest
-//     Tutorial  a hint beside the thumb rest, shown until the first touch of a gameplay
+//   Syringe       the needle's point at its origin
+//     Body        leaning back
+//       Needle
+//       Barrel    scaled so that the plunger travels from 1 (drawn out) to 0 (home) in its local y
+//         Pusher  the plunger: rod and thumb rest
+//     Tutorial    a hint beside the syringe, shown until the first touch of a gameplay
 
 #include "game/stages/Injection.h"
 
@@ -36,10 +37,14 @@ Injection& BuildInjection(engine::Scene& scene, engine::Object* parent,
   const engine::Color plunger{0.16f, 0.42f, 0.82f, 1.0f};
   engine::Object& syringe = scene.CreateObject("Syringe");
   syringe.SetActive(false);
-  AddToolPart(scene, syringe, "Needle", primitives::Capsule(0.0007f, 0.02f, 6, 1, "Needle"), steel,
+  // Leaning towards the camera's bottom edge, so that a view from above shows it along its length.
+  engine::Object& body = scene.CreateObject("Body", &syringe);
+  body.transform().SetLocalRotation(engine::math::FromToRotation(
+      engine::math::kUp, glm::normalize(engine::Vec3(0.0f, 1.0f, -0.8f))));
+  AddToolPart(scene, body, "Needle", primitives::Capsule(0.0007f, 0.02f, 6, 1, "Needle"), steel,
               {0.0f, 0.01f, 0.0f});
   constexpr float kBarrelLength = 0.05f;
-  engine::Object& barrel = scene.CreateObject("Barrel", &syringe);
+  engine::Object& barrel = scene.CreateObject("Barrel", &body);
   barrel.transform().SetLocalPosition({0.0f, 0.02f, 0.0f});
   barrel.transform().SetLocalScale(engine::Vec3(kBarrelLength));
   AddToolPart(scene, barrel, "BarrelBody", primitives::Capsule(0.12f, 1.0f, 12, 2, "Barrel"),
