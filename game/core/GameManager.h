@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/math/Math.h"
 #include "game/core/GameState.h"
 
@@ -30,15 +31,14 @@ class SaveManager;
 // interstitial and vibration requests. One per scene, reached through Instance().
 // Declared here, with forward declarations only, for the stages, UI and hospital that reach it;
 // implemented in game/flow/, on top of every other part of the game.
-class GameManager : public engine::Component
+class GameManager : public engine::Component,
+                    public engine::SceneSingleton<GameManager, engine::SecondInstance::Replaces>
 {
 public:
   GameManager();
   ~GameManager() override;
 
-  // The one GameManager of the live scene, or null. Registered at set-up, cleared when its
-  // scene goes.
-  static GameManager* Instance();
+  // Instance(): the GameManager of the live scene, or null; the last one set up wins.
 
   // Designer-set references.
   engine::Ref<LevelManager> levelManager;
@@ -100,10 +100,6 @@ public:
   // Sets the play order; IDs that name no level are dropped (one log line lists them).
   void SetLevelList(const std::string& levelListText);
 
-  // Until the haptics platform interface lands, vibrations are only counted.
-  int VibrationCount() const { return _vibrationCount; }
-  std::optional<HapticPattern> LastVibration() const { return _lastVibration; }
-
 protected:
   void Awake() override;
   void Start() override;
@@ -121,6 +117,4 @@ private:
   std::unique_ptr<SaveManager> _saveManager;
   engine::Ref<CharacterController> _characterController;
   engine::Connections _connections;
-  int _vibrationCount = 0;
-  std::optional<HapticPattern> _lastVibration;
 };
