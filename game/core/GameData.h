@@ -2,9 +2,9 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "game/core/FloorData.h"
 #include "game/core/GameState.h"
 #include "game/core/SaveData.h"
+#include "game/core/FloorData.h"
 
 #include <optional>
 #include <string>

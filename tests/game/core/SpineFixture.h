@@ -18,9 +18,9 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
+#include "support/TestGameplayStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIManager.h"
-#include "support/TestGameplayStage.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
 #include "game/core/SpineFixture.h"
+#include "engine/core/Log.h"
 
 using namespace spine_test;
 
