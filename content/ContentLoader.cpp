@@ -17,7 +17,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <tuple>
 
 namespace content
 {
@@ -171,6 +170,10 @@ constexpr std::array<const char*, 6> kPositions{"RightArm", "LeftArm", "RightLeg
 
 constexpr std::array<const char*, 2> kSewWoundTypes{"AutoSewWithSpline", "StapleTypeStitch"};
 
+constexpr std::array<const char*, 2> kObjectPickTypes{"WithHand", "WithTool"};
+
+constexpr std::array<const char*, 3> kShardShapes{"Shard", "Sliver", "Splinter"};
+
 constexpr std::array<const char*, 6> kBodyParts{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Belly"};
 
@@ -196,6 +199,33 @@ WoundDefinition ReadWound(Fields& f)
   f.Bool("isOpenStart", w.isOpenStart, false);
   f.FloatIn("moveAreaSize", w.moveAreaSize, 0.1f, 4.0f);
   return w;
+}
+
+GlassDefinition ReadGlass(Fields& f)
+{
+  GlassDefinition glass;
+  f.Vector("trayOffset", glass.trayOffset, false);
+  const Value* shards = Items(f, "shards", "objects");
+  if (!shards)
+    return glass;
+  for (size_t i = 0; i < shards->size(); ++i)
+  {
+    Fields sf((*shards)[i], Indexed(f.Path("shards"), i), f.context());
+    if (!sf.valid())
+      continue;
+    ShardDefinition shard;
+    int shape = 0;
+    if (sf.Name("shape", kShardShapes, shape))
+      shard.shape = static_cast<ShardShape>(shape);
+    sf.FloatIn("along", shard.along, -0.3f, 0.3f);
+    sf.FloatIn("across", shard.across, -0.05f, 0.05f, false);
+    // Upright objects could not be pulled by a drag on the skin; flat ones would lie on it.
+    sf.FloatIn("tilt", shard.tilt, 20.0f, 70.0f);
+    sf.FloatIn("direction", shard.direction, -180.0f, 180.0f, false);
+    sf.FloatIn("size", shard.size, 0.5f, 2.0f, false);
+    glass.shards.push_back(shard);
+  }
+  return glass;
 }
 
 // At most this many strands per field: a bigger grid is a typing slip, not a design.
@@ -282,6 +312,9 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
   int sewWoundType = 0;
   if (f.Name("sewWoundType", kSewWoundTypes, sewWoundType, false))
     t.sewWoundType = static_cast<SewWoundType>(sewWoundType);
+  int objectPickType = 0;
+  if (f.Name("objectPickType", kObjectPickTypes, objectPickType, false))
+    t.objectPickType = static_cast<ObjectPickType>(objectPickType);
   const Value* gameplays = Items(f, "gameplays", "gameplays");
   if (!gameplays)
     return;
@@ -294,6 +327,12 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       Fields wf(*w, gf.Path("wound"), f.context());
       if (wf.valid())
         gameplay.wound = ReadWound(wf);
+    }
+    if (const Value* g = gf.Find("glass", false))
+    {
+      Fields glass(*g, gf.Path("glass"), f.context());
+      if (glass.valid())
+        gameplay.glass = ReadGlass(glass);
     }
     if (const Value* h = gf.Find("hair", false))
     {
@@ -364,7 +403,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 4> kRequiredLayers{"Character", "MoveArea", "Wound", "Infection"};
+constexpr std::array<const char*, 6> kRequiredLayers{"Character", "MoveArea", "Wound",
+                                                     "Glass",     "Tray",     "Infection"};
 
 void ReadStageFiles(Content& out)
 {
@@ -372,8 +412,12 @@ void ReadStageFiles(Content& out)
   ReadStageSettings(out.dir, out.stageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
     if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
-      out.errors.push_back({"stages/layers.json", layer,
-                            "missing: the patient, wound and infection objects are put on it"});
+      out.errors.push_back(
+          {"stages/layers.json", layer, "missing: the level's objects are put on it"});
+  // The picking stages put what they placed on the tray on layer 12.
+  if (out.errors.size() == before && out.stageSettings.Layer("PlacedObject") != 12)
+    out.errors.push_back({"stages/layers.json", "PlacedObject",
+                          "must be 12: objects placed on a tray are put on layer 12"});
 }
 
 // Whether a gameplay of a level file has the field a stage works on (StageType::gameplayField).
@@ -436,7 +480,29 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
     const std::string path = "levelTemplate.gameplays[" + std::to_string(g) + "].wound";
     const LevelGameplayStage& stages = level.gameplayStages[g];
     const auto& wound = t.gameplays[g].wound;
+    const bool picking =
+        std::any_of(stages.gameplayStageData.begin(), stages.gameplayStageData.end(),
+                    [](const LevelGameplayStageData& s)
+                    { return s.stageTypeName == "GlassPickingGameplayStage"; });
+    const auto& glass = t.gameplays[g].glass;
     const std::string gameplayPath = "levelTemplate.gameplays[" + std::to_string(g) + "]";
+    if (picking && !glass)
+      error(gameplayPath + ".glass", "missing, but gameplayStages[" + std::to_string(g) +
+                                         "] uses GlassPickingGameplayStage");
+    if (glass && !wound)
+      error(gameplayPath + ".glass", "the objects lie in the wound, but the gameplay has none");
+    // The tray is scaled by its height under the camera, which flies cameraDistance above the
+    // wound.
+    if (glass && !(glass->trayOffset.y < t.cameraDistance * 0.8f))
+      error(gameplayPath + ".glass.trayOffset",
+            "the tray must rest well under the camera: y below 0.8 x cameraDistance (" +
+                Fields::Number(t.cameraDistance * 0.8f) + ")");
+    if (glass && wound)
+      for (size_t i = 0; i < glass->shards.size(); ++i)
+        if (std::abs(glass->shards[i].along) > wound->length * 0.5f)
+          error(gameplayPath + ".glass.shards[" + std::to_string(i) + "].along",
+                "lies off the wound (at most " + Fields::Number(wound->length * 0.5f) +
+                    " either way of its middle)");
     const GameplayDefinition& gameplay = t.gameplays[g];
     const StageType* first = FirstStageOnTheWound(stages);
     const StageType* needsWound = first;
@@ -506,6 +572,12 @@ void CheckRoomAgainstPatient(Content& content)
              " long) is shorter than the tallest patient (" + Fields::Number(longest) + ")"});
 }
 } // namespace
+
+const char* ToString(ShardShape shape)
+{
+  const auto index = static_cast<size_t>(shape);
+  return index < kShardShapes.size() ? kShardShapes[index] : "?";
+}
 
 const char* ToString(BodyPart part)
 {

@@ -3,6 +3,7 @@
 #include "content/HairBuilder.h"
 #include "content/InfectionBuilder.h"
 #include "content/RoomBuilder.h"
+#include "content/ShardBuilder.h"
 #include "content/StageRegistry.h"
 #include "content/UIBuilder.h"
 #include "content/WoundBuilder.h"
@@ -247,6 +248,7 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
   level.cameraDistance = definition.cameraDistance;
   level.cameraOffset = definition.cameraOffset;
   level.sewWoundType = definition.sewWoundType;
+  level.objectPickType = definition.objectPickType;
 
   PatientModelOptions options;
   options.colliderLayer = context.characterLayer;
@@ -298,6 +300,16 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
         infections.transform().SetLocalPosition(toLevel * pose.position);
         infections.transform().SetLocalRotation(toLevel * pose.rotation);
         gameplay.infectionParent = &infections;
+      }
+      if (source.glass)
+      {
+        gameplay.glassParent =
+            &BuildGlassObjects(scene, holder, *source.glass, toLevel * pose.position,
+                               toLevel * pose.rotation, context.glassLayer);
+        engine::Object& trayPoint = scene.CreateObject("TrayPoint", &holder);
+        trayPoint.transform().SetLocalPosition(toLevel *
+                                               (pose.position + source.glass->trayOffset));
+        gameplay.trayPoint = &trayPoint;
       }
     }
     level.gameplays.push_back(std::move(gameplay));
@@ -431,6 +443,7 @@ public:
     _levelContext->infectionAnimation =
         MakeInfectionAnimatorController(cleaning.idleLength, cleaning.suckLength);
     _levelContext->infectionSuckLength = cleaning.suckLength;
+    _levelContext->glassLayer = stageSettings.Layer("Glass");
     _levelContext->woundMaterial = _woundMaterial;
 
     engine::Object& templates = _scene.CreateObject("LevelTemplates");

@@ -104,6 +104,7 @@ struct LevelBuildContext
   int moveAreaLayer = 0;
   int woundLayer = 0;
   int infectionLayer = 0;
+  int glassLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
   // The blobs' animation and its suck length (from the infection-cleaning tuning).
   std::shared_ptr<const engine::AnimatorController> infectionAnimation;

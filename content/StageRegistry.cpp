@@ -10,7 +10,8 @@
   X(TransplantStage)                                                                               \
   X(ShaveGameplayStage)                                                                            \
   X(InfectionCleaning)                                                                             \
-  X(Injection)
+  X(Injection)                                                                                     \
+  X(GlassPickingGameplayStage)
 
 namespace content
 {

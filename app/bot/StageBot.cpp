@@ -12,7 +12,8 @@
   X(TransplantStage)                                                                               \
   X(ShaveGameplayStage)                                                                            \
   X(InfectionCleaning)                                                                             \
-  X(Injection)
+  X(Injection)                                                                                     \
+  X(GlassPickingGameplayStage)
 
 #define STITCHWORKS_DECLARE_STAGE_BOT(TypeName) std::unique_ptr<StageBot> Make##TypeName##Bot();
 STITCHWORKS_STAGE_BOTS(STITCHWORKS_DECLARE_STAGE_BOT)

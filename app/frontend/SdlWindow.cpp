@@ -3,11 +3,12 @@
 
 #include "app/DataDir.h"
 #include "app/GameStart.h"
-#include "app/frontend/DebugOverlay.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/GlRenderer.h"
 #include "app/frontend/MouseTouch.h"
+#include "app/frontend/PickingDebugAids.h"
 #include "app/frontend/Screenshot.h"
+#include "app/frontend/ShavingDebugAids.h"
 #include "app/frontend/UiPainter.h"
 #include "app/frontend/UrlOpener.h"
 #include "app/frontend/Viewport.h"
@@ -293,8 +294,9 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   Clock::time_point deadline = Clock::now();
   Clock::time_point previousStart = deadline;
   bool running = true;
-  bool debugOverlay = false;
   long framesShown = 0;
+  // The level designer's drawing aids over the scene, toggled with F3.
+  bool debugOverlay = false;
   for (long frame = 0; running; ++frame)
   {
     framesShown = frame + 1;
@@ -359,10 +361,13 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (debugOverlay)
-      PaintDebugOverlay(scene, *ImGui::GetBackgroundDrawList(), pointerView);
     window.painter.Paint(scene.System<engine::ui::UISystem>(), *ImGui::GetBackgroundDrawList(),
                          pointerView);
+    if (debugOverlay)
+    {
+      DrawPickingDebugAids(scene, *ImGui::GetForegroundDrawList(), pointerView);
+      DrawShavingDebugAids(scene, *ImGui::GetForegroundDrawList(), pointerView);
+    }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 

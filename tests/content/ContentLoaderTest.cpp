@@ -21,7 +21,6 @@ const std::set<std::string> kStageTypesNotBuiltYet{
     "BoneRepair",
     "BoneSwap",
     "CleanUpGameplayStage",
-    "GlassPickingGameplayStage",
 };
 
 // A name unique to the running test (parameterised names hold '/').
@@ -242,6 +241,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "levelTemplate.gameplays[0].infection.positions[0]"},
         BadCase{"SyringeDirection", "levels/level_016.json", "\"syringeDirection\": 2",
                 "\"syringeDirection\": 4", "levelTemplate.gameplays[0].syringeDirection"},
+        // The foreign objects of a glass-picking gameplay.
+        BadCase{"NoGlass", "levels/level_055.json", "\"SewWoundGameplayStage\"",
+                "\"GlassPickingGameplayStage\"", "levelTemplate.gameplays[0].glass"},
+        BadCase{"ShardShape", "levels/level_004.json", "\"Sliver\"", "\"Nail\"",
+                "levelTemplate.gameplays[0].glass.shards[1].shape"},
+        BadCase{"UprightShard", "levels/level_004.json", "\"tilt\": 45.0", "\"tilt\": 0.0",
+                "levelTemplate.gameplays[0].glass.shards[1].tilt"},
+        BadCase{"ShardOffTheWound", "levels/level_004.json", "\"along\": 0.045", "\"along\": 0.2",
+                "levelTemplate.gameplays[0].glass.shards[2].along"},
+        BadCase{"ObjectPickType", "levels/level_004.json", "\"cameraDistance\"",
+                "\"objectPickType\": \"Tweezers\", \"cameraDistance\"",
+                "levelTemplate.objectPickType"},
+        BadCase{"TrayOverTheCamera", "levels/level_004.json", "0.2,\n            0.0",
+                "0.9,\n            0.0", "levelTemplate.gameplays[0].glass.trayOffset"},
+        BadCase{"PlacedObjectLayer", "stages/layers.json", "\"PlacedObject\": 12",
+                "\"PlacedObject\": 14", "PlacedObject"},
         BadCase{"UiValue", "ui/ui.json", "\"loadingTimePerCharacter\": 0.12",
                 "\"loadingTimePerCharacter\": -1", "loadingTimePerCharacter"},
         // The stage tuning comes through the same report.

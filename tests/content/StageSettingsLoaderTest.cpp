@@ -26,9 +26,9 @@ protected:
     dir = test_support::TestTempDir("stitchworks-stage-settings-");
     fs::remove_all(dir);
     fs::create_directories(dir / "stages");
-    for (const char* name :
-         {"layers.json", "LanceCutGameplayStage.json", "SewWoundGameplayStage.json",
-          "ShaveGameplayStage.json", "InfectionCleaning.json", "Injection.json"})
+    for (const char* name : {"layers.json", "LanceCutGameplayStage.json",
+                             "SewWoundGameplayStage.json", "GlassPickingGameplayStage.json",
+                             "ShaveGameplayStage.json", "InfectionCleaning.json", "Injection.json"})
       fs::copy_file(stage_test::ContentDir() / "stages" / name, dir / "stages" / name);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -105,6 +105,21 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
       {"layers.json", "\"Wound\": 10", "\"Wound\": 40",
        "stages/layers.json: Wound: must be a layer number from 0 to 31"},
       {"SewWoundGameplayStage.json", "{", "[", "stages/SewWoundGameplayStage.json: "},
+      {"GlassPickingGameplayStage.json", "\"expandMaxTreshold\": 0.06",
+       "\"expandMaxTreshold\": 0.01",
+       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.expandMaxTreshold: must not "
+       "be "
+       "below expandMinTreshold"},
+      {"GlassPickingGameplayStage.json", "\"trayLayerMask\": [\"Tray\"]",
+       "\"trayLayerMask\": [\"Plate\"]",
+       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.trayLayerMask[0]: \"Plate\" "
+       "is "
+       "not a layer of layers.json"},
+      {"GlassPickingGameplayStage.json", "\"traySize\": [0.2, 0.012, 0.28]",
+       "\"traySize\": [0.2, 0.0, 0.28]",
+       "stages/GlassPickingGameplayStage.json: traySize: every side must be above 0"},
+      {"GlassPickingGameplayStage.json", "\"snapRange\": 0.025", "\"snapRange\": -1",
+       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.snapRange: must be above 0"},
       {"SewWoundGameplayStage.json", "\"stapleWidth\": 0.002", "\"stapleWidth\": 0",
        "stages/SewWoundGameplayStage.json: stapleTypeStitch.stapleWidth: must lie between"},
       {"ShaveGameplayStage.json", "\"shaveRadius\": 0.018", "\"shaveRadius\": 0",

@@ -1,4 +1,4 @@
-#include "app/frontend/DebugOverlay.h"
+#include "app/frontend/ShavingDebugAids.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -75,7 +75,7 @@ void PaintLayoutGrid(const HairGenerator& generator, const engine::Camera& camer
 }
 } // namespace
 
-void PaintDebugOverlay(engine::Scene& scene, ImDrawList& list, const Viewport& viewport)
+void DrawShavingDebugAids(engine::Scene& scene, ImDrawList& list, const Viewport& viewport)
 {
   const engine::Camera* camera = engine::Camera::main(scene);
   if (!camera)

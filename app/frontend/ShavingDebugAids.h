@@ -1,7 +1,7 @@
 #pragma once
 
-// The window's debug overlay: level-design aids drawn over the game, never in headless runs and
-// never part of the game's rules. Toggled with F3 (see README).
+// The level designer's aids of the shaving, drawn over the scene in the window's debug overlay
+// (never headless, no part of the game's rules):
 //   HairController   its shave ellipse, a closed line through 31 points of its local x-y
 //   HairGenerator    its layout grid, centred on it
 
@@ -15,5 +15,5 @@ class Scene;
 
 namespace app
 {
-void PaintDebugOverlay(engine::Scene& scene, ImDrawList& list, const Viewport& viewport);
+void DrawShavingDebugAids(engine::Scene& scene, ImDrawList& list, const Viewport& viewport);
 } // namespace app
