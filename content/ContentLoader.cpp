@@ -1,5 +1,6 @@
 #include "content/ContentLoader.h"
 
+#include "content/DirtContent.h"
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
@@ -334,6 +335,12 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       if (glass.valid())
         gameplay.glass = ReadGlass(glass);
     }
+    if (const Value* d = gf.Find("dirt", false))
+    {
+      Fields df(*d, gf.Path("dirt"), f.context());
+      if (df.valid())
+        gameplay.dirt = ReadDirt(df);
+    }
     if (const Value* h = gf.Find("hair", false))
     {
       Fields hf(*h, gf.Path("hair"), f.context());
@@ -403,8 +410,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 6> kRequiredLayers{"Character", "MoveArea", "Wound",
-                                                     "Glass",     "Tray",     "Infection"};
+constexpr std::array<const char*, 7> kRequiredLayers{"Character", "MoveArea", "Wound",    "Glass",
+                                                     "Tray",      "Dirt",     "Infection"};
 
 void ReadStageFiles(Content& out)
 {
@@ -657,9 +664,15 @@ Content LoadContent(const std::filesystem::path& dir)
     WarnOfUnregisteredStages(content, *content.testLevel);
 
   for (const auto& level : content.levels)
+  {
     CheckLevelAgainstPatient(content, level);
+    CheckLevelDirt(content, level);
+  }
   if (content.testLevel)
+  {
     CheckLevelAgainstPatient(content, *content.testLevel);
+    CheckLevelDirt(content, *content.testLevel);
+  }
   CheckRoomAgainstPatient(content);
 
   if (content.gameData.unitStageIcons.size() < content.hospital.floors.size())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/DirtDefinition.h"
 #include "content/StageSettings.h"
 #include "content/UIBuilder.h"
 #include "engine/math/Color.h"
@@ -135,6 +136,7 @@ struct GameplayDefinition
 {
   std::optional<WoundDefinition> wound;
   std::optional<GlassDefinition> glass;
+  std::optional<DirtDefinition> dirt;
   std::optional<HairDefinition> hair;
   std::optional<InfectionDefinition> infection;
   // A SyringeDirection: LeftToRight 0, RightToLeft 1, TopToBottom 2, BottomToTop 3.

@@ -1,8 +1,11 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/DirtBuilder.h"
+#include "content/DirtContent.h"
 #include "content/HairBuilder.h"
 #include "content/InfectionBuilder.h"
 #include "content/RoomBuilder.h"
+#include "content/SdkStart.h"
 #include "content/ShardBuilder.h"
 #include "content/StageRegistry.h"
 #include "content/UIBuilder.h"
@@ -311,6 +314,16 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                                (pose.position + source.glass->trayOffset));
         gameplay.trayPoint = &trayPoint;
       }
+      if (source.dirt)
+      {
+        engine::Object& dirt =
+            BuildDirt(scene, &holder, *source.dirt,
+                      {detail::DirtBendRadius(context.patient, c.gender, w), 2.0f * w.openedOffset},
+                      context.dirtLayer);
+        dirt.transform().SetLocalPosition(toLevel * pose.position);
+        dirt.transform().SetLocalRotation(toLevel * pose.rotation);
+        gameplay.dirtRenderer = &dirt;
+      }
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -351,6 +364,9 @@ public:
       _scene.application().SetDataDir(_settings.dataDir);
       _scene.System<PreferenceService>().Open(_settings.dataDir);
     }
+    // The SDK starts itself before anything of the game exists.
+    if (_settings.sdk)
+      StartSdk(_scene, _scene.System<PreferenceService>().Store(), *_settings.sdk);
     AssetStore& assets = _scene.System<AssetStore>();
     _gameData = &assets.CreateGameData();
     FillGameData(*_gameData, _content.gameData);
@@ -444,6 +460,7 @@ public:
         MakeInfectionAnimatorController(cleaning.idleLength, cleaning.suckLength);
     _levelContext->infectionSuckLength = cleaning.suckLength;
     _levelContext->glassLayer = stageSettings.Layer("Glass");
+    _levelContext->dirtLayer = stageSettings.Layer("Dirt");
     _levelContext->woundMaterial = _woundMaterial;
 
     engine::Object& templates = _scene.CreateObject("LevelTemplates");

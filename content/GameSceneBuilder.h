@@ -2,6 +2,7 @@
 
 #include "content/ContentLoader.h"
 #include "content/PatientBuilder.h"
+#include "content/SdkSettings.h"
 #include "content/UIBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ struct GameSceneSettings
   std::function<BaseGameplayStage&(engine::Scene& scene, engine::Object* parent,
                                    const std::string& typeName, int stageIndex)>
       standInStage;
+  // The publisher SDK's settings. Set for every run of the game: the SDK then starts in the
+  // scene before the game's own components (StartSdk). Unset (tests): no SDK.
+  std::optional<SdkSettings> sdk;
 };
 
 // The built game scene. Nothing has run yet: the first Step sets every component up, loads the
@@ -105,6 +110,7 @@ struct LevelBuildContext
   int woundLayer = 0;
   int infectionLayer = 0;
   int glassLayer = 0;
+  int dirtLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
   // The blobs' animation and its suck length (from the infection-cleaning tuning).
   std::shared_ptr<const engine::AnimatorController> infectionAnimation;
@@ -117,8 +123,9 @@ struct LevelBuildContext
 //                    garments that leave every wound bare, colliders on the Character layer
 //     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, and MoveArea,
 //                    a flat collider on the MoveArea layer level with the wound's skin; its
-//                    Hair and Infections around the wound when the gameplay has them (see
-//                    BuildHair, BuildInfections), lying on the skin
+//                    dirt over the wound, when it has one (see BuildDirt); its Hair and
+//                    Infections around the wound when it has them (see BuildHair,
+//                    BuildInfections), lying on the skin
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
                         engine::Object* parent, const LevelBuildContext& context);
 

@@ -8,6 +8,7 @@
 // which app/bot/TypeNameBot.cpp defines.
 #define STITCHWORKS_STAGE_BOTS(X)                                                                  \
   X(LanceCutGameplayStage)                                                                         \
+  X(CleanUpGameplayStage)                                                                          \
   X(SewWoundGameplayStage)                                                                         \
   X(TransplantStage)                                                                               \
   X(ShaveGameplayStage)                                                                            \

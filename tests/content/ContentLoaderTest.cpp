@@ -20,7 +20,6 @@ namespace
 const std::set<std::string> kStageTypesNotBuiltYet{
     "BoneRepair",
     "BoneSwap",
-    "CleanUpGameplayStage",
 };
 
 // A name unique to the running test (parameterised names hold '/').
@@ -257,6 +256,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "0.9,\n            0.0", "levelTemplate.gameplays[0].glass.trayOffset"},
         BadCase{"PlacedObjectLayer", "stages/layers.json", "\"PlacedObject\": 12",
                 "\"PlacedObject\": 14", "PlacedObject"},
+        // The dirt the cotton cleans.
+        BadCase{"DirtCountsAsClean", "levels/level_003.json", "\"#664A2EEB\"", "\"#664AA0EB\"",
+                "levelTemplate.gameplays[0].dirt.color"},
+        BadCase{"NoDirtToClean", "levels/level_003.json",
+                "\"dirt\": {\n          \"name\": \"Dirt\",\n          \"length\": 0.2,\n"
+                "          \"width\": 0.082,\n          \"textureSize\": 256,\n"
+                "          \"color\": \"#664A2EEB\"\n        },",
+                "", "levelTemplate.gameplays[0].dirt"},
+        BadCase{"DirtWiderThanTheArm", "levels/level_003.json", "\"width\": 0.082",
+                "\"width\": 0.2", "levelTemplate.gameplays[0].dirt.width"},
+        BadCase{"DirtNarrowerThanTheWound", "levels/level_003.json", "\"width\": 0.082",
+                "\"width\": 0.05", "levelTemplate.gameplays[0].dirt.width"},
+        BadCase{"DirtShorterThanTheWound", "levels/level_003.json", "\"length\": 0.2",
+                "\"length\": 0.1", "levelTemplate.gameplays[0].dirt.length"},
+        BadCase{"DirtTextureTooSmall", "levels/level_003.json", "\"textureSize\": 256",
+                "\"textureSize\": 4", "levelTemplate.gameplays[0].dirt.textureSize"},
         BadCase{"UiValue", "ui/ui.json", "\"loadingTimePerCharacter\": 0.12",
                 "\"loadingTimePerCharacter\": -1", "loadingTimePerCharacter"},
         // The stage tuning comes through the same report.
