@@ -7,6 +7,8 @@
 #include "content/StageRegistry.h"
 #include "content/StageSettingsLoader.h"
 #include "engine/math/Color.h"
+#include "game/stages/HairGenerator.h"
+#include "game/stages/Injection.h"
 
 #include <algorithm>
 #include <array>
@@ -227,6 +229,69 @@ GlassDefinition ReadGlass(Fields& f)
   return glass;
 }
 
+// At most this many strands per field: a bigger grid is a typing slip, not a design.
+constexpr int kMaxHairStrands = 5000;
+
+HairDefinition ReadHair(Fields& f)
+{
+  HairDefinition h;
+  f.Vector("offset", h.offset, false);
+  bool sized = f.Vector("size", h.size);
+  if (sized && !(h.size.x >= 0.01f && h.size.x <= 0.6f && h.size.y >= 0.01f && h.size.y <= 0.6f))
+  {
+    f.Error("size", "each side must lie between 0.01 and 0.6");
+    sized = false;
+  }
+  if (f.IntIn("density", h.density, 1, 1000) && sized)
+  {
+    const HairGenerator::Grid grid = HairGenerator::GridOf(h.size, h.density);
+    if (grid.columns < 1 || grid.rows < 1)
+      f.Error("density", "gives a grid of " + std::to_string(grid.columns) + " x " +
+                             std::to_string(grid.rows) + " cells: no strand at all");
+    else if (grid.columns * grid.rows > kMaxHairStrands)
+      f.Error("density", "gives " + std::to_string(grid.columns * grid.rows) +
+                             " strands, more than " + std::to_string(kMaxHairStrands));
+  }
+  f.Vector("shaveAreaOffset", h.shaveAreaOffset);
+  if (f.Vector("shaveAreaRadiuses", h.shaveAreaRadiuses) &&
+      !(h.shaveAreaRadiuses.x > 0.0f && h.shaveAreaRadiuses.y > 0.0f))
+    f.Error("shaveAreaRadiuses", "both half-axes must be above 0");
+  f.FloatIn("strandLength", h.strandLength, 0.001f, 0.05f, false);
+  f.Colour("color", h.color, false);
+  return h;
+}
+
+InfectionDefinition ReadInfection(Fields& f)
+{
+  InfectionDefinition d;
+  if (const Value* list = f.Find("positions", true))
+  {
+    if (!list->is_array())
+      f.Error("positions", "expected an array of [along, across] pairs, found " + Describe(*list));
+    else
+      for (size_t i = 0; i < list->size(); ++i)
+      {
+        const Value& item = (*list)[i];
+        const std::string path = Indexed(f.Path("positions"), i);
+        if (!item.is_array() || item.size() != 2 || !item[0].is_number() || !item[1].is_number())
+        {
+          f.context().Error(path, "expected [along, across], two numbers");
+          continue;
+        }
+        const engine::Vec2 p(item[0].get<float>(), item[1].get<float>());
+        if (std::abs(p.x) > 0.3f || std::abs(p.y) > 0.3f)
+        {
+          f.context().Error(path, "must lie within 0.3 of the wound's middle either way");
+          continue;
+        }
+        d.positions.push_back(p);
+      }
+  }
+  f.FloatIn("size", d.size, 0.003f, 0.05f, false);
+  f.Colour("color", d.color, false);
+  return d;
+}
+
 void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
 {
   f.String("name", t.name);
@@ -276,7 +341,23 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       if (df.valid())
         gameplay.dirt = ReadDirt(df);
     }
-    gf.Int("syringeDirection", gameplay.syringeDirection, false);
+    if (const Value* h = gf.Find("hair", false))
+    {
+      Fields hf(*h, gf.Path("hair"), f.context());
+      if (hf.valid())
+        gameplay.hair = ReadHair(hf);
+    }
+    if (const Value* i = gf.Find("infection", false))
+    {
+      Fields inf(*i, gf.Path("infection"), f.context());
+      if (inf.valid())
+        gameplay.infection = ReadInfection(inf);
+    }
+    if (gf.Int("syringeDirection", gameplay.syringeDirection, false) &&
+        (gameplay.syringeDirection < 0 || gameplay.syringeDirection >= kSyringeDirectionCount))
+      gf.Error("syringeDirection", "must be a syringe direction: 0 LeftToRight, 1 RightToLeft, 2 "
+                                   "TopToBottom or 3 BottomToTop; found " +
+                                       std::to_string(gameplay.syringeDirection));
     t.gameplays.push_back(std::move(gameplay));
   }
 }
@@ -329,8 +410,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 6> kRequiredLayers{"Character", "MoveArea", "Wound",
-                                                     "Glass",     "Tray",     "Dirt"};
+constexpr std::array<const char*, 7> kRequiredLayers{"Character", "MoveArea", "Wound",    "Glass",
+                                                     "Tray",      "Dirt",     "Infection"};
 
 void ReadStageFiles(Content& out)
 {
@@ -338,12 +419,22 @@ void ReadStageFiles(Content& out)
   ReadStageSettings(out.dir, out.stageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
     if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
-      out.errors.push_back({"stages/layers.json", layer,
-                            "missing: the patient, wound and dirt objects are put on it"});
+      out.errors.push_back(
+          {"stages/layers.json", layer, "missing: the level's objects are put on it"});
   // The picking stages put what they placed on the tray on layer 12.
   if (out.errors.size() == before && out.stageSettings.Layer("PlacedObject") != 12)
     out.errors.push_back({"stages/layers.json", "PlacedObject",
                           "must be 12: objects placed on a tray are put on layer 12"});
+}
+
+// Whether a gameplay of a level file has the field a stage works on (StageType::gameplayField).
+bool HasGameplayField(const GameplayDefinition& gameplay, std::string_view field)
+{
+  if (field == "hair")
+    return gameplay.hair.has_value();
+  if (field == "infection")
+    return gameplay.infection.has_value();
+  return false;
 }
 
 // The first stage of a gameplay that opens or closes its wound; null when none does.
@@ -419,13 +510,27 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
           error(gameplayPath + ".glass.shards[" + std::to_string(i) + "].along",
                 "lies off the wound (at most " + Fields::Number(wound->length * 0.5f) +
                     " either way of its middle)");
+    const GameplayDefinition& gameplay = t.gameplays[g];
     const StageType* first = FirstStageOnTheWound(stages);
+    const StageType* needsWound = first;
+    for (const LevelGameplayStageData& stage : stages.gameplayStageData)
+      if (const StageType* type = FindStageType(stage.stageTypeName))
+      {
+        // What a stage works on must be there: its objects are built from these fields.
+        if (!type->gameplayField.empty() && !HasGameplayField(gameplay, type->gameplayField))
+          error(gameplayPath + "." + type->gameplayField,
+                "missing: gameplayStages[" + std::to_string(g) + "] uses " + type->typeName);
+        if (!needsWound && type->needsWound)
+          needsWound = type;
+      }
     if (!wound)
     {
-      if (first)
-        error("levelTemplate.gameplays[" + std::to_string(g) + "]",
-              std::string("has no wound, but gameplayStages[") + std::to_string(g) + "] uses " +
-                  first->typeName);
+      if (needsWound)
+        error(gameplayPath, std::string("has no wound, but gameplayStages[") + std::to_string(g) +
+                                "] uses " + needsWound->typeName);
+      else if (gameplay.hair || gameplay.infection)
+        error(gameplayPath, std::string("has ") + (gameplay.hair ? "hair" : "an infection") +
+                                " but no wound to place it around");
       continue;
     }
     // The first stage on the wound decides how it must start: closed for one that opens it

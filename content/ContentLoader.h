@@ -73,6 +73,31 @@ struct WoundDefinition
   float moveAreaSize = 0.6f; // side of the square drag surface centred on the wound
 };
 
+// The hair of a gameplay on the skin around its wound, in the wound's frame (x along the wound,
+// y across it, world units from its middle). The strands stand on the grid of a HairGenerator of
+// `size` and `density` centred on `offset`, one strand per cell (a little off the cell's centre).
+// Strands inside the ellipse at `shaveAreaOffset` with half-axes `shaveAreaRadiuses` must be
+// shaved; the others may be.
+struct HairDefinition
+{
+  engine::Vec2 offset{0.0f};
+  engine::Vec2 size{0.2f, 0.12f};
+  int density = 40;
+  engine::Vec2 shaveAreaOffset{0.0f};
+  engine::Vec2 shaveAreaRadiuses{0.09f, 0.05f};
+  float strandLength = 0.01f;
+  engine::Color color = engine::Color{0.12f, 0.09f, 0.07f, 1.0f};
+};
+
+// The infection blobs of a gameplay: one per position (along, across the wound from its middle,
+// world units), on the skin.
+struct InfectionDefinition
+{
+  std::vector<engine::Vec2> positions;
+  float size = 0.012f; // diameter
+  engine::Color color = engine::Color{0.78f, 0.80f, 0.25f, 1.0f};
+};
+
 // The shapes a foreign object in a wound can have.
 enum class ShardShape : int32_t
 {
@@ -112,6 +137,9 @@ struct GameplayDefinition
   std::optional<WoundDefinition> wound;
   std::optional<GlassDefinition> glass;
   std::optional<DirtDefinition> dirt;
+  std::optional<HairDefinition> hair;
+  std::optional<InfectionDefinition> infection;
+  // A SyringeDirection: LeftToRight 0, RightToLeft 1, TopToBottom 2, BottomToTop 3.
   int syringeDirection = 0;
 };
 

@@ -2,9 +2,11 @@
 
 #include "content/DirtBuilder.h"
 #include "content/DirtContent.h"
+#include "content/HairBuilder.h"
+#include "content/InfectionBuilder.h"
 #include "content/RoomBuilder.h"
-#include "content/ShardBuilder.h"
 #include "content/SdkStart.h"
+#include "content/ShardBuilder.h"
 #include "content/StageRegistry.h"
 #include "content/UIBuilder.h"
 #include "content/WoundBuilder.h"
@@ -32,9 +34,13 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
+#include "game/stages/HairController.h"
+#include "game/stages/InfectionCleaningSettings.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIManager.h"
 
+#include <cmath>
+#include <optional>
 #include <set>
 
 namespace content
@@ -189,6 +195,30 @@ void DressLevelPatient(Character& patient, const LevelTemplateDefinition& t,
       Show(*o, wear);
   }
 }
+// The skin around a wound: the front of a limb curves away from the wound's plane (a cylinder
+// of the limb's radius), the torso's front is flat; off the part there is no skin.
+SkinDepth SkinAroundWound(const PatientDefinition& patient, Gender gender,
+                          const WoundDefinition& wound)
+{
+  const BodyLayout layout = ComputeBodyLayout(patient.Model(gender).body);
+  const SkinPoint skin = SkinPointOf(layout, wound.bodyPart, wound.along, 0.0f);
+  const engine::Vec3 along = engine::math::AngleAxis(wound.angle, skin.normal) * skin.axis;
+  const engine::Vec3 across = glm::cross(along, skin.normal);
+  const engine::Vec3 side = engine::math::Normalized(glm::cross(skin.axis, skin.normal));
+  const float halfWidth = skin.halfWidth;
+  const bool limb = IsLimb(wound.bodyPart);
+  const float woundSide = wound.across;
+  return [=](const engine::Vec2& p) -> std::optional<float>
+  {
+    const float s = woundSide + glm::dot(along * p.x + across * p.y, side);
+    if (!limb)
+      return std::abs(s) <= halfWidth ? std::optional<float>(0.0f) : std::nullopt;
+    // Strands far down the limb's side would stand sideways off the camera's view.
+    if (std::abs(s) > halfWidth * 0.85f)
+      return std::nullopt;
+    return halfWidth - std::sqrt(halfWidth * halfWidth - s * s);
+  };
+}
 } // namespace
 
 WoundPose WoundPoseOnPatient(const PatientDefinition& patient, Gender gender,
@@ -257,11 +287,28 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
 
+      const SkinDepth skin = SkinAroundWound(context.patient, c.gender, w);
+      if (source.hair)
+      {
+        HairController& hair = BuildHair(scene, &holder, *source.hair, skin);
+        hair.transform().SetLocalPosition(toLevel * pose.position);
+        hair.transform().SetLocalRotation(toLevel * pose.rotation * HairFrameInWound());
+        gameplay.hairController = &hair.object();
+      }
+      if (source.infection)
+      {
+        engine::Object& infections =
+            BuildInfections(scene, &holder, *source.infection, context.infectionLayer,
+                            context.infectionAnimation, context.infectionSuckLength, skin);
+        infections.transform().SetLocalPosition(toLevel * pose.position);
+        infections.transform().SetLocalRotation(toLevel * pose.rotation);
+        gameplay.infectionParent = &infections;
+      }
       if (source.glass)
       {
-        gameplay.glassParent = &BuildGlassObjects(scene, holder, *source.glass,
-                                                  toLevel * pose.position, toLevel * pose.rotation,
-                                                  context.glassLayer);
+        gameplay.glassParent =
+            &BuildGlassObjects(scene, holder, *source.glass, toLevel * pose.position,
+                               toLevel * pose.rotation, context.glassLayer);
         engine::Object& trayPoint = scene.CreateObject("TrayPoint", &holder);
         trayPoint.transform().SetLocalPosition(toLevel *
                                                (pose.position + source.glass->trayOffset));
@@ -407,6 +454,11 @@ public:
     _levelContext->characterLayer = stageSettings.Layer("Character");
     _levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
     _levelContext->woundLayer = stageSettings.Layer("Wound");
+    _levelContext->infectionLayer = stageSettings.Layer("Infection");
+    const auto& cleaning = stageSettings.Of<InfectionCleaningSettings>();
+    _levelContext->infectionAnimation =
+        MakeInfectionAnimatorController(cleaning.idleLength, cleaning.suckLength);
+    _levelContext->infectionSuckLength = cleaning.suckLength;
     _levelContext->glassLayer = stageSettings.Layer("Glass");
     _levelContext->dirtLayer = stageSettings.Layer("Dirt");
     _levelContext->woundMaterial = _woundMaterial;

@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace engine
+{
+struct AnimatorController;
+}
 class GameCamera;
 class GameManager;
 class LightSwitcher;
@@ -104,9 +108,13 @@ struct LevelBuildContext
   int characterLayer = 0;
   int moveAreaLayer = 0;
   int woundLayer = 0;
+  int infectionLayer = 0;
   int glassLayer = 0;
   int dirtLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
+  // The blobs' animation and its suck length (from the infection-cleaning tuning).
+  std::shared_ptr<const engine::AnimatorController> infectionAnimation;
+  float infectionSuckLength = 0.5f;
 };
 
 // Builds one level object from its template under `parent` and returns its Level:
@@ -115,7 +123,9 @@ struct LevelBuildContext
 //                    garments that leave every wound bare, colliders on the Character layer
 //     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, and MoveArea,
 //                    a flat collider on the MoveArea layer level with the wound's skin; its
-//                    dirt over the wound, when it has one (see BuildDirt)
+//                    dirt over the wound, when it has one (see BuildDirt); its Hair and
+//                    Infections around the wound when it has them (see BuildHair,
+//                    BuildInfections), lying on the skin
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
                         engine::Object* parent, const LevelBuildContext& context);
 

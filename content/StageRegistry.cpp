@@ -9,6 +9,9 @@
   X(CleanUpGameplayStage)                                                                          \
   X(SewWoundGameplayStage)                                                                         \
   X(TransplantStage)                                                                               \
+  X(ShaveGameplayStage)                                                                            \
+  X(InfectionCleaning)                                                                             \
+  X(Injection)                                                                                     \
   X(GlassPickingGameplayStage)
 
 namespace content

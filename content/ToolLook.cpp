@@ -6,6 +6,7 @@
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace content
 {
@@ -28,6 +29,34 @@ void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3&
   part("Steel", 0.0f, steelLength, steelRadius, engine::Color{0.80f, 0.83f, 0.87f, 1.0f});
   part("Grip", steelLength * 0.85f, gripLength, gripRadius,
        engine::Color{0.16f, 0.42f, 0.82f, 1.0f});
+}
+
+engine::MeshRenderer& AddToolPart(engine::Scene& scene, engine::Object& parent, const char* name,
+                                  std::shared_ptr<engine::Mesh> mesh, const engine::Color& color,
+                                  const engine::Vec3& localPosition,
+                                  const engine::Quat& localRotation)
+{
+  engine::Object& o = scene.CreateObject(name, &parent);
+  o.transform().SetLocalPosition(localPosition);
+  o.transform().SetLocalRotation(localRotation);
+  auto& renderer = o.AddComponent<engine::MeshRenderer>();
+  renderer.SetSharedMesh(std::move(mesh));
+  renderer.SetSharedMaterial(std::make_shared<engine::Material>(name, color));
+  return renderer;
+}
+
+engine::ParticleSystem& AddToolBurst(engine::Scene& scene, engine::Object& parent, const char* name,
+                                     const engine::Color& color, float size, int count)
+{
+  auto& burst = scene.CreateObject(name, &parent).AddComponent<engine::ParticleSystem>();
+  burst.startColor = color;
+  burst.startSize = size;
+  burst.startSpeed = 0.08f;
+  burst.startLifetime = 0.35f;
+  burst.gravityModifier = 0.03f;
+  burst.burstCount = count;
+  burst.duration = 0.1f;
+  return burst;
 }
 
 } // namespace content

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
+
+#include <memory>
 
 namespace engine
 {
+class Mesh;
+class MeshRenderer;
 class Object;
+class ParticleSystem;
 class Scene;
 } // namespace engine
 
@@ -15,4 +21,14 @@ namespace content
 // the stages' ray casts never hit their own tool.
 void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis,
                  float steelLength, float steelRadius, float gripLength, float gripRadius);
+
+// One drawn part of a tool under `parent`: `mesh` in its own colour at a local pose.
+engine::MeshRenderer& AddToolPart(engine::Scene& scene, engine::Object& parent, const char* name,
+                                  std::shared_ptr<engine::Mesh> mesh, const engine::Color& color,
+                                  const engine::Vec3& localPosition,
+                                  const engine::Quat& localRotation = engine::math::Identity());
+
+// A short burst of `count` small particles of `color` from a tool's tip, played by its stage.
+engine::ParticleSystem& AddToolBurst(engine::Scene& scene, engine::Object& parent, const char* name,
+                                     const engine::Color& color, float size, int count);
 } // namespace content

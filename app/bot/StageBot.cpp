@@ -11,6 +11,9 @@
   X(CleanUpGameplayStage)                                                                          \
   X(SewWoundGameplayStage)                                                                         \
   X(TransplantStage)                                                                               \
+  X(ShaveGameplayStage)                                                                            \
+  X(InfectionCleaning)                                                                             \
+  X(Injection)                                                                                     \
   X(GlassPickingGameplayStage)
 
 #define STITCHWORKS_DECLARE_STAGE_BOT(TypeName) std::unique_ptr<StageBot> Make##TypeName##Bot();

@@ -9,6 +9,7 @@
 #include "app/frontend/MouseTouch.h"
 #include "app/frontend/PickingDebugAids.h"
 #include "app/frontend/Screenshot.h"
+#include "app/frontend/ShavingDebugAids.h"
 #include "app/frontend/UiPainter.h"
 #include "app/frontend/UrlOpener.h"
 #include "app/frontend/Viewport.h"
@@ -405,7 +406,10 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     window.painter.Paint(scene.System<engine::ui::UISystem>(), *ImGui::GetBackgroundDrawList(),
                          pointerView);
     if (debugOverlay)
+    {
       DrawPickingDebugAids(scene, *ImGui::GetForegroundDrawList(), pointerView);
+      DrawShavingDebugAids(scene, *ImGui::GetForegroundDrawList(), pointerView);
+    }
     PaintAds(LayoutAds(scene.System<platform::AdMediation>(), screenSize),
              *ImGui::GetForegroundDrawList(), pointerView);
     ImGui::Render();

@@ -1,3 +1,4 @@
+#include "content/StageRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "support/CommandFixture.h"
@@ -138,9 +139,9 @@ TEST_F(UnbuiltStageTest, AutoplayFailsNamingLevelAndStageAndValidateWarns)
   };
   const Case cases[] = {
       {"beside a built stage",
-       "\"stageTypeName\": \"SewWoundGameplayStage\"}, {\"stageTypeName\": \"Injection\"",
-       "Injection", 1},
-      {"alone", "\"stageTypeName\": \"Injection\"", "Injection", 0},
+       "\"stageTypeName\": \"SewWoundGameplayStage\"}, {\"stageTypeName\": \"BoneSwap\"",
+       "BoneSwap", 1},
+      {"alone", "\"stageTypeName\": \"BoneSwap\"", "BoneSwap", 0},
       {"a name of no stage", "\"stageTypeName\": \"Sewing\"", "Sewing", 0},
   };
   for (const Case& c : cases)
@@ -212,4 +213,59 @@ TEST_F(PickingLevelsTest, PlayEveryStageInBothWays)
                                       "level 1 (id " + std::to_string(c.id) + "): finished"})
         EXPECT_NE(out.str().find(line), std::string::npos) << line << "\n" << out.str();
     }
+}
+
+TEST_F(AutoplayTest, TheLevelsThatShaveCleanAndInjectPlayEveryStageFromTouches)
+{
+  struct Case
+  {
+    int id;
+    int playOrderIndex;
+    std::vector<std::string> stages; // in the order they finish
+  };
+  const Case cases[] = {
+      {5, 19, {"ShaveGameplayStage", "LanceCutGameplayStage", "SewWoundGameplayStage"}},
+      {8, 22, {"InfectionCleaning", "Injection"}},
+      {13, 27, {"ShaveGameplayStage", "LanceCutGameplayStage", "SewWoundGameplayStage"}},
+      {16, 30, {"InfectionCleaning", "Injection"}},
+      {56, 3, {"ShaveGameplayStage", "LanceCutGameplayStage", "InfectionCleaning", "Injection"}},
+      {58,
+       10,
+       {"InfectionCleaning", "Injection", "LanceCutGameplayStage", "SewWoundGameplayStage"}},
+      {65, 9, {"ShaveGameplayStage", "CleanUpGameplayStage", "SewWoundGameplayStage"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE("level " + std::to_string(c.id));
+    std::filesystem::remove_all(dir);
+    std::string save = kFirstRunRecord;
+    const std::string index = "\"currentLevelIndex\":0";
+    save.replace(save.find(index), index.size(),
+                 "\"currentLevelIndex\":" + std::to_string(c.playOrderIndex));
+    ASSERT_EQ(Run({"prefs", "set", "SaveData", save}), 0);
+    // A level with a stage the game does not have yet is reported, never paid as played.
+    std::string missing;
+    for (const std::string& stage : c.stages)
+      if (!content::FindStageType(stage))
+        missing += (missing.empty() ? "" : ", ") + stage;
+    if (!missing.empty())
+    {
+      EXPECT_EQ(Run({"autoplay", "--levels", "1"}), 1);
+      EXPECT_NE(err.str().find("(id " + std::to_string(c.id) + ")"), std::string::npos)
+          << err.str();
+      EXPECT_NE(err.str().find("(" + missing + ")"), std::string::npos) << err.str();
+      continue;
+    }
+    ASSERT_EQ(Run({"autoplay", "--levels", "1"}), 0) << err.str();
+    const std::string lines = out.str();
+    EXPECT_NE(lines.find("level 1 (id " + std::to_string(c.id) + "): finished"), std::string::npos)
+        << lines;
+    size_t at = 0;
+    for (const std::string& stage : c.stages)
+    {
+      at = lines.find(": stage " + stage + " finished", at);
+      ASSERT_NE(at, std::string::npos) << stage << " in order\n" << lines;
+      EXPECT_EQ(lines.substr(lines.find("progress", at), 13), "progress 1.00") << stage;
+    }
+  }
 }

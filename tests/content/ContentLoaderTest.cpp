@@ -18,8 +18,8 @@ namespace
 // The stage types levels name that the game does not have yet. A stage's engineer takes its name
 // off when the stage is registered (content/StageRegistry.h says how).
 const std::set<std::string> kStageTypesNotBuiltYet{
-    "BoneRepair",        "BoneSwap",
-    "InfectionCleaning", "Injection", "ShaveGameplayStage",
+    "BoneRepair",
+    "BoneSwap",
 };
 
 // A name unique to the running test (parameterised names hold '/').
@@ -231,6 +231,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "levelTemplate.gameplays[0].wound.angle"},
         BadCase{"BesideTheArm", "levels/level_055.json", "\"across\": 0.0", "\"across\": 0.05",
                 "levelTemplate.gameplays[0].wound.across"},
+        // What the skin stages work on.
+        BadCase{"HairWithoutStrands", "levels/level_005.json", "\"density\": 40", "\"density\": 1",
+                "levelTemplate.gameplays[0].hair.density"},
+        BadCase{"HugeBlobs", "levels/level_008.json", "\"size\": 0.012", "\"size\": 0.5",
+                "levelTemplate.gameplays[0].infection.size"},
+        BadCase{"BlobOffTheWound", "levels/level_008.json", "-0.05,", "-0.5,",
+                "levelTemplate.gameplays[0].infection.positions[0]"},
+        BadCase{"SyringeDirection", "levels/level_016.json", "\"syringeDirection\": 2",
+                "\"syringeDirection\": 4", "levelTemplate.gameplays[0].syringeDirection"},
         // The foreign objects of a glass-picking gameplay.
         BadCase{"NoGlass", "levels/level_055.json", "\"SewWoundGameplayStage\"",
                 "\"GlassPickingGameplayStage\"", "levelTemplate.gameplays[0].glass"},
@@ -318,6 +327,30 @@ TEST_F(ContentLoaderTest, AGameplayThatCutsOrSewsNeedsAWound)
   Write("levels/level_055.json", level.dump(2));
   const content::Content c = content::LoadContent(dir);
   EXPECT_TRUE(Has(c, "levels/level_055.json", "levelTemplate.gameplays[0]")) << All(c);
+}
+
+TEST_F(ContentLoaderTest, AGameplayNeedsWhatItsStagesWorkOn)
+{
+  struct Case
+  {
+    const char* file;
+    const char* erase;
+    const char* field;
+  };
+  for (const Case& c :
+       {Case{"levels/level_005.json", "hair", "levelTemplate.gameplays[0].hair"},
+        Case{"levels/level_008.json", "infection", "levelTemplate.gameplays[0].infection"},
+        Case{"levels/level_016.json", "wound", "levelTemplate.gameplays[0]"}})
+  {
+    SCOPED_TRACE(c.field);
+    SetUp();
+    std::ifstream in(dir / c.file);
+    nlohmann::json level = nlohmann::json::parse(in);
+    level["levelTemplate"]["gameplays"][0].erase(c.erase);
+    Write(c.file, level.dump(2));
+    const content::Content content = content::LoadContent(dir);
+    EXPECT_TRUE(Has(content, c.file, c.field)) << All(content);
+  }
 }
 
 TEST_F(ContentLoaderTest, AWoundOffItsPartSaysWhereItMayLie)

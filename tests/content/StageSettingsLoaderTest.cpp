@@ -1,6 +1,12 @@
 #include "content/StageSettingsLoader.h"
 
 #include "engine/render/LineRenderer.h"
+#include "game/stages/InfectionCleaning.h"
+#include "game/stages/InfectionCleaningSettings.h"
+#include "game/stages/Injection.h"
+#include "game/stages/InjectionSettings.h"
+#include "game/stages/ShaveGameplayStage.h"
+#include "game/stages/ShaveSettings.h"
 #include "game/stages/StageTestScene.h"
 #include "platform/spline/TubeGenerator.h"
 #include "support/TestTempDir.h"
@@ -120,6 +126,19 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
        "stages/CleanUpGameplayStage.json: hapticInterval: must lie between 0 and 10"},
       {"SewWoundGameplayStage.json", "\"stapleWidth\": 0.002", "\"stapleWidth\": 0",
        "stages/SewWoundGameplayStage.json: stapleTypeStitch.stapleWidth: must lie between"},
+      {"ShaveGameplayStage.json", "\"shaveRadius\": 0.018", "\"shaveRadius\": 0",
+       "stages/ShaveGameplayStage.json: shaveRadius: must lie between"},
+      {"ShaveGameplayStage.json", "\"shaveAreaLayer\": [\"Character\"]",
+       "\"shaveAreaLayer\": [\"Skin\"]",
+       "stages/ShaveGameplayStage.json: shaveAreaLayer[0]: \"Skin\" is not a layer of layers.json"},
+      {"InfectionCleaning.json", "\"suctionRadius\": 0.015", "\"suctionRadius\": -1",
+       "stages/InfectionCleaning.json: suctionRadius: must lie between"},
+      {"InfectionCleaning.json", "\"suckLength\": 0.5", "\"suckLength\": 5",
+       "stages/InfectionCleaning.json: suckLength: must lie between"},
+      {"InfectionCleaning.json", "\"cleanerOffset\": [0.0, 0.0, 0.0],", "",
+       "stages/InfectionCleaning.json: cleanerOffset: missing"},
+      {"Injection.json", "\"pusherResistance\": 0.1", "\"pusherResistance\": 0",
+       "stages/Injection.json: pusherResistance: must be above 0, found 0"},
   };
   for (const Case& c : cases)
   {
@@ -135,10 +154,33 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
 
 TEST_F(StageSettingsLoaderTest, AMissingFileIsNamed)
 {
-  fs::remove(dir / "stages" / "LanceCutGameplayStage.json");
-  const auto errors = Errors();
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "stages/LanceCutGameplayStage.json: missing file");
+  for (const char* file : {"LanceCutGameplayStage.json", "ShaveGameplayStage.json",
+                           "InfectionCleaning.json", "Injection.json"})
+  {
+    SetUp();
+    fs::remove(dir / "stages" / file);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], std::string("stages/") + file + ": missing file");
+  }
+}
+
+TEST_F(StageSettingsLoaderTest, ShavingCleaningAndInjectionSettingsReachTheirStages)
+{
+  stage_test::StageScene world;
+  const content::StageSettings& s = world.settings;
+  const auto* shave = content::BuildStage<ShaveGameplayStage>(*world.scene, nullptr, s);
+  const auto* cleaning = content::BuildStage<InfectionCleaning>(*world.scene, nullptr, s);
+  const auto* injection = content::BuildStage<Injection>(*world.scene, nullptr, s);
+  ASSERT_TRUE(shave && cleaning && injection);
+  EXPECT_EQ(shave->shaveAreaLayer, engine::LayerMask::Of({s.Layer("Character")}));
+  EXPECT_FLOAT_EQ(shave->ShaveRadius(), s.Of<ShaveSettings>().shaveRadius);
+  EXPECT_EQ(shave->toolData.toolName, s.Of<ShaveSettings>().identity.toolData.toolName);
+  EXPECT_EQ(cleaning->infectionLayer, engine::LayerMask::Of({s.Layer("Infection")}));
+  EXPECT_FLOAT_EQ(cleaning->SuctionRadius(), s.Of<InfectionCleaningSettings>().suctionRadius);
+  EXPECT_EQ(cleaning->stageId, s.Of<InfectionCleaningSettings>().identity.stageId);
+  EXPECT_FLOAT_EQ(injection->pusherResistance, s.Of<InjectionSettings>().pusherResistance);
+  EXPECT_EQ(injection->moveAreaLayer, engine::LayerMask::Of({s.Layer("MoveArea")}));
 }
 
 TEST_F(StageSettingsLoaderTest, SettingsReachTheStages)

@@ -126,11 +126,4 @@ TEST(StageBotTest, TheShippedStapledLevelIsPlayedFromTouches)
   EXPECT_GE(staples, 3) << "a wound of five fragments takes a few staples";
 }
 
-TEST(StageBotTest, BotsExistForTheWoundStagesOnly)
-{
-  EXPECT_NE(MakeStageBot("LanceCutGameplayStage"), nullptr);
-  EXPECT_NE(MakeStageBot("SewWoundGameplayStage"), nullptr);
-  EXPECT_EQ(MakeStageBot("ShaveGameplayStage"), nullptr);
-}
-
 } // namespace

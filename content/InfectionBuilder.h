@@ -1,0 +1,32 @@
+#pragma once
+
+#include "content/ContentLoader.h"
+#include "content/SkinSurface.h"
+
+#include <memory>
+
+namespace engine
+{
+class Object;
+class Scene;
+struct AnimatorController;
+} // namespace engine
+
+namespace content
+{
+// The animation of the infection blobs: a looping "idle" of `idleLength` seconds, and the trigger
+// "Suck" into a "Suck" state of `suckLength` whose end raises "DisableObject".
+std::shared_ptr<const engine::AnimatorController> MakeInfectionAnimatorController(float idleLength,
+                                                                                  float suckLength);
+
+// The infection of a gameplay under `parent`, in its wound's frame (x along, y out of the skin,
+// z across):
+//   Infections
+//     Infection   one blob per position, a flat bump half sunk into the skin: Infection, its
+//                 Animator, a sphere collider on `infectionLayer`; a blob whose animation event
+//                 does not come goes suckLength + 1 s after its suck began
+engine::Object& BuildInfections(engine::Scene& scene, engine::Object* parent,
+                                const InfectionDefinition& definition, int infectionLayer,
+                                std::shared_ptr<const engine::AnimatorController> animation,
+                                float suckLength, const SkinDepth& skin);
+} // namespace content

@@ -1,0 +1,9 @@
+#include "game/stages/HairPart.h"
+
+#include "engine/core/Transform.h"
+
+void HairPart::OnEnable()
+{
+  _position = transform().position();
+  _isActive = true;
+}

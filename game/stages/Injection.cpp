@@ -1,0 +1,129 @@
+#include "game/stages/Injection.h"
+
+#include "engine/core/Object.h"
+#include "game/core/InputHandler.h"
+#include "game/core/Level.h"
+#include "game/stages/Wound.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kRayDistance = 10.0f;
+constexpr float kHomeTolerance = 0.01f;
+const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
+} // namespace
+
+const char* ToString(SyringeDirection direction)
+{
+  switch (direction)
+  {
+  case SyringeDirection::LeftToRight:
+    return "LeftToRight";
+  case SyringeDirection::RightToLeft:
+    return "RightToLeft";
+  case SyringeDirection::TopToBottom:
+    return "TopToBottom";
+  case SyringeDirection::BottomToTop:
+    return "BottomToTop";
+  }
+  return "?";
+}
+
+SyringeDirection Injection::CheckDirection(const engine::Vec3& dragVector)
+{
+  if (std::abs(dragVector.x) > std::abs(dragVector.y))
+    return dragVector.x > 0.0f ? SyringeDirection::LeftToRight : SyringeDirection::RightToLeft;
+  return dragVector.y > 0.0f ? SyringeDirection::BottomToTop : SyringeDirection::TopToBottom;
+}
+
+bool Injection::CheckCompletion(float pusherVerticalPosition)
+{
+  return std::abs(pusherVerticalPosition) < kHomeTolerance;
+}
+
+void Injection::InitializeForLevelStart(Level&) {}
+
+void Injection::InitializeForGameplayStart(const Gameplay& gameplay)
+{
+  if (engine::Object* syringe = syringeParent.Get())
+    _initialPosition = syringe->transform().position();
+  // Values outside the enumeration are refused by the content check; a stray one pushes
+  // left to right rather than never.
+  const int direction = gameplay.syringeDirection;
+  _syringeDirection = direction >= 0 && direction < kSyringeDirectionCount
+                          ? static_cast<SyringeDirection>(direction)
+                          : SyringeDirection::LeftToRight;
+  const Wound* wound = gameplay.wound.Get();
+  _hasWound = wound != nullptr;
+  if (wound)
+    _targetNeedlePosition = wound->transform().position();
+  // The syringe is the stage's own: the last gameplay left its plunger pushed home, and a new
+  // injection starts drawn out (otherwise it would finish at the first touch).
+  if (engine::Object* pusher = syringePusher.Get())
+  {
+    const engine::Vec3 local = pusher->transform().localPosition();
+    pusher->transform().SetLocalPosition(engine::Vec3(local.x, 1.0f, local.z));
+  }
+  _isFirstMove = true;
+  if (engine::Object* hint = tutorial.Get())
+    hint->SetActive(true);
+}
+
+void Injection::OnStartGameplayStage()
+{
+  _hasFinished = false;
+  engine::Object* syringe = syringeParent.Get();
+  if (IsPlaced() || !syringe || !_hasWound)
+    return;
+  PlaceTool(*syringe, _targetNeedlePosition + kAboveWound, 1.0f);
+}
+
+void Injection::OnStopGameplayStage()
+{
+  engine::Object* syringe = syringeParent.Get();
+  if (!syringe)
+    return;
+  syringe->transform().SetPosition(_initialPosition);
+  syringe->SetActive(false);
+}
+
+void Injection::Update()
+{
+  if (!IsActive() || !IsCorrectRequriedStage() || _hasFinished)
+    return;
+  if (InputHandler::GetMouseButtonDown())
+  {
+    if (engine::Object* hint = tutorial.Get())
+      hint->SetActive(false);
+    _isFirstMove = false;
+  }
+  if (InputHandler::GetMouseButton())
+    PushSyringe();
+}
+
+void Injection::PushSyringe()
+{
+  engine::Object* pusher = syringePusher.Get();
+  if (!pusher)
+    return;
+  engine::RaycastHit hit;
+  if (!InputHandler::RaycastWithMousePosition(syringeOffset, hit, kRayDistance, moveAreaLayer) ||
+      !InputHandler::IsPointerOverScene())
+    return;
+  const engine::Vec2 delta = InputHandler::DeltaMousePosition();
+  if (CheckDirection(engine::Vec3(delta, 0.0f)) != _syringeDirection)
+    return;
+  engine::Transform& plunger = pusher->transform();
+  if (delta != engine::Vec2(0.0f))
+  {
+    plunger.SetLocalPosition(engine::math::Lerp(plunger.localPosition(), engine::Vec3(0.0f),
+                                                time().deltaTime() * (1.0f / pusherResistance)));
+    IncreaseProgress(std::abs(plunger.localPosition().y - 1.0f));
+  }
+  if (CheckCompletion(plunger.localPosition().y))
+  {
+    _hasFinished = true;
+    FinishGameplayStage();
+  }
+}
