@@ -66,7 +66,11 @@ namespace engine::Json
 // The document type: objects keep their members in insertion order.
 using Value = nlohmann::ordered_json;
 
-// Parses JSON text. Empty (and `error` set, naming the position) when the text is not JSON.
+// The deepest nesting of arrays and objects that Parse accepts.
+inline constexpr size_t kMaxDepth = 256;
+
+// Parses JSON text. Empty (and `error` set, naming the position) when the text is not JSON or
+// nests deeper than kMaxDepth.
 std::optional<Value> Parse(std::string_view text, std::string* error = nullptr);
 // Compact text. Strings that are not valid UTF-8 have the bad bytes replaced by U+FFFD.
 std::string Dump(const Value& value);
