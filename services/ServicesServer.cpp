@@ -1,5 +1,6 @@
 #include "services/ServicesServer.h"
 
+#include "engine/storage/DurableFile.h"
 #include "services/EventStore.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/core/Crpyto.h"
@@ -68,18 +69,13 @@ struct ServicesServer::Impl
                    ConsentsFile().c_str(), problem.c_str());
   }
 
-  void SaveConsents()
+  // Synced to disk before the choice is acknowledged; false (and `problem`) when it could not be.
+  bool SaveConsents(std::string& problem)
   {
-    const std::filesystem::path file = ConsentsFile();
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out << engine::Json::ToJson(consents);
-      if (!out)
-        return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
+    if (engine::WriteFileDurably(ConsentsFile(), engine::Json::ToJson(consents), &problem))
+      return true;
+    problem = "the consent could not be stored: " + problem;
+    return false;
   }
 
   void Count(const std::string& name)
@@ -235,7 +231,8 @@ struct ServicesServer::Impl
                            {
                              std::lock_guard lock(mutex);
                              consents[choice.UserAdvertisingId] = choice.AdsConsent;
-                             SaveConsents();
+                             if (!SaveConsents(problem))
+                               return false;
                            }
                            out = engine::Json::ToJson(vela::SetConsentResponse{true});
                            return true;
