@@ -24,6 +24,12 @@ constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs ("
                                      "type TEXT NOT NULL, "
                                      "value)";
 
+std::function<void(long)>& BeforeCommitHook()
+{
+  static std::function<void(long)> hook;
+  return hook;
+}
+
 constexpr const char* kTypeString = "string";
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
@@ -424,6 +430,11 @@ std::vector<std::string> PreferenceStore::Keys() const
   return keys;
 }
 
+void PreferenceStore::SetBeforeCommitHook(std::function<void(long)> hook)
+{
+  BeforeCommitHook() = std::move(hook);
+}
+
 bool PreferenceStore::Save()
 {
   if (_path.empty())
@@ -467,6 +478,11 @@ bool PreferenceStore::Save()
       sqlite3_bind_double(s, 3, static_cast<double>(std::get<float>(value)));
     }
     code = db.Run(s);
+  }
+  if (code == SQLITE_OK && BeforeCommitHook())
+  {
+    static long transactions = 0;
+    BeforeCommitHook()(++transactions);
   }
   if (code == SQLITE_OK)
     code = db.Exec("COMMIT");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,11 @@ public:
   // line) when the write failed; the values stay in memory and the next Save tries again.
   bool Save();
   const std::filesystem::path& path() const { return _path; }
+
+  // For crash tests only: called inside every Save transaction of the process, after its writes
+  // and before its commit, with the number of such transactions so far (1 for the first). Empty
+  // (the default) calls nothing.
+  static void SetBeforeCommitHook(std::function<void(long)> hook);
   // True while the store has its file open; false for the in-memory store and for one whose file
   // could not be opened (Save retries the file).
   bool IsPersistent() const { return _db != nullptr; }
