@@ -4,6 +4,7 @@
 // and the input as text.
 
 #include "engine/core/Log.h"
+#include "engine/storage/Json.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +59,14 @@ inline void EmptyScratch()
 inline std::string_view Text(const uint8_t* data, size_t size)
 {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+// Reads `text` as a T and, when it reads, writes it again.
+template <class T> void RoundTrip(std::string_view text)
+{
+  T record;
+  if (engine::Json::FromJson(text, record))
+    (void)engine::Json::ToJson(record);
 }
 
 // The first byte picks one of `count` cases; the rest is that case's input.

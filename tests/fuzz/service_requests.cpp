@@ -8,16 +8,6 @@
 #include "vela/core/GameConfigMessages.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
 
-namespace
-{
-template <class T> void Read(std::string_view text)
-{
-  T request;
-  if (engine::Json::FromJson(text, request))
-    (void)engine::Json::ToJson(request);
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   fuzz::Quiet();
@@ -29,19 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   switch (pick)
   {
   case 0:
-    Read<vela::BaseRequest>(text);
+    fuzz::RoundTrip<vela::BaseRequest>(text);
     break;
   case 1:
-    Read<vela::SetConsentRequest>(text);
+    fuzz::RoundTrip<vela::SetConsentRequest>(text);
     break;
   case 2:
-    Read<vela::GetGameConfigRequest>(text);
+    fuzz::RoundTrip<vela::GetGameConfigRequest>(text);
     break;
   case 3:
-    Read<vela::PushBatchRequest>(text);
+    fuzz::RoundTrip<vela::PushBatchRequest>(text);
     break;
   case 4:
-    Read<vela::GetCrossPromotionRequest>(text);
+    fuzz::RoundTrip<vela::GetCrossPromotionRequest>(text);
     break;
   case 5:
     (void)services::ParseFaultJson(std::string(text), endpoint, fault, &error);
