@@ -2,17 +2,15 @@
 
 #include "engine/storage/DurableFile.h"
 #include "services/EventStore.h"
-#include "vela/analytics/EventQueue.h"
+#include "vela/analytics/AnalyticsMessages.h"
 #include "vela/core/Crpyto.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <httplib.h>
 #include <map>
 #include <openssl/rand.h>
-#include <sstream>
 #include <thread>
 
 namespace services
@@ -58,15 +56,15 @@ struct ServicesServer::Impl
 
   void LoadConsents()
   {
-    std::ifstream in(ConsentsFile());
-    if (!in)
+    if (!std::filesystem::exists(ConsentsFile()))
       return;
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string problem;
-    if (!engine::Json::FromJson(text.str(), consents, &problem))
-      std::fprintf(stderr, "stitchworks-services: %s: %s; starting with no stored consents\n",
-                   ConsentsFile().c_str(), problem.c_str());
+    if (!engine::Json::FromJsonFile(ConsentsFile(), consents, &problem))
+    {
+      consents.clear();
+      std::fprintf(stderr, "stitchworks-services: %s; starting with no stored consents\n",
+                   problem.c_str());
+    }
   }
 
   // Synced to disk before the choice is acknowledged; false (and `problem`) when it could not be.

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace engine::Json
 {
@@ -89,6 +91,18 @@ std::optional<Value> Parse(std::string_view text, std::string* error)
       *error = "not valid JSON: " + WithoutPrefix(e.what());
     return std::nullopt;
   }
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad())
+    return std::nullopt;
+  return std::move(text).str();
 }
 
 std::string Dump(const Value& value)

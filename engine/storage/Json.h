@@ -50,6 +50,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -366,6 +367,23 @@ template <class T> bool FromJson(std::string_view text, T& out, std::string* err
 {
   auto value = Parse(text, error);
   return value && FromValue(*value, out, error);
+}
+
+// The whole of a file, or empty when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// Reads a JSON file into `out` as FromJson does; `error` starts with the file's path
+// ("<path>: cannot be read", "<path>: levels[2]: expected ...").
+template <class T>
+bool FromJsonFile(const std::filesystem::path& path, T& out, std::string* error = nullptr)
+{
+  const std::optional<std::string> text = ReadFile(path);
+  std::string problem = "cannot be read";
+  if (text && FromJson(*text, out, &problem))
+    return true;
+  if (error)
+    *error = path.string() + ": " + problem;
+  return false;
 }
 
 } // namespace engine::Json

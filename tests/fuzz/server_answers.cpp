@@ -2,7 +2,7 @@
 // picks the type.
 
 #include "fuzz/FuzzSupport.h"
-#include "vela/analytics/EventQueue.h"
+#include "vela/analytics/AnalyticsMessages.h"
 #include "vela/consent/ConsentMessages.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/crosspromo/CrossPromoMessages.h"

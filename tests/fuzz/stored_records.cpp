@@ -2,8 +2,8 @@
 // the analytics user record and the settings. The first byte picks which.
 
 #include "fuzz/FuzzSupport.h"
+#include "vela/analytics/AnalyticsMessages.h"
 #include "vela/analytics/AnalyticsRecords.h"
-#include "vela/analytics/EventQueue.h"
 #include "vela/core/VelaSettings.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "vela/analytics/EventQueue.h"
+#include "vela/analytics/AnalyticsMessages.h"
 #include "vela/consent/ConsentMessages.h"
 #include "vela/core/Crpyto.h"
 #include "vela/core/GameConfigMessages.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/storage/Json.h"
-#include "vela/analytics/EventBase.h"
+#include "vela/analytics/AnalyticsMessages.h"
 #include "vela/core/AutoSingletonComponent.h"
 #include "vela/http/RequestTypes.h"
 
@@ -15,29 +15,6 @@
 
 namespace vela
 {
-
-// The wire form of an analytics send: this queue always puts exactly one event in "data".
-struct PushBatchRequest
-{
-  std::vector<EventBase> Data;
-};
-
-// The collection service's answer; any successful answer counts as delivered.
-struct PushBatchResponse
-{
-  bool Ok = false;
-};
-
-// An event waiting for a retry, as stored under "Vela.EventData".
-struct EventQueueItem
-{
-  EventBase Data;
-  int32_t Attempts = 0; // sends that failed so far
-};
-
-STITCHWORKS_JSON_RECORD_NAMED(PushBatchRequest, (Data, "data"))
-STITCHWORKS_JSON_RECORD_NAMED(PushBatchResponse, (Ok, "ok"))
-STITCHWORKS_JSON_RECORD_NAMED(EventQueueItem, (Data, "data"), (Attempts, "attempts"))
 
 // Delivers analytics events to the collection service, one event per request. An event whose
 // send fails for a transport reason (RequestError) waits and is re-sent by a retry routine: once
