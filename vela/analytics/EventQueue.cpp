@@ -10,19 +10,6 @@
 
 namespace vela
 {
-namespace
-{
-const std::string kCorruptKey = std::string(Constants::EventData) + ".corrupt";
-
-// Keeps text that could not be read where nothing overwrites it, so it is never lost.
-void KeepUnreadable(const std::string& text)
-{
-  PreferenceStorage& prefs = PreferenceStorage::Instance();
-  if (!prefs.HasKey(kCorruptKey))
-    prefs.SetString(kCorruptKey, text);
-}
-} // namespace
-
 void EventQueue::Awake()
 {
   AutoSingletonComponent::Awake();
@@ -178,11 +165,11 @@ void EventQueue::Restore()
   std::optional<engine::Json::Value> value = engine::Json::Parse(text, &problem);
   if (!value || !value->is_array())
   {
+    const std::string aside = prefs.KeepAside(Constants::EventData, text);
     log.Error(std::string("Stored events under \"") + Constants::EventData + "\" are not a list (" +
                   (value ? "found " + std::string(value->type_name()) : problem) +
-                  "); kept under \"" + kCorruptKey + "\"",
+                  "); kept under \"" + aside + "\"",
               "Restore");
-    KeepUnreadable(text);
     prefs.Delete(Constants::EventData);
     return;
   }
@@ -210,7 +197,7 @@ void EventQueue::Restore()
   }
   if (unreadable > 0)
   {
-    KeepUnreadable(text);
+    prefs.KeepAside(Constants::EventData, text);
     _dirty = true; // the readable ones are stored again on their own
   }
   while (_waiting.size() > kMaxWaitingEvents)

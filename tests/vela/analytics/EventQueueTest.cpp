@@ -325,13 +325,17 @@ TEST_F(EventQueueTest, StoredEventsAreSentAfterStartUpAndUnreadableOnesAreKept)
 
 TEST_F(EventQueueTest, AStoredValueThatIsNotAListIsKeptAsideAndTheQueueStartsEmpty)
 {
+  Store().SetString("Vela.EventData.corrupt", "an earlier unreadable value");
   Store().SetString(Constants::EventData, "{not json");
   engine::LogCapture log;
   EventQueue* queue = EventQueue::Instance();
   EXPECT_EQ(queue->WaitingCount(), 0u);
   EXPECT_TRUE(log.Contains("[ERROR]Vela/Restore: Stored events under \"Vela.EventData\" are not "
                            "a list (not valid JSON"));
-  EXPECT_EQ(Store().GetString("Vela.EventData.corrupt"), "{not json");
+  EXPECT_TRUE(log.Contains("kept under \"Vela.EventData.corrupt-2\""));
+  // Each unreadable value is kept; none replaces an earlier one.
+  EXPECT_EQ(Store().GetString("Vela.EventData.corrupt"), "an earlier unreadable value");
+  EXPECT_EQ(Store().GetString("Vela.EventData.corrupt-2"), "{not json");
   EXPECT_FALSE(Store().HasKey(Constants::EventData));
 }
 
