@@ -1,10 +1,10 @@
 // Kill -9 at chosen moments, as a phone's system kills a game: the saved progress is always
 // readable and never older than the last save that completed.
 
+#include "crash/CrashSupport.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/PreferenceStore.h"
-#include "vela/support/ServicesProcess.h"
 
 #include <csignal>
 #include <filesystem>
@@ -14,17 +14,15 @@
 #include <string>
 #include <vector>
 
-using testsupport::ChildProcess;
-using testsupport::TempDir;
-namespace fs = std::filesystem;
+using namespace crashtest;
 
 namespace
 {
 constexpr unsigned kSeed = 20261225;
 
-// --- The child of SaveBurstKilledInsideACommitKeepsTheCommitBefore
-// -------------------------------- Saves a counter 1, 2, 3 ... in a burst, each in its own commit,
-// and kills itself inside the commit of save STITCHWORKS_CRASH_CHILD_KILL_AT.
+// The child of SaveBurstKilledInsideACommitKeepsTheCommitBefore: saves a counter 1, 2, 3 ... in a
+// burst, each in its own commit, and kills itself inside the commit of save
+// STITCHWORKS_CRASH_CHILD_KILL_AT.
 [[maybe_unused]] const bool kSaveBurstChild = []
 {
   const char* dir = std::getenv("STITCHWORKS_CRASH_CHILD");
@@ -49,70 +47,6 @@ constexpr unsigned kSeed = 20261225;
   std::_Exit(0);
 }();
 
-struct ProgramRun
-{
-  int code = -1;
-  std::vector<std::string> lines;
-  size_t Count(const std::string& text) const
-  {
-    size_t n = 0;
-    for (const auto& line : lines)
-      n += line.find(text) != std::string::npos;
-    return n;
-  }
-};
-
-ProgramRun Start(const std::vector<std::string>& argv,
-                 const std::map<std::string, std::string>& env, const fs::path& errFile)
-{
-  ChildProcess child;
-  ProgramRun run;
-  if (!child.Start(argv, env, errFile))
-    return run;
-  while (auto line = child.ReadLine(600000))
-    run.lines.push_back(*line);
-  run.code = child.Stop(SIGKILL, 60000); // already gone: its own exit status
-  return run;
-}
-
-ProgramRun Stitchworks(std::vector<std::string> args, const fs::path& dataDir)
-{
-  args.insert(args.begin(), std::string(STITCHWORKS_BIN_DIR) + "/stitchworks");
-  args.push_back("--data-dir");
-  args.push_back(dataDir.string());
-  return Start(args, {}, dataDir.parent_path() / "stderr.log");
-}
-
-std::string ReadTail(const fs::path& file)
-{
-  std::ifstream in(file);
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
-}
-
-// The stored progress as the next start reads it: its played-level count, or -1 (and a test
-// failure) when the store or the record does not read or damage was found.
-int PlayedLevels(const fs::path& dataDir)
-{
-  if (!fs::exists(dataDir / "prefs.sqlite"))
-    return 0;
-  engine::LogCapture log;
-  engine::PreferenceStore store(dataDir);
-  EXPECT_TRUE(store.IsPersistent());
-  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
-  for (const auto& key : store.Keys())
-    EXPECT_EQ(key.find(".corrupt"), std::string::npos) << key;
-  for (const auto& entry : fs::directory_iterator(dataDir))
-    EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
-  if (!store.HasKey("SaveData"))
-    return 0;
-  std::string error;
-  auto record = engine::Json::Parse(store.GetString("SaveData"), &error);
-  EXPECT_TRUE(record && record->contains("playedLevelCount")) << error;
-  if (!record || !record->contains("playedLevelCount"))
-    return -1;
-  return (*record)["playedLevelCount"].get<int>();
-}
 } // namespace
 
 TEST(SaveCrashTest, SaveBurstKilledInsideACommitKeepsTheCommitBefore)
