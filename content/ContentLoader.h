@@ -1,10 +1,10 @@
 #pragma once
 
+#include "content/StageSettings.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "game/core/Character.h"
 #include "game/core/Level.h"
-#include "game/stages/StageSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -321,6 +321,8 @@ struct Content
   std::vector<LevelDefinition> levels; // the catalogue, in file-name order
   std::optional<LevelDefinition> testLevel;
   std::vector<ContentError> errors;
+  // Problems that do not stop the game: levels naming stages the game does not have.
+  std::vector<ContentError> warnings;
 
   bool ok() const { return errors.empty(); }
 };
@@ -335,6 +337,9 @@ struct Content
 //   test_level.json   the level played in test mode (optional)
 // Never throws; every problem is reported in Content::errors.
 Content LoadContent(const std::filesystem::path& dir);
+
+// The stage type names a level gives that are not in the stage registry, in level order.
+std::vector<std::string> UnregisteredStages(const LevelDefinition& level);
 
 // The content shipped with the build.
 std::filesystem::path DefaultContentDir();

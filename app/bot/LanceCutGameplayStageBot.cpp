@@ -66,3 +66,8 @@ void LanceCutGameplayStageBot::Frame(const StageBotContext& context)
     return;
   }
 }
+
+std::unique_ptr<StageBot> MakeLanceCutGameplayStageBot()
+{
+  return std::make_unique<LanceCutGameplayStageBot>();
+}

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace engine
 {
@@ -55,6 +56,15 @@ private:
   bool _isDown = false;
   int _frames = 0;
 };
+
+// The bot of one stage type: its type name in the stage registry and its factory.
+struct StageBotType
+{
+  std::string_view typeName;
+  std::unique_ptr<StageBot> (*make)();
+};
+// Every stage type's bot (see the list at the top of StageBot.cpp).
+const std::vector<StageBotType>& StageBotTypes();
 
 // The bot for a stage type name ("LanceCutGameplayStage", "SewWoundGameplayStage"); null for a
 // stage without one.

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/math/Math.h"
 #include "game/core/GameState.h"
 
@@ -19,21 +20,25 @@ class GameplayController;
 class HospitalManager;
 class LevelManager;
 class LightSwitcher;
+namespace engine
+{
 class Material;
+}
 class SaveManager;
 
 // The top-level controller: start-up after loading, the game state machine, the application of
 // the remote values, the patient of the next level, the start and end of a level, saving,
 // interstitial and vibration requests. One per scene, reached through Instance().
-class GameManager : public engine::Component
+// Declared here, with forward declarations only, for the stages, UI and hospital that reach it;
+// implemented in game/flow/, on top of every other part of the game.
+class GameManager : public engine::Component,
+                    public engine::SceneSingleton<GameManager, engine::SecondInstance::Replaces>
 {
 public:
   GameManager();
   ~GameManager() override;
 
-  // The one GameManager of the live scene, or null. Registered at set-up, cleared when its
-  // scene goes.
-  static GameManager* Instance();
+  // Instance(): the GameManager of the live scene, or null; the last one set up wins.
 
   // Designer-set references.
   engine::Ref<LevelManager> levelManager;
@@ -47,9 +52,10 @@ public:
   bool useDefaultCameraDistance = false;
   int themeIndex = 0;
   std::vector<engine::Ref<engine::Object>> themes;
-  engine::Ref<Material> woundMaterial;
-  engine::Ref<Material> cleanBoneMaterial;
-  engine::Ref<Material> dirtyBoneMaterial;
+  // The shared materials the remote colours go to (held by the scene's AssetStore).
+  std::shared_ptr<engine::Material> woundMaterial;
+  std::shared_ptr<engine::Material> cleanBoneMaterial;
+  std::shared_ptr<engine::Material> dirtyBoneMaterial;
 
   // Camera height above the wound point when useDefaultCameraDistance is set.
   static constexpr float kDefaultCameraDistance = 0.8f;
@@ -94,10 +100,6 @@ public:
   // Sets the play order; IDs that name no level are dropped (one log line lists them).
   void SetLevelList(const std::string& levelListText);
 
-  // Until the haptics platform interface lands, vibrations are only counted.
-  int VibrationCount() const { return _vibrationCount; }
-  std::optional<HapticPattern> LastVibration() const { return _lastVibration; }
-
 protected:
   void Awake() override;
   void Start() override;
@@ -115,6 +117,4 @@ private:
   std::unique_ptr<SaveManager> _saveManager;
   engine::Ref<CharacterController> _characterController;
   engine::Connections _connections;
-  int _vibrationCount = 0;
-  std::optional<HapticPattern> _lastVibration;
 };

@@ -1,9 +1,12 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/StageRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -16,14 +19,17 @@
 #include "game/core/LightSwitcher.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
+#include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/AutoSewWithSpline.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
-#include "game/stages/TestGameplayStage.h"
+#include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/UIManager.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/spline/TubeGenerator.h"
+#include "support/StandInStages.h"
 #include "support/TestTempDir.h"
 
 #include <algorithm>
@@ -53,9 +59,9 @@ protected:
 
   content::GameScene Build(bool standIns = false)
   {
-    content::GameSceneSettings settings;
+    content::GameSceneSettings settings =
+        standIns ? test_support::StandInStageSettings() : content::GameSceneSettings{};
     settings.dataDir = dataDir;
-    settings.standInStages = standIns;
     return content::BuildGameScene(settings);
   }
   static void StepToMenu(content::GameScene& game)
@@ -114,6 +120,31 @@ TEST_F(GameSceneBuilderTest, BadContentStopsTheStart)
   EXPECT_FALSE(game.errors.empty());
 }
 
+// The remote wound colour is the colour the level's wound is drawn with, applied at start-up; a
+// colour that does not parse keeps the one before.
+TEST_F(GameSceneBuilderTest, TheRemoteWoundColourIsWhatTheWoundIsDrawnWith)
+{
+  content::GameScene game = Build(true);
+  game.scene->Step(); // set-up: the built-in remote values are in place
+  RemoteValuesController::WoundMaterialColor = "#00FF00";
+  StepToMenu(game);
+  game.gameManager->StartGameplay(1.0f);
+  game.scene->Step();
+  const Level* level = game.gameplayController->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  ASSERT_FALSE(level->gameplays.empty());
+  const Wound* wound = level->gameplays[0].wound.Get();
+  ASSERT_NE(wound, nullptr);
+  const auto drawnColour = [wound] { return wound->woundMesh->sharedMaterial()->color; };
+  EXPECT_EQ(drawnColour(), engine::Color::Green());
+  RemoteValuesController::WoundMaterialColor = "811F1F";
+  game.gameManager->SetRemoteValues();
+  EXPECT_EQ(drawnColour(), engine::Color::Green()) << "a colour without '#' does not parse";
+  RemoteValuesController::WoundMaterialColor = "#0000FF";
+  game.gameManager->SetRemoteValues();
+  EXPECT_EQ(drawnColour(), engine::Color::Blue());
+}
+
 TEST_F(GameSceneBuilderTest, StandInStagesPlayAShippedLevelToTheEnd)
 {
   content::GameScene game = Build(true);
@@ -170,10 +201,10 @@ TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
 {
   content::GameScene game = Build();
   ASSERT_TRUE(game.ok());
-  ASSERT_NE(game.lanceCutStage.Get(), nullptr);
-  ASSERT_NE(game.sewWoundStage.Get(), nullptr);
-  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 3u);
-  EXPECT_NE(game.transplantStage.Get(), nullptr);
+  ASSERT_NE(game.Find<LanceCutGameplayStage>(), nullptr);
+  ASSERT_NE(game.Find<SewWoundGameplayStage>(), nullptr);
+  EXPECT_EQ(game.gameplayController->gameplayStages.size(), content::StageTypes().size());
+  EXPECT_NE(game.Find<TransplantStage>(), nullptr);
   EXPECT_TRUE(game.standInStages.empty());
   StepToMenu(game);
   EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());
@@ -199,10 +230,10 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   ASSERT_EQ(game.levelManager->CurrentLevelId(), 55);
   int finishedStages = 0;
   engine::Connections connections;
-  connections +=
-      game.lanceCutStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
-  connections +=
-      game.sewWoundStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
+  connections += game.Find<LanceCutGameplayStage>()->OnStageFinished.Subscribe(
+      [&](BaseGameplayStage&) { ++finishedStages; });
+  connections += game.Find<SewWoundGameplayStage>()->OnStageFinished.Subscribe(
+      [&](BaseGameplayStage&) { ++finishedStages; });
 
   // A first run shows the disclaimer over the menu; the player closes it, then presses Play.
   TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
@@ -211,7 +242,7 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
     game.scene->Step(); // the camera finds the patient, then 1.5 s until the level starts
   ASSERT_EQ(game.gameManager->CurrentGameState(), GameState::Gameplay);
   EXPECT_TRUE(game.lightSwitcher->IsOperationRoomLit());
-  LanceCutGameplayStage& lance = *game.lanceCutStage;
+  LanceCutGameplayStage& lance = *game.Find<LanceCutGameplayStage>();
   for (int i = 0; i < 400 && !lance.IsPlaced(); ++i)
     game.scene->Step();
   ASSERT_TRUE(lance.IsPlaced()) << "the camera flew to the wound and the lance was placed";
@@ -225,12 +256,14 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   for (int i = 0; i < 600 && finishedStages < 1; ++i)
     game.scene->Step();
   ASSERT_EQ(finishedStages, 1) << "the lance cut finished";
+  // The lance buzzes while it cuts: the device's haptics played it.
+  EXPECT_GT(game.scene->System<platform::Haptics>().PlayCount(HapticPattern::LightImpact), 0);
   EXPECT_EQ(game.ui.gameplayPanel->currentStageText->text, "2") << "one stage done, counted once";
   EXPECT_EQ(game.ui.gameplayPanel->nextStageText->text, "3");
   for (int f = 0; f < wound.WoundFragmentCount(); ++f)
     EXPECT_TRUE(wound.IsFragmentOpened(f)) << f;
 
-  SewWoundGameplayStage& sew = *game.sewWoundStage;
+  SewWoundGameplayStage& sew = *game.Find<SewWoundGameplayStage>();
   AutoSewWithSpline& needle = *sew.autoSewWithSpline;
   for (int i = 0; i < 400 && !(sew.IsPlaced() && needle.Yarn() && needle.Yarn()->clipTo() == 1.0);
        ++i)

@@ -1,9 +1,11 @@
 #include "game/core/GameManager.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Color.h"
+#include "engine/render/Material.h"
 #include "game/core/Character.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
@@ -11,7 +13,6 @@
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
-#include "game/core/Material.h"
 #include "game/core/PreferenceService.h"
 #include "game/core/SaveManager.h"
 #include "game/hospital/Floor.h"
@@ -20,6 +21,7 @@
 #include "game/monetisation/DebugPanel.h"
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/Wound.h"
+#include "platform/haptics/Haptics.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,7 +29,6 @@
 
 namespace
 {
-engine::Ref<GameManager> g_instance;
 
 std::string_view Trim(std::string_view text)
 {
@@ -87,11 +88,6 @@ std::string Quoted(std::string_view text)
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
-GameManager* GameManager::Instance()
-{
-  return g_instance.Get();
-}
-
 CharacterController* GameManager::CurrentCharacterController() const
 {
   return _characterController.Get();
@@ -99,8 +95,7 @@ CharacterController* GameManager::CurrentCharacterController() const
 
 void GameManager::Awake()
 {
-  g_instance = this;
-  scene().OnTeardown([] { g_instance.Reset(); });
+  ClaimInstance();
   scene().time().SetTargetFrameRate(60);
   if (GameplayController* controller = gameplayController.Get())
   {
@@ -120,17 +115,15 @@ void GameManager::Awake()
 void GameManager::Start()
 {
   _saveManager = std::make_unique<SaveManager>(scene().System<PreferenceService>().Store());
-  if (GameData* data = gameData.Get())
-    _saveManager->LoadData(*data);
-  else
-    engine::Log::Error("GameManager: no game data; progress is neither loaded nor saved");
+  if (STITCHWORKS_ASSERT(gameData,
+                         "GameManager: no game data; progress is neither loaded nor saved"))
+    _saveManager->LoadData(*gameData);
   ChangeCurrentGameState(GameState::Loading);
 }
 
 void GameManager::OnDestroy()
 {
-  if (g_instance.Get() == this)
-    g_instance.Reset();
+  ReleaseInstance();
 }
 
 void GameManager::ChangeCurrentGameState(GameState newGameState)
@@ -185,7 +178,8 @@ void GameManager::SetRemoteValues()
   data->sewWoundType = Remote::SewWoundType;
   data->objectPickType = Remote::ObjectPickType;
   data->SetObjectPickingPullResistance(Remote::ObjectPickingPullResistance);
-  const auto applyColor = [](const engine::Ref<Material>& material, const std::string& text)
+  const auto applyColor =
+      [](const std::shared_ptr<engine::Material>& material, const std::string& text)
   {
     if (const auto color = engine::ParseHtmlColor(text); color && material)
       material->color = *color;
@@ -376,14 +370,13 @@ void GameManager::ShowInterstitial(InterstitialPosition interstitialPosition)
   const GameData* data = gameData.Get();
   if (!data || !HasAllFlags(data->interstitialPosition, interstitialPosition))
     return;
-  if (AdManager* ads = AdManager::instance())
+  if (AdManager* ads = AdManager::Instance())
     ads->showInterstitial(nullptr);
 }
 
 void GameManager::Vibrate(HapticPattern hapticTypes)
 {
-  ++_vibrationCount;
-  _lastVibration = hapticTypes;
+  scene().System<platform::Haptics>().Play(hapticTypes);
 }
 
 void GameManager::CreateLevel()
