@@ -6,7 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "game/core/BaseGameplayStage.h"
-#include "game/ui/UIBuilder.h"
+#include "content/UIBuilder.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "levelTemplate.gameplays[0].wound.angle"},
         BadCase{"BesideTheArm", "levels/level_055.json", "\"across\": 0.0", "\"across\": 0.05",
                 "levelTemplate.gameplays[0].wound.across"},
+        BadCase{"UiValue", "ui/ui.json", "\"loadingTimePerCharacter\": 0.12",
+                "\"loadingTimePerCharacter\": -1", "loadingTimePerCharacter"},
         // The stage tuning comes through the same report.
         BadCase{"StageValue", "stages/LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0",
                 "\"lanceSpeed\": \"fast\"", "lanceSpeed"}),
@@ -329,6 +331,16 @@ TEST_F(ContentLoaderTest, TheFirstLevelsOfThePlayOrderSewWithTheNeedleAndWithSta
   }
   EXPECT_EQ(stapled, (std::set<int>{60, 62}));
   EXPECT_EQ(needled, (std::set<int>{55, 57, 61}));
+}
+
+TEST_F(ContentLoaderTest, TheUiValuesComeFromTheirFile)
+{
+  Replace("ui/ui.json", "\"Loading...\"", "\"Please wait\"");
+  Replace("ui/ui.json", "\"showOperationTools\": true", "\"showOperationTools\": false");
+  const content::Content c = content::LoadContent(dir);
+  ASSERT_TRUE(c.ok()) << All(c);
+  EXPECT_EQ(c.ui.loadingText, "Please wait");
+  EXPECT_FALSE(c.ui.showOperationTools);
 }
 
 TEST_F(ContentLoaderTest, AMissingDirIsOneError)
