@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Commands.h"
+#include "support/TestTempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,9 +16,8 @@ class CommandFixture : public ::testing::Test
 protected:
   void SetUp() override
   {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() /
-          ("stitchworks-" + std::string(test->test_suite_name()) + "-" + test->name());
+    // With this process's id: another checkout may run the same test at the same time.
+    dir = test_support::TestTempDir("stitchworks-");
     std::filesystem::remove_all(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
