@@ -1,5 +1,6 @@
 #include "content/ContentLoader.h"
 
+#include "content/DirtContent.h"
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
@@ -168,6 +169,10 @@ constexpr std::array<const char*, 6> kPositions{"RightArm", "LeftArm", "RightLeg
 
 constexpr std::array<const char*, 2> kSewWoundTypes{"AutoSewWithSpline", "StapleTypeStitch"};
 
+constexpr std::array<const char*, 2> kObjectPickTypes{"WithHand", "WithTool"};
+
+constexpr std::array<const char*, 3> kShardShapes{"Shard", "Sliver", "Splinter"};
+
 constexpr std::array<const char*, 6> kBodyParts{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Belly"};
 
@@ -195,6 +200,33 @@ WoundDefinition ReadWound(Fields& f)
   return w;
 }
 
+GlassDefinition ReadGlass(Fields& f)
+{
+  GlassDefinition glass;
+  f.Vector("trayOffset", glass.trayOffset, false);
+  const Value* shards = Items(f, "shards", "objects");
+  if (!shards)
+    return glass;
+  for (size_t i = 0; i < shards->size(); ++i)
+  {
+    Fields sf((*shards)[i], Indexed(f.Path("shards"), i), f.context());
+    if (!sf.valid())
+      continue;
+    ShardDefinition shard;
+    int shape = 0;
+    if (sf.Name("shape", kShardShapes, shape))
+      shard.shape = static_cast<ShardShape>(shape);
+    sf.FloatIn("along", shard.along, -0.3f, 0.3f);
+    sf.FloatIn("across", shard.across, -0.05f, 0.05f, false);
+    // Upright objects could not be pulled by a drag on the skin; flat ones would lie on it.
+    sf.FloatIn("tilt", shard.tilt, 20.0f, 70.0f);
+    sf.FloatIn("direction", shard.direction, -180.0f, 180.0f, false);
+    sf.FloatIn("size", shard.size, 0.5f, 2.0f, false);
+    glass.shards.push_back(shard);
+  }
+  return glass;
+}
+
 void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
 {
   f.String("name", t.name);
@@ -216,6 +248,9 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
   int sewWoundType = 0;
   if (f.Name("sewWoundType", kSewWoundTypes, sewWoundType, false))
     t.sewWoundType = static_cast<SewWoundType>(sewWoundType);
+  int objectPickType = 0;
+  if (f.Name("objectPickType", kObjectPickTypes, objectPickType, false))
+    t.objectPickType = static_cast<ObjectPickType>(objectPickType);
   const Value* gameplays = Items(f, "gameplays", "gameplays");
   if (!gameplays)
     return;
@@ -228,6 +263,18 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       Fields wf(*w, gf.Path("wound"), f.context());
       if (wf.valid())
         gameplay.wound = ReadWound(wf);
+    }
+    if (const Value* g = gf.Find("glass", false))
+    {
+      Fields glass(*g, gf.Path("glass"), f.context());
+      if (glass.valid())
+        gameplay.glass = ReadGlass(glass);
+    }
+    if (const Value* d = gf.Find("dirt", false))
+    {
+      Fields df(*d, gf.Path("dirt"), f.context());
+      if (df.valid())
+        gameplay.dirt = ReadDirt(df);
     }
     gf.Int("syringeDirection", gameplay.syringeDirection, false);
     t.gameplays.push_back(std::move(gameplay));
@@ -282,7 +329,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 3> kRequiredLayers{"Character", "MoveArea", "Wound"};
+constexpr std::array<const char*, 6> kRequiredLayers{"Character", "MoveArea", "Wound",
+                                                     "Glass",     "Tray",     "Dirt"};
 
 void ReadStageFiles(Content& out)
 {
@@ -290,8 +338,12 @@ void ReadStageFiles(Content& out)
   ReadStageSettings(out.dir, out.stageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
     if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
-      out.errors.push_back(
-          {"stages/layers.json", layer, "missing: the patient and wound objects are put on it"});
+      out.errors.push_back({"stages/layers.json", layer,
+                            "missing: the patient, wound and dirt objects are put on it"});
+  // The picking stages put what they placed on the tray on layer 12.
+  if (out.errors.size() == before && out.stageSettings.Layer("PlacedObject") != 12)
+    out.errors.push_back({"stages/layers.json", "PlacedObject",
+                          "must be 12: objects placed on a tray are put on layer 12"});
 }
 
 // The first stage of a gameplay that opens or closes its wound; null when none does.
@@ -344,6 +396,29 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
     const std::string path = "levelTemplate.gameplays[" + std::to_string(g) + "].wound";
     const LevelGameplayStage& stages = level.gameplayStages[g];
     const auto& wound = t.gameplays[g].wound;
+    const bool picking =
+        std::any_of(stages.gameplayStageData.begin(), stages.gameplayStageData.end(),
+                    [](const LevelGameplayStageData& s)
+                    { return s.stageTypeName == "GlassPickingGameplayStage"; });
+    const auto& glass = t.gameplays[g].glass;
+    const std::string gameplayPath = "levelTemplate.gameplays[" + std::to_string(g) + "]";
+    if (picking && !glass)
+      error(gameplayPath + ".glass", "missing, but gameplayStages[" + std::to_string(g) +
+                                         "] uses GlassPickingGameplayStage");
+    if (glass && !wound)
+      error(gameplayPath + ".glass", "the objects lie in the wound, but the gameplay has none");
+    // The tray is scaled by its height under the camera, which flies cameraDistance above the
+    // wound.
+    if (glass && !(glass->trayOffset.y < t.cameraDistance * 0.8f))
+      error(gameplayPath + ".glass.trayOffset",
+            "the tray must rest well under the camera: y below 0.8 x cameraDistance (" +
+                Fields::Number(t.cameraDistance * 0.8f) + ")");
+    if (glass && wound)
+      for (size_t i = 0; i < glass->shards.size(); ++i)
+        if (std::abs(glass->shards[i].along) > wound->length * 0.5f)
+          error(gameplayPath + ".glass.shards[" + std::to_string(i) + "].along",
+                "lies off the wound (at most " + Fields::Number(wound->length * 0.5f) +
+                    " either way of its middle)");
     const StageType* first = FirstStageOnTheWound(stages);
     if (!wound)
     {
@@ -399,6 +474,12 @@ void CheckRoomAgainstPatient(Content& content)
              " long) is shorter than the tallest patient (" + Fields::Number(longest) + ")"});
 }
 } // namespace
+
+const char* ToString(ShardShape shape)
+{
+  const auto index = static_cast<size_t>(shape);
+  return index < kShardShapes.size() ? kShardShapes[index] : "?";
+}
 
 const char* ToString(BodyPart part)
 {
@@ -478,9 +559,15 @@ Content LoadContent(const std::filesystem::path& dir)
     WarnOfUnregisteredStages(content, *content.testLevel);
 
   for (const auto& level : content.levels)
+  {
     CheckLevelAgainstPatient(content, level);
+    CheckLevelDirt(content, level);
+  }
   if (content.testLevel)
+  {
     CheckLevelAgainstPatient(content, *content.testLevel);
+    CheckLevelDirt(content, *content.testLevel);
+  }
   CheckRoomAgainstPatient(content);
 
   if (content.gameData.unitStageIcons.size() < content.hospital.floors.size())

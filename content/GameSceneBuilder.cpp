@@ -1,6 +1,10 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/DirtBuilder.h"
+#include "content/DirtContent.h"
 #include "content/RoomBuilder.h"
+#include "content/ShardBuilder.h"
+#include "content/SdkStart.h"
 #include "content/StageRegistry.h"
 #include "content/UIBuilder.h"
 #include "content/WoundBuilder.h"
@@ -217,6 +221,7 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
   level.cameraDistance = definition.cameraDistance;
   level.cameraOffset = definition.cameraOffset;
   level.sewWoundType = definition.sewWoundType;
+  level.objectPickType = definition.objectPickType;
 
   PatientModelOptions options;
   options.colliderLayer = context.characterLayer;
@@ -251,6 +256,27 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
+
+      if (source.glass)
+      {
+        gameplay.glassParent = &BuildGlassObjects(scene, holder, *source.glass,
+                                                  toLevel * pose.position, toLevel * pose.rotation,
+                                                  context.glassLayer);
+        engine::Object& trayPoint = scene.CreateObject("TrayPoint", &holder);
+        trayPoint.transform().SetLocalPosition(toLevel *
+                                               (pose.position + source.glass->trayOffset));
+        gameplay.trayPoint = &trayPoint;
+      }
+      if (source.dirt)
+      {
+        engine::Object& dirt =
+            BuildDirt(scene, &holder, *source.dirt,
+                      {detail::DirtBendRadius(context.patient, c.gender, w), 2.0f * w.openedOffset},
+                      context.dirtLayer);
+        dirt.transform().SetLocalPosition(toLevel * pose.position);
+        dirt.transform().SetLocalRotation(toLevel * pose.rotation);
+        gameplay.dirtRenderer = &dirt;
+      }
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -291,6 +317,9 @@ public:
       _scene.application().SetDataDir(_settings.dataDir);
       _scene.System<PreferenceService>().Open(_settings.dataDir);
     }
+    // The SDK starts itself before anything of the game exists.
+    if (_settings.sdk)
+      StartSdk(_scene, _scene.System<PreferenceService>().Store(), *_settings.sdk);
     AssetStore& assets = _scene.System<AssetStore>();
     _gameData = &assets.CreateGameData();
     FillGameData(*_gameData, _content.gameData);
@@ -378,6 +407,8 @@ public:
     _levelContext->characterLayer = stageSettings.Layer("Character");
     _levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
     _levelContext->woundLayer = stageSettings.Layer("Wound");
+    _levelContext->glassLayer = stageSettings.Layer("Glass");
+    _levelContext->dirtLayer = stageSettings.Layer("Dirt");
     _levelContext->woundMaterial = _woundMaterial;
 
     engine::Object& templates = _scene.CreateObject("LevelTemplates");

@@ -2,17 +2,19 @@
 
 #include "content/ContentLoader.h"
 #include "content/PatientBuilder.h"
+#include "content/SdkSettings.h"
+#include "content/UIBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "game/core/BaseGameplayStage.h"
-#include "content/UIBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ struct GameSceneSettings
   std::function<BaseGameplayStage&(engine::Scene& scene, engine::Object* parent,
                                    const std::string& typeName, int stageIndex)>
       standInStage;
+  // The publisher SDK's settings. Set for every run of the game: the SDK then starts in the
+  // scene before the game's own components (StartSdk). Unset (tests): no SDK.
+  std::optional<SdkSettings> sdk;
 };
 
 // The built game scene. Nothing has run yet: the first Step sets every component up, loads the
@@ -99,6 +104,8 @@ struct LevelBuildContext
   int characterLayer = 0;
   int moveAreaLayer = 0;
   int woundLayer = 0;
+  int glassLayer = 0;
+  int dirtLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
 };
 
@@ -107,7 +114,8 @@ struct LevelBuildContext
 //     Patient        the level's model lying on its back, head and skin from characterData,
 //                    garments that leave every wound bare, colliders on the Character layer
 //     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, and MoveArea,
-//                    a flat collider on the MoveArea layer level with the wound's skin
+//                    a flat collider on the MoveArea layer level with the wound's skin; its
+//                    dirt over the wound, when it has one (see BuildDirt)
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
                         engine::Object* parent, const LevelBuildContext& context);
 

@@ -6,8 +6,10 @@
 // `StageType RegisterTypeName()` that content/stages/TypeName.cpp defines.
 #define STITCHWORKS_STAGE_TYPES(X)                                                                 \
   X(LanceCutGameplayStage)                                                                         \
+  X(CleanUpGameplayStage)                                                                          \
   X(SewWoundGameplayStage)                                                                         \
-  X(TransplantStage)
+  X(TransplantStage)                                                                               \
+  X(GlassPickingGameplayStage)
 
 namespace content
 {
