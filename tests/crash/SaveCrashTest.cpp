@@ -78,10 +78,10 @@ TEST(SaveCrashTest, AutoplayKilledAtAnyFrameOrInsideASaveNeverLosesACompletedSav
 {
   std::mt19937 random(kSeed);
   int kills = 0;
-  for (int trial = 0; trial < 64; ++trial)
+  for (int trial = 0; trial < 70; ++trial)
   {
-    const bool inSave = trial >= 52;
-    const long at = inSave ? std::uniform_int_distribution<long>(1, 3)(random)
+    const bool inSave = trial >= 54;
+    const long at = inSave ? std::uniform_int_distribution<long>(1, 19)(random)
                            : std::uniform_int_distribution<long>(1, 2300)(random);
     const std::string option = inSave ? "--kill-at-save" : "--kill-at-frame";
     SCOPED_TRACE(option + " " + std::to_string(at));
@@ -100,8 +100,17 @@ TEST(SaveCrashTest, AutoplayKilledAtAnyFrameOrInsideASaveNeverLosesACompletedSav
     ASSERT_EQ(start.code, 0) << ReadTail(root.path() / "stderr.log");
     const int after = PlayedLevels(data);
     // A level's save follows its "Finish -> Menu" line in the same frame: a kill after a frame
-    // keeps every reported level, a kill inside a save loses only the level being saved.
-    EXPECT_EQ(after, inSave ? std::max(0, completed - 1) : completed);
+    // keeps every reported level; a kill inside a commit loses only the level being saved, if
+    // that commit was the level's save (the SDK commits too: its records and events).
+    if (inSave)
+    {
+      EXPECT_GE(after, std::max(0, completed - 1));
+      EXPECT_LE(after, completed);
+    }
+    else
+    {
+      EXPECT_EQ(after, completed);
+    }
   }
   EXPECT_GE(kills, 50);
 }
