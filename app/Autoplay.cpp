@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include "app/AutoplayBot.h"
+#include "app/CrashSwitches.h"
 #include "app/GameStart.h"
 #include "content/GameSceneBuilder.h"
 #include "content/SdkStart.h"
@@ -25,6 +26,7 @@ constexpr long kLevelFrameBudget = 60L * 60L * 10L;
 
 int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
 {
+  ArmCrashSwitches(options, out);
   content::GameScene game = BuildGameForRun(options, err);
   if (!game.ok())
     return 1;
@@ -46,6 +48,7 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
     bot.Frame();
     scene.Step();
     ++frames;
+    CrashAtFrame(options, frames, out);
   }
 
   long menuFrames = 0;
@@ -66,6 +69,7 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
     bot.Frame();
     scene.Step();
     ++frames;
+    CrashAtFrame(options, frames, out);
     menuFrames = bot.LevelFrames() == 0 ? menuFrames + 1 : 0;
     if (menuFrames > kStartupFrameBudget)
     {

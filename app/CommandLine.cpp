@@ -106,6 +106,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   autoplay->add_option("--levels", o.levels, "levels to play")->check(WholeNumber(0, INT_MAX));
   autoplay->add_option("--max-frames", o.maxFrames, "frame budget per level")
       ->check(WholeNumber(1, LONG_MAX));
+  autoplay->add_option("--kill-at-frame", o.killAtFrame)
+      ->group("")
+      ->check(WholeNumber(1, LONG_MAX));
+  autoplay->add_option("--kill-at-save", o.killAtSave)->group("")->check(WholeNumber(1, LONG_MAX));
   addAdSwitches(autoplay);
 
   auto* prefs = cli.add_subcommand("prefs", "inspect or edit the preference store");

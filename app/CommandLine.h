@@ -41,6 +41,10 @@ struct Options
   // autoplay: the frame budget per level (0: the bot's own); play: the window closes after this
   // many frames (0: when the player closes it), a failure with --bot unless every level finished.
   long maxFrames = 0;
+  // autoplay, crash tests only (hidden from --help): the process kills itself (SIGKILL) after
+  // this frame, or inside the commit of this preference-store save (0: never).
+  long killAtFrame = 0;
+  long killAtSave = 0;
 
   // play
   bool bot = false;

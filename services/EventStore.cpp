@@ -1,13 +1,33 @@
 #include "services/EventStore.h"
 
-#include <cstdio>
+#include "engine/storage/DurableFile.h"
+
 #include <fstream>
-#include <memory>
 
 namespace services
 {
 
-EventStore::EventStore(std::filesystem::path dataDir) : _file(FileIn(dataDir)) {}
+namespace
+{
+std::string IdOf(const engine::Json::Value& event)
+{
+  const auto it = event.find("event_id");
+  return it != event.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+} // namespace
+
+EventStore::EventStore(std::filesystem::path dataDir) : _file(FileIn(dataDir))
+{
+  std::ifstream in(_file, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line))
+  {
+    _endsMidLine = in.eof(); // the last line had no line break
+    if (auto value = engine::Json::Parse(line); value && value->is_object())
+      if (auto id = IdOf(*value); !id.empty())
+        _ids.insert(std::move(id));
+  }
+}
 
 std::filesystem::path EventStore::FileIn(const std::filesystem::path& dataDir)
 {
@@ -16,16 +36,20 @@ std::filesystem::path EventStore::FileIn(const std::filesystem::path& dataDir)
 
 bool EventStore::Append(const engine::Json::Value& event, std::string* error)
 {
-  const std::string line = engine::Json::Dump(event) + "\n";
+  std::string id = IdOf(event);
   std::lock_guard lock(_mutex);
-  std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(_file.c_str(), "ab"), &std::fclose);
-  if (!file || std::fwrite(line.data(), 1, line.size(), file.get()) != line.size() ||
-      std::fflush(file.get()) != 0)
+  if (!id.empty() && _ids.contains(id))
+    return true;
+  std::string line = _endsMidLine ? "\n" : "";
+  line += engine::Json::Dump(event) + "\n";
+  if (!engine::AppendDurably(_file, line, error))
   {
-    if (error)
-      *error = _file.string() + ": cannot be written";
+    _endsMidLine = true; // a part may have reached the file
     return false;
   }
+  _endsMidLine = false;
+  if (!id.empty())
+    _ids.insert(std::move(id));
   return true;
 }
 

@@ -141,8 +141,11 @@ bool ParseFaultJson(const std::string& text, vela::RequestType& endpoint, Fault&
   if (!Endpoint(it->get<std::string>(), endpoint, error))
     return false;
   Fault parsed;
-  for (const auto& [key, item] : value->items())
+  for (const auto& member : value->items())
   {
+    const std::string& key =
+        member.key(); // a plain name: lambdas cannot capture bindings in clang 14
+    const auto& item = member.value();
     auto need = [&](bool ok, const char* what)
     {
       if (!ok && error)

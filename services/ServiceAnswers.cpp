@@ -1,8 +1,5 @@
 #include "services/ServiceAnswers.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace services
 {
 
@@ -74,23 +71,7 @@ ServiceAnswers ServiceAnswers::Defaults()
 bool ServiceAnswers::LoadFile(const std::filesystem::path& path, ServiceAnswers& out,
                               std::string* error)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-  {
-    if (error)
-      *error = path.string() + ": cannot be read";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string problem;
-  if (!engine::Json::FromJson(text.str(), out, &problem))
-  {
-    if (error)
-      *error = path.string() + ": " + problem;
-    return false;
-  }
-  return true;
+  return engine::Json::FromJsonFile(path, out, error);
 }
 
 } // namespace services

@@ -1,18 +1,17 @@
 #include "services/ServicesServer.h"
 
+#include "engine/storage/DurableFile.h"
 #include "services/AnswerBoard.h"
 #include "services/EventStore.h"
-#include "vela/analytics/EventQueue.h"
+#include "vela/analytics/AnalyticsMessages.h"
 #include "vela/core/Crpyto.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <httplib.h>
 #include <map>
 #include <openssl/rand.h>
-#include <sstream>
 #include <thread>
 
 namespace services
@@ -61,29 +60,24 @@ struct ServicesServer::Impl
 
   void LoadConsents()
   {
-    std::ifstream in(ConsentsFile());
-    if (!in)
+    if (!std::filesystem::exists(ConsentsFile()))
       return;
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string problem;
-    if (!engine::Json::FromJson(text.str(), consents, &problem))
-      std::fprintf(stderr, "stitchworks-services: %s: %s; starting with no stored consents\n",
-                   ConsentsFile().c_str(), problem.c_str());
+    if (!engine::Json::FromJsonFile(ConsentsFile(), consents, &problem))
+    {
+      consents.clear();
+      std::fprintf(stderr, "stitchworks-services: %s; starting with no stored consents\n",
+                   problem.c_str());
+    }
   }
 
-  void SaveConsents()
+  // Synced to disk before the choice is acknowledged; false (and `problem`) when it could not be.
+  bool SaveConsents(std::string& problem)
   {
-    const std::filesystem::path file = ConsentsFile();
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out << engine::Json::ToJson(consents);
-      if (!out)
-        return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
+    if (engine::WriteFileDurably(ConsentsFile(), engine::Json::ToJson(consents), &problem))
+      return true;
+    problem = "the consent could not be stored: " + problem;
+    return false;
   }
 
   void Count(const std::string& name)
@@ -240,7 +234,8 @@ struct ServicesServer::Impl
                            {
                              std::lock_guard lock(mutex);
                              consents[choice.UserAdvertisingId] = choice.AdsConsent;
-                             SaveConsents();
+                             if (!SaveConsents(problem))
+                               return false;
                            }
                            out = engine::Json::ToJson(vela::SetConsentResponse{true});
                            return true;

@@ -1,10 +1,13 @@
 #include "app/frontend/FrameTimes.h"
 
+#include "engine/storage/DurableFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 
 namespace app
 {
@@ -55,20 +58,15 @@ void FrameTimes::WriteSummary(std::ostream& out) const
 
 bool FrameTimes::WriteFile(const std::filesystem::path& path, std::string& error) const
 {
-  std::ofstream file(path);
-  if (!file)
-  {
-    error = "cannot write frame times to " + path.string();
-    return false;
-  }
-  WriteSummary(file);
-  file << std::fixed << std::setprecision(3);
+  std::ostringstream text;
+  WriteSummary(text);
+  text << std::fixed << std::setprecision(3);
   for (const auto& [group, ms] : _sequence)
-    file << "frame " << group << " " << ms << "\n";
-  file.flush();
-  if (!file)
+    text << "frame " << group << " " << ms << "\n";
+  std::string problem;
+  if (!engine::WriteFileDurably(path, text.str(), &problem))
   {
-    error = "cannot write frame times to " + path.string();
+    error = "cannot write frame times to " + path.string() + ": " + problem;
     return false;
   }
   return true;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 namespace engine::Json
 {
@@ -35,6 +37,34 @@ std::string Describe(const Value& value)
   }
 }
 
+// The offset of the first bracket that opens a level past kMaxDepth, outside strings.
+std::optional<size_t> TooDeepAt(std::string_view text)
+{
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i)
+  {
+    const char c = text[i];
+    if (inString)
+    {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    }
+    else if (c == '"')
+      inString = true;
+    else if (c == '[' || c == '{')
+    {
+      if (++depth > kMaxDepth)
+        return i;
+    }
+    else if ((c == ']' || c == '}') && depth > 0)
+      --depth;
+  }
+  return std::nullopt;
+}
+
 std::string Where(const std::string& path)
 {
   return path.empty() ? "the top-level value" : path;
@@ -43,6 +73,14 @@ std::string Where(const std::string& path)
 
 std::optional<Value> Parse(std::string_view text, std::string* error)
 {
+  // Reading and writing a document walk it recursively: a deep one would overflow the stack.
+  if (const auto deep = TooDeepAt(text))
+  {
+    if (error)
+      *error = "not valid JSON: nested deeper than " + std::to_string(kMaxDepth) +
+               " levels at byte " + std::to_string(*deep + 1);
+    return std::nullopt;
+  }
   try
   {
     return Value::parse(text.begin(), text.end(), nullptr, true, false);
@@ -53,6 +91,18 @@ std::optional<Value> Parse(std::string_view text, std::string* error)
       *error = "not valid JSON: " + WithoutPrefix(e.what());
     return std::nullopt;
   }
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad())
+    return std::nullopt;
+  return std::move(text).str();
 }
 
 std::string Dump(const Value& value)

@@ -50,6 +50,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -66,7 +67,11 @@ namespace engine::Json
 // The document type: objects keep their members in insertion order.
 using Value = nlohmann::ordered_json;
 
-// Parses JSON text. Empty (and `error` set, naming the position) when the text is not JSON.
+// The deepest nesting of arrays and objects that Parse accepts.
+inline constexpr size_t kMaxDepth = 256;
+
+// Parses JSON text. Empty (and `error` set, naming the position) when the text is not JSON or
+// nests deeper than kMaxDepth.
 std::optional<Value> Parse(std::string_view text, std::string* error = nullptr);
 // Compact text. Strings that are not valid UTF-8 have the bad bytes replaced by U+FFFD.
 std::string Dump(const Value& value);
@@ -362,6 +367,23 @@ template <class T> bool FromJson(std::string_view text, T& out, std::string* err
 {
   auto value = Parse(text, error);
   return value && FromValue(*value, out, error);
+}
+
+// The whole of a file, or empty when it cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// Reads a JSON file into `out` as FromJson does; `error` starts with the file's path
+// ("<path>: cannot be read", "<path>: levels[2]: expected ...").
+template <class T>
+bool FromJsonFile(const std::filesystem::path& path, T& out, std::string* error = nullptr)
+{
+  const std::optional<std::string> text = ReadFile(path);
+  std::string problem = "cannot be read";
+  if (text && FromJson(*text, out, &problem))
+    return true;
+  if (error)
+    *error = path.string() + ": " + problem;
+  return false;
 }
 
 } // namespace engine::Json

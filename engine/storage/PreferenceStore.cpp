@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sqlite3.h>
 #include <system_error>
@@ -23,14 +24,47 @@ constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs ("
                                      "type TEXT NOT NULL, "
                                      "value)";
 
+std::function<void(long)>& BeforeCommitHook()
+{
+  static std::function<void(long)> hook;
+  return hook;
+}
+
 constexpr const char* kTypeString = "string";
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
+
+// Our own code for a file whose `prefs` table is not ours (a statement of ours does not prepare).
+constexpr int kWrongSchema = SQLITE_CORRUPT | (0x70 << 8);
 
 bool IsDamaged(int code)
 {
   const int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// The text form of a stored value that could not be loaded as its type, to keep it aside.
+std::string StoredText(sqlite3_stmt* statement, int column)
+{
+  switch (sqlite3_column_type(statement, column))
+  {
+  case SQLITE_NULL:
+    return "null";
+  case SQLITE_INTEGER:
+    return std::to_string(sqlite3_column_int64(statement, column));
+  case SQLITE_FLOAT:
+  {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", sqlite3_column_double(statement, column));
+    return buffer;
+  }
+  default:
+  {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    return bytes ? std::string(bytes, static_cast<size_t>(size)) : std::string();
+  }
+  }
 }
 
 std::string Text(sqlite3_stmt* statement, int column)
@@ -88,8 +122,15 @@ struct PreferenceStore::Db
       sqlite3_extended_result_codes(handle, 1);
       // Another process (the `prefs` command beside a running game) may hold the lock briefly.
       sqlite3_busy_timeout(handle, 2000);
-      code = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
+      // Write-ahead journaling with NORMAL sync: a commit no longer waits for the disk, a killed
+      // process loses nothing committed, and a power cut may lose the last commits but never
+      // leaves a torn store.
+      code = Exec("PRAGMA journal_mode=WAL");
     }
+    if (code == SQLITE_OK)
+      code = Exec("PRAGMA synchronous=NORMAL");
+    if (code == SQLITE_OK)
+      code = Exec(kCreateTable);
     if (code == SQLITE_OK)
       code = Prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
@@ -103,12 +144,17 @@ struct PreferenceStore::Db
     return code;
   }
 
+  // Every statement is valid SQL for our table: one that does not prepare on a file that opened
+  // means the file holds some other table of that name (another schema), which is damage.
   int Prepare(const char* sql, sqlite3_stmt*& statement)
   {
-    return sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    return SchemaFault(
+        sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
   }
 
   int Exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
+
+  static int SchemaFault(int code) { return (code & 0xff) == SQLITE_ERROR ? kWrongSchema : code; }
 
   // Runs a prepared statement to completion and resets it, so it can be bound again.
   int Run(sqlite3_stmt* statement)
@@ -144,7 +190,15 @@ bool PreferenceStore::Connect()
 
   std::string problem;
   auto db = std::make_unique<Db>();
-  int code = db->Open(_path, problem);
+  int code = SQLITE_OK;
+  // A folder where the file belongs never opens, however often a save retries: it is damage.
+  if (std::filesystem::is_directory(_path, ec))
+  {
+    code = SQLITE_CORRUPT;
+    problem = "a folder is in the place of the file";
+  }
+  if (code == SQLITE_OK)
+    code = db->Open(_path, problem);
   if (code == SQLITE_OK)
     code = Load(*db, problem);
   if (code == SQLITE_OK)
@@ -157,7 +211,7 @@ bool PreferenceStore::Connect()
   if (!IsDamaged(code))
   {
     Log::Error("Preferences: cannot open " + _path.string() + " (" + problem +
-               "); values are kept in memory only");
+               "); values are kept in memory only until a save can open it");
     return false;
   }
 
@@ -185,15 +239,18 @@ bool PreferenceStore::Connect()
                "); values are kept in memory only");
     return false;
   }
-  // A journal left beside the damaged file belongs to it; applied to the new file it would
+  // Journals left beside the damaged file belong to it; applied to the new file they would
   // write old pages into it.
-  auto journal = _path;
-  journal += "-journal";
-  if (std::filesystem::exists(journal, ec))
+  for (const char* suffix : {"-journal", "-wal", "-shm"})
   {
-    auto journalAside = aside;
-    journalAside += "-journal";
-    std::filesystem::rename(journal, journalAside, ec);
+    auto journal = _path;
+    journal += suffix;
+    if (std::filesystem::exists(journal, ec))
+    {
+      auto journalAside = aside;
+      journalAside += suffix;
+      std::filesystem::rename(journal, journalAside, ec);
+    }
   }
 
   std::string freshProblem;
@@ -217,9 +274,14 @@ bool PreferenceStore::Connect()
 
 int PreferenceStore::Load(Db& db, std::string& problem)
 {
+  struct Mistyped
+  {
+    std::string key, type, text;
+  };
+  std::vector<Mistyped> mistyped;
   sqlite3_stmt* select = nullptr;
-  int code = sqlite3_prepare_v2(db.handle, "SELECT key, type, value FROM prefs ORDER BY key", -1,
-                                &select, nullptr);
+  int code = Db::SchemaFault(sqlite3_prepare_v2(
+      db.handle, "SELECT key, type, value FROM prefs ORDER BY key", -1, &select, nullptr));
   while (code == SQLITE_OK)
   {
     const int step = sqlite3_step(select);
@@ -252,9 +314,11 @@ int PreferenceStore::Load(Db& db, std::string& problem)
     }
     if (!value)
     {
-      // Left in the file as it is: only a Set, Delete or DeleteAll of this key changes it.
-      Log::Warning("Preferences: " + _path.string() + ": skipped key " + Quoted(key) +
-                   ", its stored value does not match its type \"" + type + "\"");
+      // Nothing may write over it before it is kept: its text goes aside under a key of its own,
+      // and the next Save writes that copy and removes the row in one transaction.
+      // (Aside keys are chosen once every row is read, so an earlier copy is never taken over.)
+      if (!_clearAll && !_dirty.contains(key))
+        mistyped.push_back({key, type, StoredText(select, 2)});
       continue;
     }
     // A key changed in memory (a store that opened late, in Save) keeps its newer value.
@@ -264,7 +328,26 @@ int PreferenceStore::Load(Db& db, std::string& problem)
   if (code != SQLITE_OK)
     problem = db.Error();
   sqlite3_finalize(select);
+  if (code != SQLITE_OK)
+    return code;
+  for (const auto& row : mistyped)
+  {
+    const std::string aside = KeepAside(row.key, row.text);
+    _dirty[row.key] = false;
+    Log::Warning("Preferences: " + _path.string() + ": key " + Quoted(row.key) +
+                 " holds a value that does not match its type \"" + row.type + "\"; kept it as " +
+                 Quoted(aside));
+  }
   return code;
+}
+
+std::string PreferenceStore::KeepAside(const std::string& key, const std::string& text)
+{
+  std::string aside = key + ".corrupt";
+  for (int n = 2; _values.contains(aside); ++n)
+    aside = key + ".corrupt-" + std::to_string(n);
+  SetString(aside, text);
+  return aside;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const
@@ -347,6 +430,11 @@ std::vector<std::string> PreferenceStore::Keys() const
   return keys;
 }
 
+void PreferenceStore::SetBeforeCommitHook(std::function<void(long)> hook)
+{
+  BeforeCommitHook() = std::move(hook);
+}
+
 bool PreferenceStore::Save()
 {
   if (_path.empty())
@@ -390,6 +478,11 @@ bool PreferenceStore::Save()
       sqlite3_bind_double(s, 3, static_cast<double>(std::get<float>(value)));
     }
     code = db.Run(s);
+  }
+  if (code == SQLITE_OK && BeforeCommitHook())
+  {
+    static long transactions = 0;
+    BeforeCommitHook()(++transactions);
   }
   if (code == SQLITE_OK)
     code = db.Exec("COMMIT");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,10 +14,14 @@ namespace engine
 
 // Typed key/value preferences (string, int, float), held in memory and persisted to
 // `prefs.sqlite` in the data dir by Save(), which writes every change since the last Save in one
-// transaction, so a crash never leaves a torn value. A store whose file cannot be opened or read
-// keeps working in memory and logs one line naming the file and the problem; a file that is not a
-// database (or is damaged) is moved aside to `prefs.sqlite.corrupt-<n>`, never deleted, and a new
-// one is started. Keys and string values may hold any bytes. Main thread only.
+// transaction (write-ahead journal, normal sync: a killed process loses no commit, a power cut may
+// lose the last ones but never tears the store). A store whose file cannot be opened keeps working
+// in memory, logs one line naming the file and the problem, and tries again on the next Save. A
+// file that is damaged, is not a database, holds a table of another shape, or is a folder is moved
+// aside to `prefs.sqlite.corrupt-<n>` (its journals with it), never deleted, and a new one is
+// started; a row whose value does not match its type is kept aside under "<key>.corrupt" (see
+// KeepAside) before anything can write over it. Keys and string values may hold any bytes. Main
+// thread only.
 class PreferenceStore
 {
 public:
@@ -43,12 +48,21 @@ public:
   int GetInt(const std::string& key, int fallback = 0) const;
   float GetFloat(const std::string& key, float fallback = 0.0f) const;
   std::optional<Value> Get(const std::string& key) const;
+  // Keeps `text` (an unreadable stored value of `key`) under the first free key of
+  // "<key>.corrupt", "<key>.corrupt-2", "<key>.corrupt-3"... and returns that key. Earlier
+  // copies are never written over.
+  std::string KeepAside(const std::string& key, const std::string& text);
   std::vector<std::string> Keys() const; // sorted
 
   // Flushes every change since the last Save to disk in one transaction. False (and one log
   // line) when the write failed; the values stay in memory and the next Save tries again.
   bool Save();
   const std::filesystem::path& path() const { return _path; }
+
+  // For crash tests only: called inside every Save transaction of the process, after its writes
+  // and before its commit, with the number of such transactions so far (1 for the first). Empty
+  // (the default) calls nothing.
+  static void SetBeforeCommitHook(std::function<void(long)> hook);
   // True while the store has its file open; false for the in-memory store and for one whose file
   // could not be opened (Save retries the file).
   bool IsPersistent() const { return _db != nullptr; }

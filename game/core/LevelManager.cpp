@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "game/core/Coins.h"
 #include "game/core/GameData.h"
 
 void LevelManager::BuildLevelDataIdTable()
@@ -77,7 +78,7 @@ void LevelManager::NextLevel()
   if (!data)
     return;
   data->AddPlayedLevelId(_currentLevelId);
-  data->playedLevelCount += 1;
+  Coins::Increment(data->playedLevelCount);
   if (data->currentLevelIndex < static_cast<int>(_levelDatas.size()))
     data->currentLevelIndex += 1;
   SetCurrentLevelId();

@@ -30,14 +30,12 @@ std::string StoredText(const engine::PreferenceStore::Value& value)
     return record;
   if (!text)
     error = "not a text value";
-  const bool keep = !_store.HasKey(kCorruptSaveDataKey);
-  if (keep)
-    _store.SetString(kCorruptSaveDataKey, StoredText(*stored));
+  // Each unreadable text is kept, numbered after the first, written in the same commit as the
+  // defaults that replace it.
+  const std::string aside = _store.KeepAside(kSaveDataKey, StoredText(*stored));
   std::string line = "SaveManager: stored \"SaveData\" is unreadable (";
   line += error;
-  line += "); starting from the default record";
-  line += keep ? ", the stored text is kept under \"SaveData.corrupt\""
-               : ", \"SaveData.corrupt\" already holds an earlier unreadable text";
+  line += "); starting from the default record, the stored text is kept under \"" + aside + "\"";
   engine::Log::Error(line);
   return ::SaveData{};
 }

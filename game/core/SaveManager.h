@@ -17,7 +17,8 @@ class SaveManager
 {
 public:
   static constexpr const char* kSaveDataKey = "SaveData";
-  // Where an unreadable stored record is kept; written once, never overwritten.
+  // Where the first unreadable stored record is kept; later ones go to "SaveData.corrupt-2",
+  // "SaveData.corrupt-3"... and none is ever written over.
   static constexpr const char* kCorruptSaveDataKey = "SaveData.corrupt";
   static constexpr int kHospitalFloorUpgradeSlots = 30;
 
@@ -27,7 +28,8 @@ public:
   // load rules all live here: the currency goes through SetCurrency (the display jumps to it),
   // an empty upgrade list becomes 30 zeros, a zero level index resumes at the last played one,
   // and the record is written back as it was read. A stored text that is not a valid record is
-  // kept under "SaveData.corrupt" and replaced by the defaults, with one log line.
+  // kept under "SaveData.corrupt" (numbered after the first) and replaced by the defaults, with one
+  // log line naming where.
   void LoadData(GameData& gameData);
   // Stores `gameData`'s progress record.
   void SaveData(const GameData& gameData);

@@ -7,6 +7,7 @@
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
 #include "game/core/Character.h"
+#include "game/core/Coins.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
 #include "game/core/GameplayController.h"
@@ -152,14 +153,35 @@ void GameManager::Initialize()
     lights->Initialize();
 }
 
+namespace
+{
+// `value`, or `builtIn` (with a log line naming the key) when it is negative or `value` times
+// `factor` would pass the coin range.
+int UsableCoins(const char* key, int value, int builtIn, int factor)
+{
+  if (value >= 0 && int64_t{value} * factor <= Coins::kMax)
+    return value;
+  engine::Log::Warning(
+      std::string("GameManager: remote value \"") + key + "\" (" + std::to_string(value) +
+      ") is negative or would overflow the coins; keeping " + std::to_string(builtIn));
+  return builtIn;
+}
+} // namespace
+
 void GameManager::SetRemoteValues()
 {
   using Remote = RemoteValuesController;
   GameData* data = gameData.Get();
   if (!data)
     return;
-  data->gainedCoinAtLevel = Remote::GainedCoinAtLevel;
-  data->rewardedCoinMultiplier = Remote::RewardedCoinMultiplier;
+  // A coin value that is negative, or whose reward times multiplier passes the coin range, keeps
+  // its built-in value.
+  const int gained = UsableCoins("GainedCoinAtLevel", Remote::GainedCoinAtLevel,
+                                 Remote::kBuiltInGainedCoinAtLevel, 1);
+  data->gainedCoinAtLevel = gained;
+  data->rewardedCoinMultiplier =
+      UsableCoins("RewardedCoinMultiplier", Remote::RewardedCoinMultiplier,
+                  Remote::kBuiltInRewardedCoinMultiplier, gained);
   std::vector<std::vector<int>> upgradeOrderList;
   std::vector<std::vector<int>> upgradePriceList;
   ParseHospitalFloorUpgradePriceAndOrderList(Remote::HospitalFloorUpgradePriceAndOrderList,
@@ -170,8 +192,10 @@ void GameManager::SetRemoteValues()
   data->upgradeWithRewardedWhenNotEnoughCurrency = Remote::UpgradeWithRewardedWhenNotEnoughCurrency;
   data->isFreeGift = Remote::IsFreeGift;
   data->requiredLevelCountForGift = Remote::RequiredLevelCountForGift;
-  data->giftCoinMinAmount = Remote::GiftCoinMinAmount;
-  data->giftCoinMaxAmount = Remote::GiftCoinMaxAmount;
+  data->giftCoinMinAmount = UsableCoins("GiftCoinMinAmount", Remote::GiftCoinMinAmount,
+                                        Remote::kBuiltInGiftCoinMinAmount, 1);
+  data->giftCoinMaxAmount = UsableCoins("GiftCoinMaxAmount", Remote::GiftCoinMaxAmount,
+                                        Remote::kBuiltInGiftCoinMaxAmount, 1);
   SetFloorData(Remote::LevelCountAtFloor);
   SetLevelList(Remote::LevelList);
   data->isPlayBloodParticleAtLanceCut = Remote::IsPlayBloodParticleAtLanceCut;
@@ -304,7 +328,7 @@ void GameManager::SetFloorData(const std::string& levelCountText)
     const auto& current = data->floorData[static_cast<size_t>(index)];
     if (current && data->currentUnitStageIndex >= current->stageCount)
     {
-      data->currentFloorDataIndex += 1;
+      Coins::Increment(data->currentFloorDataIndex);
       data->currentUnitStageIndex = 0;
     }
   }

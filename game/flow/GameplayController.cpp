@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "game/core/Coins.h"
 #include "game/core/GameData.h"
 #include "game/core/Level.h"
 #include "game/monetisation/AnalyticsManager.h"
@@ -248,7 +249,7 @@ void GameplayController::Stage_OnStageFinished(BaseGameplayStage& sender)
   }
   GameData* data = _gameData.Get();
   if (data)
-    data->playedStageCount += 1;
+    Coins::Increment(data->playedStageCount);
   const BaseGameplayStage* active = ActiveGameplayStage();
   const float started = (active ? active : &sender)->StageStartTime();
   const Level* level = _currentLevel.Get();

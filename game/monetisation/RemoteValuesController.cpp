@@ -14,16 +14,16 @@ const char* const kLevelList = "55.57.60.56.61.62.64.63.59.65.58.55.57.60.56.61.
                                "10.11.12.13.14.15.16.17.18.19.20";
 } // namespace
 
-int RemoteValuesController::GainedCoinAtLevel = 200;
-int RemoteValuesController::RewardedCoinMultiplier = 5;
+int RemoteValuesController::GainedCoinAtLevel = kBuiltInGainedCoinAtLevel;
+int RemoteValuesController::RewardedCoinMultiplier = kBuiltInRewardedCoinMultiplier;
 std::string RemoteValuesController::HospitalFloorUpgradePriceList = kPriceList;
 std::string RemoteValuesController::HospitalFloorUpgradePriceAndOrderList = kPriceAndOrderList;
 int RemoteValuesController::InterstitialPosition = 2;
 bool RemoteValuesController::UpgradeWithRewardedWhenNotEnoughCurrency = true;
 bool RemoteValuesController::IsFreeGift = false;
 int RemoteValuesController::RequiredLevelCountForGift = 8;
-int RemoteValuesController::GiftCoinMinAmount = 200;
-int RemoteValuesController::GiftCoinMaxAmount = 300;
+int RemoteValuesController::GiftCoinMinAmount = kBuiltInGiftCoinMinAmount;
+int RemoteValuesController::GiftCoinMaxAmount = kBuiltInGiftCoinMaxAmount;
 bool RemoteValuesController::IsShowDisclaimerPopup = true;
 std::string RemoteValuesController::LevelCountAtFloor = "9.11.10";
 std::string RemoteValuesController::LevelList = kLevelList;
@@ -39,16 +39,16 @@ bool RemoteValuesController::isRemoteValuesInitialized = false;
 
 void RemoteValuesController::ResetToBuiltInValues()
 {
-  GainedCoinAtLevel = 200;
-  RewardedCoinMultiplier = 5;
+  GainedCoinAtLevel = kBuiltInGainedCoinAtLevel;
+  RewardedCoinMultiplier = kBuiltInRewardedCoinMultiplier;
   HospitalFloorUpgradePriceList = kPriceList;
   HospitalFloorUpgradePriceAndOrderList = kPriceAndOrderList;
   InterstitialPosition = 2;
   UpgradeWithRewardedWhenNotEnoughCurrency = true;
   IsFreeGift = false;
   RequiredLevelCountForGift = 8;
-  GiftCoinMinAmount = 200;
-  GiftCoinMaxAmount = 300;
+  GiftCoinMinAmount = kBuiltInGiftCoinMinAmount;
+  GiftCoinMaxAmount = kBuiltInGiftCoinMaxAmount;
   IsShowDisclaimerPopup = true;
   LevelCountAtFloor = "9.11.10";
   LevelList = kLevelList;

@@ -11,6 +11,12 @@
 class RemoteValuesController : public engine::Component
 {
 public:
+  // Built-in coin values, kept when a remote one is unusable (see GameManager::SetRemoteValues).
+  static constexpr int kBuiltInGainedCoinAtLevel = 200;
+  static constexpr int kBuiltInRewardedCoinMultiplier = 5;
+  static constexpr int kBuiltInGiftCoinMinAmount = 200;
+  static constexpr int kBuiltInGiftCoinMaxAmount = 300;
+
   static int GainedCoinAtLevel;
   static int RewardedCoinMultiplier;
   static std::string HospitalFloorUpgradePriceList;

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/Coins.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/monetisation/AdManager.h"
@@ -73,7 +74,7 @@ void FinishPanel::RewardedCoinMultiplier_OnRewarded()
   if (!data)
     return;
   const int oldCoin = data->Currency();
-  const int coin = data->gainedCoinAtLevel * data->rewardedCoinMultiplier;
+  const int coin = Coins::Multiply(data->gainedCoinAtLevel, data->rewardedCoinMultiplier);
   if (engine::ui::Text* text = gainedCoinText.Get())
     text->text = std::to_string(coin);
   SetClaimButtonsVisible(false);

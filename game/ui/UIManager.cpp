@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
+#include "game/core/Coins.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
@@ -283,14 +284,15 @@ void UIManager::FinishPanel_OnCoinMultiplierClicked()
 {
   const GameManager* manager = gameManager.Get();
   const GameData* data = manager ? manager->gameData.Get() : nullptr;
-  PayAndGoToNextLevel(data ? data->gainedCoinAtLevel * data->rewardedCoinMultiplier : 0, false);
+  PayAndGoToNextLevel(
+      data ? Coins::Multiply(data->gainedCoinAtLevel, data->rewardedCoinMultiplier) : 0, false);
 }
 
 void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
 {
   GameManager* manager = gameManager.Get();
   if (GameData* data = manager ? manager->gameData.Get() : nullptr)
-    data->SetCurrency(data->Currency() + coins, false);
+    data->SetCurrency(Coins::Add(data->Currency(), coins), false);
   _nextLevelCall =
       engine::Tween::DelayedCall(*this, kNextLevelDelay,
                                  [this, canShowInterstitial]

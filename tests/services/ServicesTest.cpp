@@ -1,4 +1,4 @@
-#include "vela/analytics/EventQueue.h"
+#include "vela/analytics/AnalyticsMessages.h"
 #include "vela/consent/ConsentMessages.h"
 #include "vela/core/Crpyto.h"
 #include "vela/core/GameConfigMessages.h"
@@ -200,6 +200,15 @@ TEST_F(ServicesTest, ReceivedEventsAreKeptAcrossRestartsAndListed)
   ASSERT_TRUE(_services.Start(_dir.path(), _key));
   HttpCall("POST", Url(_services.ports().analytics),
            R"({"data":[{"event_id":"e2","event_type":"level_event"}]})", "application/json");
+  // A client that timed out re-sends: each event_id is acknowledged but stored once.
+  for (int i = 0; i < 2; ++i)
+    for (const char* id : {"e1", "e2"})
+      EXPECT_EQ(
+          HttpCall("POST", Url(_services.ports().analytics),
+                   std::string(R"({"data":[{"event_id":")") + id + R"(","event_type":"copy"}]})",
+                   "application/json")
+              .status,
+          200);
   EXPECT_EQ(HttpCall("GET", _services.Control("events")).body,
             R"([{"event_id":"e1","event_type":"session_start","user_id":null,"event_data":[]},)"
             R"({"event_id":"e2","event_type":"level_event"}])");
@@ -257,6 +266,18 @@ TEST_F(ServicesTest, AnswersComeFromTheFileAndConsentIsRemembered)
   EXPECT_EQ(games[0].GameId, "g1");
   EXPECT_EQ(games[0].Url, Url(p.crossPromo, "/videos/g1.mp4"));
   EXPECT_EQ(HttpCall("GET", games[0].Url).status, 200);
+}
+
+TEST_F(ServicesTest, AConsentThatCannotBeStoredIsNotAcknowledged)
+{
+  std::filesystem::create_directories(_dir.path() / "consents.json" / "in the way");
+  ASSERT_TRUE(_services.Start(_dir.path(), _key));
+  vela::SetConsentRequest choice;
+  choice.UserAdvertisingId = "ad-1";
+  auto answer = HttpCall("POST", Url(_services.ports().consent, "/s"),
+                         *vela::Crpyto::Encrypt(engine::Json::ToJson(choice), _key), "text/plain");
+  EXPECT_NE(answer.status, 200);
+  EXPECT_NE(answer.body.find("consents.json"), std::string::npos) << answer.body;
 }
 
 TEST_F(ServicesTest, ConsentCasesAndGameConfigurationAreSetWhileServing)

@@ -6,24 +6,10 @@
 #include "vela/core/PreferenceStorage.h"
 #include "vela/http/RequestRunner.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace vela
 {
-namespace
-{
-const std::string kCorruptKey = std::string(Constants::EventData) + ".corrupt";
-
-// Keeps text that could not be read where nothing overwrites it, so it is never lost.
-void KeepUnreadable(const std::string& text)
-{
-  PreferenceStorage& prefs = PreferenceStorage::Instance();
-  if (!prefs.HasKey(kCorruptKey))
-    prefs.SetString(kCorruptKey, text);
-}
-} // namespace
-
 void EventQueue::Awake()
 {
   AutoSingletonComponent::Awake();
@@ -39,18 +25,6 @@ void EventQueue::LateUpdate()
 
 void EventQueue::OnDestroy()
 {
-  // Their transfers end with the application and no answer will be read: keep them for the next
-  // start, after the events that already wait.
-  for (auto& [id, event] : _inFlight)
-    if (!_waiting.count(id))
-      AddWaiting(EventQueueItem{*event, 0});
-  if (!_inFlight.empty())
-  {
-    _inFlight.clear();
-    while (_waiting.size() > kMaxWaitingEvents)
-      DropOldest();
-    _dirty = true;
-  }
   if (_dirty)
     Persist();
 }
@@ -63,6 +37,16 @@ void EventQueue::Add(const EventBase& item, bool inBackground)
     return;
   }
   _sessionEvents.push_back(item);
+  // Written ahead: stored (with every other event of this frame, in one commit at the end of
+  // it) until its push succeeds or fails for good, so a killed process loses none. A background
+  // send counts as delivered at once and is never stored.
+  if (!inBackground)
+  {
+    AddWaiting(EventQueueItem{item, 0});
+    while (_waiting.size() > kMaxWaitingEvents)
+      DropOldest("Add");
+    _dirty = true;
+  }
   Send(item, inBackground);
 }
 
@@ -74,9 +58,6 @@ void EventQueue::Send(const EventBase& item, bool inBackground)
   PushBatchRequest request;
   request.Data.push_back(item);
   auto event = std::make_shared<const EventBase>(item);
-  // Before the post: a failure before sending is reported from within it.
-  if (!inBackground)
-    _inFlight[item.EventId] = event;
   engine::Ref<EventQueue> self(this);
   runner->Post<PushBatchRequest, PushBatchResponse>(
       RequestType::Analytics, request, inBackground,
@@ -95,7 +76,6 @@ void EventQueue::Send(const EventBase& item, bool inBackground)
 void EventQueue::OnPushDataSuccess(const std::string& id)
 {
   Log::Instance().Debug("Successfully sent analytics event", "OnPushDataSuccess");
-  _inFlight.erase(id);
   auto it = _waiting.find(id);
   if (it == _waiting.end())
     return;
@@ -109,7 +89,6 @@ void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
   Log::Instance().Debug(std::string("Failed sending analytics event with error: ") +
                             SDKErrorName(error.SDKError) + ". Will be retried at a later time",
                         "OnPushError");
-  _inFlight.erase(item.EventId);
   auto it = _waiting.find(item.EventId);
   if (error.SDKError != SDKError::RequestError)
   {
@@ -123,15 +102,10 @@ void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
     return;
   }
   if (it == _waiting.end())
-    AddWaiting(EventQueueItem{item, 1});
-  else
-  {
-    ++it->second.item.Attempts;
-  }
+    return; // dropped while its push was under way
+  ++it->second.item.Attempts;
   if (_failedIds.insert(item.EventId).second)
     _failedEvents.push_back(item.EventId);
-  while (_waiting.size() > kMaxWaitingEvents)
-    DropOldest();
   _dirty = true;
 }
 
@@ -143,31 +117,33 @@ void EventQueue::AddWaiting(EventQueueItem item)
   _waitingOrder.emplace(order, id);
 }
 
-void EventQueue::DropOldest()
+void EventQueue::DropOldest(const char* tag)
 {
   auto oldest = _waitingOrder.begin();
   const std::string id = oldest->second;
   _waitingOrder.erase(oldest);
   _waiting.erase(id);
-  if (_failedIds.erase(id))
-    std::erase(_failedEvents, id);
+  // Constant time: its entry in the retry list stays and is skipped, as it is no longer failed.
+  _failedIds.erase(id);
   Log::Instance().Warn("Dropping analytics event " + id + ": more than " +
-                           std::to_string(kMaxWaitingEvents) + " events wait for a retry",
-                       "OnPushError");
+                           std::to_string(kMaxWaitingEvents) + " events wait for delivery",
+                       tag);
 }
 
 engine::Routine EventQueue::RetryFailedEvents()
 {
   while (true)
   {
-    co_await engine::WaitUntil{[this] { return Device::IsConnected() && !_failedEvents.empty(); }};
-    Log::Instance().Debug("Retrying " + std::to_string(_failedEvents.size()) + " failed events",
+    co_await engine::WaitUntil{[this] { return Device::IsConnected() && !_failedIds.empty(); }};
+    Log::Instance().Debug("Retrying " + std::to_string(_failedIds.size()) + " failed events",
                           "RetryFailedEvents");
     std::vector<std::string> ids = std::move(_failedEvents);
     _failedEvents.clear();
-    _failedIds.clear();
     for (const std::string& id : ids)
     {
+      // Dropped entries (and a second entry of one id) are no longer in the failed set.
+      if (!_failedIds.erase(id))
+        continue;
       auto it = _waiting.find(id);
       if (it == _waiting.end())
         continue;
@@ -189,11 +165,11 @@ void EventQueue::Restore()
   std::optional<engine::Json::Value> value = engine::Json::Parse(text, &problem);
   if (!value || !value->is_array())
   {
+    const std::string aside = prefs.KeepAside(Constants::EventData, text);
     log.Error(std::string("Stored events under \"") + Constants::EventData + "\" are not a list (" +
                   (value ? "found " + std::string(value->type_name()) : problem) +
-                  "); kept under \"" + kCorruptKey + "\"",
+                  "); kept under \"" + aside + "\"",
               "Restore");
-    KeepUnreadable(text);
     prefs.Delete(Constants::EventData);
     return;
   }
@@ -221,11 +197,11 @@ void EventQueue::Restore()
   }
   if (unreadable > 0)
   {
-    KeepUnreadable(text);
+    prefs.KeepAside(Constants::EventData, text);
     _dirty = true; // the readable ones are stored again on their own
   }
   while (_waiting.size() > kMaxWaitingEvents)
-    DropOldest();
+    DropOldest("Restore");
   if (!_waiting.empty())
     log.Debug("Restored " + std::to_string(_waiting.size()) + " events waiting for a retry",
               "Restore");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/storage/Json.h"
-#include "vela/analytics/EventBase.h"
+#include "vela/analytics/AnalyticsMessages.h"
 #include "vela/core/AutoSingletonComponent.h"
 #include "vela/http/RequestTypes.h"
 
@@ -16,41 +16,17 @@
 namespace vela
 {
 
-// The wire form of an analytics send: this queue always puts exactly one event in "data".
-struct PushBatchRequest
-{
-  std::vector<EventBase> Data;
-};
-
-// The collection service's answer; any successful answer counts as delivered.
-struct PushBatchResponse
-{
-  bool Ok = false;
-};
-
-// An event waiting for a retry, as stored under "Vela.EventData".
-struct EventQueueItem
-{
-  EventBase Data;
-  int32_t Attempts = 0; // sends that failed so far
-};
-
-STITCHWORKS_JSON_RECORD_NAMED(PushBatchRequest, (Data, "data"))
-STITCHWORKS_JSON_RECORD_NAMED(PushBatchResponse, (Ok, "ok"))
-STITCHWORKS_JSON_RECORD_NAMED(EventQueueItem, (Data, "data"), (Attempts, "attempts"))
-
 // Delivers analytics events to the collection service, one event per request. An event whose
 // send fails for a transport reason (RequestError) waits and is re-sent by a retry routine: once
 // per frame it checks for a network connection and waiting events, sends all of them, each in its
 // own request, then waits 5 s of game time.
 //
-// Waiting events are also kept in the preference store under "Vela.EventData" (an array of
-// EventQueueItem): written, and flushed, in the frame an event fails, and rewritten when it is
-// delivered, so neither a restart nor a crash loses one; a new queue restores them and sends them
-// after start-up. At most kMaxWaitingEvents wait; beyond that the oldest is dropped with a log
-// line. Events whose first send is still in flight when the queue goes (the application quits)
-// are stored with them, since their answer will never be read; only a crash during that first
-// send, before it failed, can lose an event.
+// Every accepted event is written ahead into the preference store under "Vela.EventData" (an
+// array of EventQueueItem), all events of a frame in one commit at its end, and removed when its
+// push succeeds or fails for a reason that would fail again (anything but RequestError): a restart
+// or a killed process loses none, and a new queue sends the stored ones after start-up. Delivery
+// is thus at least once; the collector keeps each event_id once. At most kMaxWaitingEvents wait;
+// beyond that the oldest is dropped (in constant time) with a log line.
 //
 // Duplicate ids given to Add are refused through a hash lookup, so the cost per event does not
 // grow with the session.
@@ -73,8 +49,8 @@ public:
   // Events accepted by Add in this run, in order.
   const std::vector<EventBase>& SessionEvents() const { return _sessionEvents; }
   // Events waiting for the next retry pass.
-  size_t FailedCount() const { return _failedEvents.size(); }
-  // Events not yet delivered after a failure (waiting, or being retried): what is stored.
+  size_t FailedCount() const { return _failedIds.size(); }
+  // Events accepted and not yet delivered (in flight, waiting, or being retried): what is stored.
   size_t WaitingCount() const { return _waiting.size(); }
 
 protected:
@@ -96,18 +72,17 @@ private:
   void Restore();
   void Persist();
   void AddWaiting(EventQueueItem item);
-  void DropOldest();
+  void DropOldest(const char* tag);
 
   std::vector<EventBase> _sessionEvents;
   std::unordered_set<std::string> _sessionIds;
-  // Ids waiting for the next retry pass, in failure order; at most one entry per id.
+  // Ids for the next retry pass, in failure order; an entry counts only while its id is in
+  // _failedIds (a dropped event leaves a stale entry behind, skipped by the pass).
   std::vector<std::string> _failedEvents;
   std::unordered_set<std::string> _failedIds;
-  // Every event that failed and is not delivered yet, by id; `order` ranks them oldest first.
+  // Every accepted event not delivered yet, by id; `order` ranks them oldest first.
   std::unordered_map<std::string, Waiting> _waiting;
   std::map<uint64_t, std::string> _waitingOrder;
-  // First sends (not in background) whose answer has not come yet, by id.
-  std::unordered_map<std::string, std::shared_ptr<const EventBase>> _inFlight;
   uint64_t _nextOrder = 0;
   bool _dirty = false;
   int32_t _batchWindow = 10;

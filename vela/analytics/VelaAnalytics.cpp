@@ -13,8 +13,6 @@ namespace vela
 {
 namespace
 {
-const std::string kCorruptKey = std::string(Constants::AnalyticsData) + ".corrupt";
-
 UserData NewUserData()
 {
   UserData user;
@@ -62,12 +60,11 @@ void VelaAnalytics::LoadUserData()
     _userData = std::move(user);
     return;
   }
+  const std::string aside = prefs.KeepAside(Constants::AnalyticsData, text);
   Log::Instance().Exception(std::string("Stored user data under \"") + Constants::AnalyticsData +
-                                "\" does not read (" + problem + "); kept under \"" + kCorruptKey +
+                                "\" does not read (" + problem + "); kept under \"" + aside +
                                 "\" and replaced by a new record",
                             "LoadUserData");
-  if (!prefs.HasKey(kCorruptKey))
-    prefs.SetString(kCorruptKey, text);
   if (!_userData)
   {
     _userData = NewUserData();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/storage/Json.h"
+#include "vela/core/DeviceRequest.h"
 
 #include <string>
 
@@ -26,17 +27,9 @@ struct GDPRLocalization
 };
 
 // The consent query (GDPRGetConsent), also the base of the consent choice.
-struct BaseRequest
+struct BaseRequest : DeviceRequest
 {
-  std::string UserAdvertisingId;
-  std::string BundleId;
-  std::string Locale;
-  std::string OperatingSystem = "android";
-  std::string AppVersion;
-  std::string SdkVersion;
-  std::string DeviceId;
   std::string GDPRVersion = "v3";
-  std::string OrvoId;
 };
 
 // The consent choice (GDPRSetConsent).
@@ -70,16 +63,11 @@ STITCHWORKS_JSON_RECORD(
     privacy_button_second_phase, privacy_row_1, privacy_row_2, access_modify_data, delete_my_data,
     am_idfa_label, am_message_label, am_email_label, am_name_label, am_save_btn, am_back_btn,
     am_title, am_desc, delete_title, delete_desc, banner_desc)
-STITCHWORKS_JSON_RECORD_NAMED(BaseRequest, (UserAdvertisingId, "idfa"), (BundleId, "bundle_id"),
-                              (Locale, "locale"), (OperatingSystem, "os"),
-                              (AppVersion, "app_version"), (SdkVersion, "sdk_version"),
-                              (DeviceId, "device_id"), (GDPRVersion, "gdpr_version"),
-                              (OrvoId, "orvo_id"))
-STITCHWORKS_JSON_RECORD_NAMED(SetConsentRequest, (UserAdvertisingId, "idfa"),
-                              (BundleId, "bundle_id"), (Locale, "locale"), (OperatingSystem, "os"),
-                              (AppVersion, "app_version"), (SdkVersion, "sdk_version"),
-                              (DeviceId, "device_id"), (GDPRVersion, "gdpr_version"),
-                              (OrvoId, "orvo_id"), (AdsConsent, "ac"))
+STITCHWORKS_JSON_RECORD_NAMED(BaseRequest, STITCHWORKS_VELA_DEVICE_FIELDS,
+                              (GDPRVersion, "gdpr_version"), (OrvoId, "orvo_id"))
+STITCHWORKS_JSON_RECORD_NAMED(SetConsentRequest, STITCHWORKS_VELA_DEVICE_FIELDS,
+                              (GDPRVersion, "gdpr_version"), (OrvoId, "orvo_id"),
+                              (AdsConsent, "ac"))
 STITCHWORKS_JSON_RECORD_NAMED(GetConsentResponse, (NeedsConsent, "needs_consent"),
                               (HasConsent, "has_consent"), (AdsConsent, "ads_consent"),
                               (Text, "text"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/storage/Json.h"
+#include "vela/core/DeviceRequest.h"
 
 #include <cstdint>
 #include <string>
@@ -9,17 +10,9 @@ namespace vela
 {
 
 // Body of a GetGameConfig request.
-struct GetGameConfigRequest
+struct GetGameConfigRequest : DeviceRequest
 {
-  std::string UserAdvertisingId;
-  std::string BundleId;
-  std::string Locale;
-  std::string OperatingSystem = "android";
-  std::string AppVersion;
-  std::string SdkVersion;
-  std::string DeviceId;
   std::string Version = "v3";
-  std::string OrvoId;
 };
 
 // The SDK's remote settings. Members missing from an answer read as false and 0; Defaults() is
@@ -44,10 +37,8 @@ struct GetGameConfigResponse
   }
 };
 
-STITCHWORKS_JSON_RECORD_NAMED(GetGameConfigRequest, (UserAdvertisingId, "idfa"),
-                              (BundleId, "bundle_id"), (Locale, "locale"), (OperatingSystem, "os"),
-                              (AppVersion, "app_version"), (SdkVersion, "sdk_version"),
-                              (DeviceId, "device_id"), (Version, "version"), (OrvoId, "orvo_id"))
+STITCHWORKS_JSON_RECORD_NAMED(GetGameConfigRequest, STITCHWORKS_VELA_DEVICE_FIELDS,
+                              (Version, "version"), (OrvoId, "orvo_id"))
 STITCHWORKS_JSON_RECORD_NAMED(GetGameConfigResponse, (ForceLogLevel, "force_log_level"),
                               (LogLevel, "log_level"), (UseDevPanel, "use_dev_panel"),
                               (BatchSize, "batch_size"), (BatchWindow, "batch_window"),

@@ -54,4 +54,11 @@ void PreferenceStorage::Delete(const std::string& key)
   _store->Save();
 }
 
+std::string PreferenceStorage::KeepAside(const std::string& key, const std::string& text)
+{
+  std::string aside = _store->KeepAside(key, text);
+  _store->Save();
+  return aside;
+}
+
 } // namespace vela

@@ -28,6 +28,9 @@ public:
   void SetInt(const std::string& key, int value);
   void SetFloat(const std::string& key, float value);
   void Delete(const std::string& key);
+  // Keeps an unreadable stored text of `key` under the first free "<key>.corrupt",
+  // "<key>.corrupt-2"... (never over an earlier copy), flushed at once; returns that key.
+  std::string KeepAside(const std::string& key, const std::string& text);
 
 private:
   friend class AutoSingleton<PreferenceStorage>;

@@ -4,9 +4,7 @@
 #include "vela/core/Log.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <openssl/crypto.h>
-#include <sstream>
 
 namespace vela
 {
@@ -61,23 +59,9 @@ void VelaSettings::Use(VelaSettings settings)
 bool VelaSettings::LoadFile(const std::filesystem::path& path, VelaSettings& out,
                             std::string* error)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-  {
-    if (error)
-      *error = path.string() + ": cannot be read";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string problem;
   VelaSettings loaded = out;
-  if (!engine::Json::FromJson(text.str(), loaded, &problem))
-  {
-    if (error)
-      *error = path.string() + ": " + problem;
+  if (!engine::Json::FromJsonFile(path, loaded, error))
     return false;
-  }
   const int level = static_cast<int>(loaded.LogLevel);
   if (level < 0 || level > 3)
   {

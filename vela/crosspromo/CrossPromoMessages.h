@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/storage/Json.h"
+#include "vela/core/DeviceRequest.h"
 
 #include <string>
 
@@ -8,17 +9,9 @@ namespace vela
 {
 
 // Body of a CrossPromo request.
-struct GetCrossPromotionRequest
+struct GetCrossPromotionRequest : DeviceRequest
 {
-  std::string UserAdvertisingId;
-  std::string BundleId;
-  std::string Locale;
-  std::string OperatingSystem = "android";
-  std::string AppVersion;
-  std::string SdkVersion;
-  std::string DeviceId;
   std::string Version = "v1";
-  std::string OrvoId;
 };
 
 // One promoted game; the service answers with a JSON list of them, members matched by name.
@@ -37,10 +30,8 @@ struct GetCrossPromotionResponse
   std::string Creative;
 };
 
-STITCHWORKS_JSON_RECORD_NAMED(GetCrossPromotionRequest, (UserAdvertisingId, "idfa"),
-                              (BundleId, "bundle_id"), (Locale, "locale"), (OperatingSystem, "os"),
-                              (AppVersion, "app_version"), (SdkVersion, "sdk_version"),
-                              (DeviceId, "device_id"), (Version, "version"), (OrvoId, "orvo_id"))
+STITCHWORKS_JSON_RECORD_NAMED(GetCrossPromotionRequest, STITCHWORKS_VELA_DEVICE_FIELDS,
+                              (Version, "version"), (OrvoId, "orvo_id"))
 STITCHWORKS_JSON_RECORD(GetCrossPromotionResponse, AndroidBundleId, AppStoreId, ButtonText, Format,
                         Text, Url, ImpressionUrl, ClickUrl, GameId, GameName, Creative)
 

@@ -37,16 +37,27 @@ struct RequestRunner::Transfer
   std::string response;
   long status = 0;
   std::string errorText; // empty when the transport succeeded
+  size_t maxBytes = 0;   // the answer's cap, counted after any content decoding
+  bool tooLarge = false; // the answer passed the cap and was cut off
   bool done = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 namespace
 {
+// Stops the transfer (a write error) once the decoded answer would pass its cap, so a small
+// compressed answer cannot inflate into gigabytes.
 size_t AppendBody(char* data, size_t size, size_t count, void* user)
 {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto& t = *static_cast<RequestRunner::Transfer*>(user);
+  const size_t n = size * count;
+  if (t.response.size() + n > t.maxBytes)
+  {
+    t.tooLarge = true;
+    return 0;
+  }
+  t.response.append(data, n);
+  return n;
 }
 
 // Loopback never goes through a proxy; other exceptions the environment lists still apply.
@@ -97,6 +108,8 @@ void RequestRunner::Update()
       continue;
     Transfer& t = *it->second;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.status);
+    if (message->data.result == CURLE_FILESIZE_EXCEEDED)
+      t.tooLarge = true; // announced larger than the cap: nothing was read
     if (message->data.result != CURLE_OK)
       t.errorText = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(message->data.result);
     t.done = true;
@@ -113,10 +126,11 @@ void RequestRunner::WaitForActivity(int maxMilliseconds)
 
 std::shared_ptr<RequestRunner::Transfer>
 RequestRunner::StartTransfer(const std::string& url, HttpMethod method, const char* contentType,
-                             std::string body, long timeoutMs)
+                             std::string body, long timeoutMs, size_t maxBytes)
 {
   auto t = std::make_shared<Transfer>();
   t->body = std::move(body);
+  t->maxBytes = maxBytes;
   t->easy = curl_easy_init();
   if (!t->easy || !_multi->handle)
   {
@@ -140,7 +154,12 @@ RequestRunner::StartTransfer(const std::string& url, HttpMethod method, const ch
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->response);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+  // A peer that stops sending (or trickles) fails the transfer instead of holding it forever;
+  // this is the only limit on a download, which has no overall time-out.
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, _stallSeconds);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   if (contentType)
     t->headers =
@@ -269,8 +288,9 @@ engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod me
                   ". Id: " + id,
               "InternalHttpWorker");
   const float started = time().unscaledTime();
-  std::shared_ptr<Transfer> transfer = StartTransfer(
-      url, method, encrypted ? "text/plain" : "application/json", std::move(body), kTimeoutMs);
+  std::shared_ptr<Transfer> transfer =
+      StartTransfer(url, method, encrypted ? "text/plain" : "application/json", std::move(body),
+                    kTimeoutMs, kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);
@@ -288,6 +308,16 @@ engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod me
       log.Debug("Received data size: " + std::to_string(response.size()), "InternalHttpWorker");
   }
 
+  // Too large to read is an answer that does not read, not a passing fault: a caller that
+  // retries on transport failures would fetch it again and again.
+  if (transfer->tooLarge)
+  {
+    log.Warn("Answer of request " + id + " is larger than " + std::to_string(kMaxAnswerBytes) +
+                 " bytes; not read",
+             "InternalHttpWorker");
+    Report(error, SDKError::Exception, HttpError{status, ""});
+    co_return;
+  }
   if (!transfer->errorText.empty() || status != 200)
   {
     std::string message = response.empty() ? transfer->errorText : response;
@@ -332,7 +362,7 @@ engine::Routine RequestRunner::Background(std::string url, bool encrypted, std::
 {
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, HttpMethod::Post, encrypted ? "text/plain" : "application/json",
-                    std::move(body), kTimeoutMs);
+                    std::move(body), kTimeoutMs, kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);
@@ -345,7 +375,8 @@ void RequestRunner::TrackUrl(const std::string& url)
 
 engine::Routine RequestRunner::Track(std::string url)
 {
-  std::shared_ptr<Transfer> transfer = StartTransfer(url, HttpMethod::Get, nullptr, {}, kTimeoutMs);
+  std::shared_ptr<Transfer> transfer =
+      StartTransfer(url, HttpMethod::Get, nullptr, {}, kTimeoutMs, kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);
@@ -375,11 +406,19 @@ engine::Routine RequestRunner::DownloadFile(std::string url,
                                             std::function<void(std::vector<uint8_t>)> onComplete,
                                             std::function<void()> onError)
 {
-  std::shared_ptr<Transfer> transfer = StartTransfer(url, HttpMethod::Get, nullptr, {}, 0);
+  std::shared_ptr<Transfer> transfer =
+      StartTransfer(url, HttpMethod::Get, nullptr, {}, 0, kMaxDownloadBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);
-  if (!transfer->errorText.empty() || transfer->status < 200 || transfer->status >= 300)
+  if (transfer->tooLarge)
+    Log::Instance().Warn("File at " + url + " is larger than " + std::to_string(kMaxDownloadBytes) +
+                             " bytes; not downloaded",
+                         "DownloadFile");
+  else if (!transfer->errorText.empty())
+    Log::Instance().Debug("Download of " + url + " failed: " + transfer->errorText, "DownloadFile");
+  if (transfer->tooLarge || !transfer->errorText.empty() || transfer->status < 200 ||
+      transfer->status >= 300)
   {
     if (onError)
       onError();

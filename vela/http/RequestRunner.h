@@ -30,6 +30,13 @@ public:
   using ErrorCallback = std::function<void(const RequestError&)>;
 
   static constexpr long kTimeoutMs = 5000;
+  // Answers are read up to a cap (after any content decoding): an API answer past it fails as
+  // an answer that does not read (SDKError::Exception), a download past it fails.
+  static constexpr size_t kMaxAnswerBytes = size_t{1} << 20;
+  static constexpr size_t kMaxDownloadBytes = size_t{50} << 20;
+  // A transfer slower than this many bytes a second for the stall time fails.
+  static constexpr long kStallBytesPerSecond = 1024;
+  static constexpr long kDefaultStallSeconds = 30;
 
   RequestRunner();
   ~RequestRunner() override;
@@ -57,16 +64,22 @@ public:
 
   // GETs `url` once (5 s time-out) and only logs the outcome at Debug level.
   void TrackUrl(const std::string& url);
-  // GETs `url` with no time-out; `onComplete` gets the body, `onError` runs on a network or HTTP
-  // error.
+  // GETs `url` with no overall time-out (a large video may take long) but failing when it
+  // stalls or passes kMaxDownloadBytes; exactly one of `onComplete` (the body) and `onError` (a
+  // network or HTTP error) runs.
   void Download(const std::string& url, std::function<void(std::vector<uint8_t>)> onComplete,
                 std::function<void()> onError);
+
+  // How long a transfer may stay below kStallBytesPerSecond (tests shorten it).
+  void SetStallSeconds(long seconds) { _stallSeconds = seconds; }
 
   // Transfers not yet finished.
   size_t InFlight() const { return _transfers.size(); }
   // Blocks up to `maxMilliseconds` until a transfer in flight has network activity; returns at
   // once when none is in flight. For headless loops that step frames faster than real time.
   void WaitForActivity(int maxMilliseconds);
+
+  struct Transfer; // one transfer in flight (public for libcurl's callbacks)
 
 protected:
   void Update() override;
@@ -85,7 +98,6 @@ private:
     std::function<std::function<void()>(const std::string& text, std::string* problem)> read;
     std::function<void()> withoutAnswer;
   };
-  struct Transfer;
   struct Multi;
 
   template <class TResponse> static Answer MakeAnswer(SuccessCallback<TResponse> success)
@@ -122,11 +134,12 @@ private:
 
   // Starts a transfer; a transfer that could not be set up comes back finished, with its error.
   std::shared_ptr<Transfer> StartTransfer(const std::string& url, HttpMethod method,
-                                          const char* contentType, std::string body,
-                                          long timeoutMs);
+                                          const char* contentType, std::string body, long timeoutMs,
+                                          size_t maxBytes);
   void Release(Transfer& transfer);
 
   std::unique_ptr<Multi> _multi;
+  long _stallSeconds = kDefaultStallSeconds;
   std::unordered_map<void*, std::shared_ptr<Transfer>> _transfers; // by easy handle
 };
 

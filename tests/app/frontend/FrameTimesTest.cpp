@@ -1,5 +1,7 @@
 #include "app/frontend/FrameTimes.h"
 
+#include "support/TestTempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -67,7 +69,7 @@ TEST(FrameTimesTest, SummarisesEachGroupApart)
 
 TEST(FrameTimesTest, FileHoldsTheSummaryThenEveryFrameInOrder)
 {
-  const auto dir = std::filesystem::temp_directory_path() / "stitchworks-frametimes-test";
+  const auto dir = test_support::TestTempDir("stitchworks-frametimes-");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   app::FrameTimes times;

@@ -326,3 +326,26 @@ TEST(JsonTest, WritingBadUtf8IsReplacedOrReported)
   EXPECT_TRUE(ToJson(std::string("fine"), out, &error));
   EXPECT_EQ(out, "\"fine\"");
 }
+
+TEST(JsonTest, NestingIsLimitedWithAClearErrorAndNoStackOverflow)
+{
+  const auto nested = [](size_t depth, char open, char close)
+  { return std::string(depth, open) + std::string(depth, close); };
+  EXPECT_TRUE(engine::Json::Parse(nested(engine::Json::kMaxDepth, '[', ']')));
+  // Brackets inside strings are text, not nesting.
+  EXPECT_TRUE(engine::Json::Parse("[\"" + std::string(100000, '[') + "\\\"\"]"));
+  // 100,000 deep (a hostile event) is refused before anything recurses into it.
+  for (const std::string& text :
+       {nested(engine::Json::kMaxDepth + 1, '[', ']'), nested(100000, '[', ']'),
+        "{\"a\":" + std::string(100000, '[') + "}"})
+  {
+    std::string error;
+    EXPECT_FALSE(engine::Json::Parse(text, &error));
+    EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+  }
+  SaveRecord record;
+  std::string error;
+  EXPECT_FALSE(
+      engine::Json::FromJson("{\"playedLevelIds\":" + nested(300, '[', ']') + "}", record, &error));
+  EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+}

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace engine;
@@ -281,32 +283,26 @@ TEST_F(PreferenceStoreTest, EarlierCorruptCopiesAreNeverOverwritten)
   EXPECT_TRUE(fs::exists(dir / "prefs.sqlite.corrupt-2"));
 }
 
-TEST_F(PreferenceStoreTest, UnopenableFileKeepsWorkingInMemoryAndIsLeftAlone)
+TEST_F(PreferenceStoreTest, UnopenableFileKeepsWorkingInMemoryAndWritesOnceItCanBeOpened)
 {
-  // A folder where the file should be: it cannot be opened, and must not be moved or removed.
-  fs::create_directories(File() / "child");
-  LogCapture log;
-  PreferenceStore store(dir);
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Contains(File().string()));
-  EXPECT_FALSE(store.IsPersistent());
-  store.SetInt("a", 1);
-  EXPECT_EQ(store.GetInt("a"), 1);
-  EXPECT_FALSE(store.Save());
-  EXPECT_TRUE(fs::is_directory(File() / "child"));
-  EXPECT_FALSE(fs::exists(dir / "prefs.sqlite.corrupt-1"));
-}
-
-TEST_F(PreferenceStoreTest, StoreThatCouldNotOpenWritesOnceTheFileCanBeOpened)
-{
-  fs::create_directories(File());
+  // A file where the data folder should be: nothing can be opened until it is gone.
+  WriteFile(dir, "not a folder");
   std::optional<PreferenceStore> store;
   {
     LogCapture log;
     store.emplace(dir);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(dir.string()));
   }
+  EXPECT_FALSE(store->IsPersistent());
   store->SetInt("late", 5);
-  fs::remove(File());
+  EXPECT_EQ(store->GetInt("late"), 5);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store->Save());
+  }
+  EXPECT_EQ(ReadFile(dir), "not a folder"); // left alone
+  fs::remove(dir);
   EXPECT_TRUE(store->Save());
   EXPECT_TRUE(store->IsPersistent());
   store.reset();
@@ -314,27 +310,121 @@ TEST_F(PreferenceStoreTest, StoreThatCouldNotOpenWritesOnceTheFileCanBeOpened)
   EXPECT_EQ(reopened.GetInt("late"), 5);
 }
 
-TEST_F(PreferenceStoreTest, RowsThatDoNotMatchTheirTypeAreSkippedAndKept)
+TEST_F(PreferenceStoreTest, RowsThatDoNotMatchTheirTypeAreKeptAsideBeforeAnythingWritesOverThem)
 {
   {
     PreferenceStore store(dir);
     store.SetInt("good", 1);
+    store.SetString("SaveData.corrupt", "an earlier copy");
     ASSERT_TRUE(store.Save());
   }
-  Sql("INSERT INTO prefs VALUES ('wrong', 'int', 'text'), ('odd', 'colour', 1), "
-      "('huge', 'int', 9999999999)");
+  Sql("INSERT INTO prefs VALUES ('SaveData', 'string', 12), ('odd', 'colour', 1), "
+      "('huge', 'int', 9999999999), ('blob', 'float', x'6869'), ('none', 'int', NULL)");
   {
     LogCapture log;
     PreferenceStore store(dir);
-    EXPECT_EQ(log.Lines().size(), 3u);
-    EXPECT_TRUE(log.Contains("\"wrong\""));
-    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"good"}));
-    store.SetInt("good", 2);
+    EXPECT_EQ(log.Lines().size(), 5u);
+    EXPECT_TRUE(log.Contains("\"SaveData\""));
+    EXPECT_TRUE(log.Contains("\"SaveData.corrupt-2\""));
+    EXPECT_FALSE(store.HasKey("SaveData"));
+    EXPECT_EQ(store.GetString("SaveData.corrupt"), "an earlier copy");
+    EXPECT_EQ(store.GetString("SaveData.corrupt-2"), "12");
+    EXPECT_EQ(store.GetString("odd.corrupt"), "1");
+    EXPECT_EQ(store.GetString("huge.corrupt"), "9999999999");
+    EXPECT_EQ(store.GetString("blob.corrupt"), "hi");
+    EXPECT_EQ(store.GetString("none.corrupt"), "null");
+    // The game writes its defaults over the key: the copy lands in the same transaction.
+    store.SetString("SaveData", "{}");
     ASSERT_TRUE(store.Save());
   }
-  // The skipped rows are still in the file for whoever wrote them.
   LogCapture log;
   PreferenceStore store(dir);
-  EXPECT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(store.GetInt("good"), 2);
+  EXPECT_TRUE(log.Lines().empty()); // kept once, not again on every start
+  EXPECT_EQ(store.GetString("SaveData"), "{}");
+  EXPECT_EQ(store.GetString("SaveData.corrupt-2"), "12");
+  EXPECT_EQ(store.GetString("huge.corrupt"), "9999999999");
+  EXPECT_FALSE(store.HasKey("huge"));
+}
+
+TEST_F(PreferenceStoreTest, KeepAsideNumbersEachCopy)
+{
+  PreferenceStore store;
+  EXPECT_EQ(store.KeepAside("k", "one"), "k.corrupt");
+  EXPECT_EQ(store.KeepAside("k", "two"), "k.corrupt-2");
+  EXPECT_EQ(store.KeepAside("k", "three"), "k.corrupt-3");
+  EXPECT_EQ(store.GetString("k.corrupt"), "one");
+  EXPECT_EQ(store.GetString("k.corrupt-3"), "three");
+}
+
+// Every kind of damage a phone can leave: the store starts, keeps what was there (in place or
+// moved aside), and goes on saving.
+TEST_F(PreferenceStoreTest, EveryDamageIsKeptAsideAndTheStoreGoesOn)
+{
+  struct Damage
+  {
+    const char* name;
+    std::function<void()> apply;
+    bool movedAside; // the old file ends up as prefs.sqlite.corrupt-1; otherwise it keeps its rows
+  };
+  const auto truncate = [&] { fs::resize_file(File(), fs::file_size(File()) / 2); };
+  const Damage damages[] = {
+      {"truncated", truncate, true},
+      {"garbage", [&] { WriteFile(File(), Garbage()); }, true},
+      {"wrong schema",
+       [&]
+       {
+         fs::remove(File());
+         Sql("CREATE TABLE prefs (key TEXT, value)");
+       },
+       true},
+      {"no table", [&] { Sql("DROP TABLE prefs; CREATE TABLE other (x)"); }, false},
+      {"folder",
+       [&]
+       {
+         fs::remove(File());
+         fs::create_directories(File() / "child");
+       },
+       true},
+      {"garbage journal",
+       [&]
+       {
+         WriteFile(dir / "prefs.sqlite-journal", Garbage());
+         WriteFile(dir / "prefs.sqlite-wal", Garbage());
+       },
+       false},
+  };
+  for (const auto& damage : damages)
+  {
+    SCOPED_TRACE(damage.name);
+    fs::remove_all(dir);
+    {
+      PreferenceStore store(dir);
+      // Enough rows for the table to span several pages, so a cut loses some of them.
+      for (int i = 0; i < 200; ++i)
+        store.SetString("k" + std::to_string(i), std::string(100, 'x'));
+      store.SetString("SaveData", "progress");
+      ASSERT_TRUE(store.Save());
+    }
+    damage.apply();
+    {
+      LogCapture log;
+      PreferenceStore store(dir);
+      EXPECT_TRUE(store.IsPersistent());
+      if (damage.movedAside)
+      {
+        EXPECT_TRUE(log.Contains("prefs.sqlite.corrupt-1"));
+        EXPECT_TRUE(fs::exists(dir / "prefs.sqlite.corrupt-1"));
+      }
+      else if (std::string(damage.name) != "no table")
+      {
+        EXPECT_EQ(store.GetString("SaveData"), "progress");
+      }
+      store.SetString("fresh", "yes");
+      EXPECT_TRUE(store.Save());
+    }
+    LogCapture log;
+    PreferenceStore store(dir);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(store.GetString("fresh"), "yes");
+  }
 }

@@ -153,15 +153,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, SaveManagerCorruptTest,
                                            CorruptCase{"NotAnObject", "[1,2,3]"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaveManagerTest, AnEarlierCorruptTextIsNeverOverwritten)
+TEST(SaveManagerTest, EveryUnreadableTextIsKeptNumberedAndNoneOverwritten)
 {
   engine::PreferenceStore store;
-  store.SetString("SaveData", "first garbage");
   GameData data;
-  SaveManager(store).LoadData(data);
-  store.SetString("SaveData", "second garbage");
-  SaveManager(store).LoadData(data);
+  for (const char* garbage : {"first garbage", "second garbage", "third garbage"})
+  {
+    store.SetString("SaveData", garbage);
+    SaveManager(store).LoadData(data);
+  }
   EXPECT_EQ(store.GetString("SaveData.corrupt"), "first garbage");
+  EXPECT_EQ(store.GetString("SaveData.corrupt-2"), "second garbage");
+  EXPECT_EQ(store.GetString("SaveData.corrupt-3"), "third garbage");
   EXPECT_EQ(store.GetString("SaveData"), kFirstRunRecord);
 }
 

@@ -290,3 +290,56 @@ TEST_F(GameManagerTest, SingletonIsClearedWithTheScene)
   EXPECT_EQ(GameManager::Instance(), nullptr);
   EXPECT_EQ(AdManager::Instance(), nullptr);
 }
+
+// Remote coin values that are negative or whose reward times multiplier would pass the coin range
+// keep their built-in values, each named in a log line.
+TEST_F(GameManagerTest, UnusableRemoteCoinValuesKeepTheirBuiltInValues)
+{
+  struct Case
+  {
+    const char* name;
+    int gained, multiplier, giftMin, giftMax;
+    int expectedGained, expectedMultiplier, expectedGiftMin, expectedGiftMax;
+    std::vector<const char*> named;
+  };
+  const Case cases[] = {
+      {"usable", 300, 4, 10, 20, 300, 4, 10, 20, {}},
+      {"negative",
+       -5,
+       -1,
+       -200,
+       300,
+       200,
+       5,
+       200,
+       300,
+       {"\"GainedCoinAtLevel\" (-5)", "\"RewardedCoinMultiplier\" (-1)", "\"GiftCoinMinAmount\""}},
+      {"product past the range",
+       1000000,
+       1000000,
+       0,
+       INT_MAX,
+       1000000,
+       5,
+       0,
+       INT_MAX,
+       {"\"RewardedCoinMultiplier\" (1000000)"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    RemoteValuesController::GainedCoinAtLevel = c.gained;
+    RemoteValuesController::RewardedCoinMultiplier = c.multiplier;
+    RemoteValuesController::GiftCoinMinAmount = c.giftMin;
+    RemoteValuesController::GiftCoinMaxAmount = c.giftMax;
+    engine::LogCapture log;
+    manager->SetRemoteValues();
+    EXPECT_EQ(data->gainedCoinAtLevel, c.expectedGained);
+    EXPECT_EQ(data->rewardedCoinMultiplier, c.expectedMultiplier);
+    EXPECT_EQ(data->giftCoinMinAmount, c.expectedGiftMin);
+    EXPECT_EQ(data->giftCoinMaxAmount, c.expectedGiftMax);
+    EXPECT_EQ(log.Count("is negative or would overflow the coins"), c.named.size());
+    for (const char* key : c.named)
+      EXPECT_TRUE(log.Contains(key)) << key;
+  }
+}

@@ -44,9 +44,10 @@ std::string PortsText(const ServicesProcess::Ports& p)
          std::to_string(p.crossPromo) + "," + std::to_string(p.analytics);
 }
 
-// --- The child process of EventsSurviveAKilledProcess -------------------------------------------
-// Run before main when the variables below are set: it adds events while the collection service is
-// down, waits until they are stored, tells the parent their ids and waits to be killed.
+// --- The child process of the kill tests -------------------------------------------------------
+// Run before main when the variables below are set: it adds events, waits until they are stored
+// (after their sends failed, or with STITCHWORKS_EVENTQUEUE_CHILD_INFLIGHT while all five are
+// still in flight), tells the parent their ids and waits to be killed.
 int RunEventQueueChild(const char* dataDir)
 {
   ServicesProcess::Ports ports;
@@ -63,6 +64,7 @@ int RunEventQueueChild(const char* dataDir)
   engine::Scene scene;
   VelaRuntime::Attach(scene);
   EventQueue* queue = EventQueue::Instance();
+  const bool inFlightMode = std::getenv("STITCHWORKS_EVENTQUEUE_CHILD_INFLIGHT") != nullptr;
   std::string ids;
   for (int i = 0; i < 5; ++i)
   {
@@ -74,8 +76,9 @@ int RunEventQueueChild(const char* dataDir)
   {
     scene.Step();
     RequestRunner::Instance()->WaitForActivity(20);
-    if (queue->WaitingCount() == 5 && RequestRunner::Instance()->InFlight() == 0 &&
-        engine::PreferenceStore(dataDir).HasKey(Constants::EventData))
+    const size_t inFlight = RequestRunner::Instance()->InFlight();
+    engine::PreferenceStore disk(dataDir);
+    if (StoredItems(disk).size() == 5 && inFlight == (inFlightMode ? 5u : 0u))
     {
       std::printf("waiting%s\n", ids.c_str());
       std::fflush(stdout);
@@ -281,8 +284,8 @@ TEST_F(EventQueueTest, AtMostAThousandEventsWaitAndTheOldestGoesFirst)
                log.Count("Dropping analytics event") == 2;
       },
       3000, 20));
-  EXPECT_TRUE(log.Contains("[WARN]Vela/OnPushError: Dropping analytics event " + ids[0] +
-                           ": more than 1000 events wait for a retry"));
+  EXPECT_TRUE(log.Contains("[WARN]Vela/Add: Dropping analytics event " + ids[0] +
+                           ": more than 1000 events wait for delivery"));
   EXPECT_TRUE(log.Contains("Dropping analytics event " + ids[1]));
   Pump(2);
   const auto stored = StoredItems(Store());
@@ -322,13 +325,17 @@ TEST_F(EventQueueTest, StoredEventsAreSentAfterStartUpAndUnreadableOnesAreKept)
 
 TEST_F(EventQueueTest, AStoredValueThatIsNotAListIsKeptAsideAndTheQueueStartsEmpty)
 {
+  Store().SetString("Vela.EventData.corrupt", "an earlier unreadable value");
   Store().SetString(Constants::EventData, "{not json");
   engine::LogCapture log;
   EventQueue* queue = EventQueue::Instance();
   EXPECT_EQ(queue->WaitingCount(), 0u);
   EXPECT_TRUE(log.Contains("[ERROR]Vela/Restore: Stored events under \"Vela.EventData\" are not "
                            "a list (not valid JSON"));
-  EXPECT_EQ(Store().GetString("Vela.EventData.corrupt"), "{not json");
+  EXPECT_TRUE(log.Contains("kept under \"Vela.EventData.corrupt-2\""));
+  // Each unreadable value is kept; none replaces an earlier one.
+  EXPECT_EQ(Store().GetString("Vela.EventData.corrupt"), "an earlier unreadable value");
+  EXPECT_EQ(Store().GetString("Vela.EventData.corrupt-2"), "{not json");
   EXPECT_FALSE(Store().HasKey(Constants::EventData));
 }
 
@@ -374,16 +381,32 @@ TEST_F(EventQueueTest, EventsStillInFlightWhenTheApplicationQuitsAreSentAtTheNex
   EXPECT_FALSE(Store().HasKey(Constants::EventData));
 }
 
-TEST_F(EventQueueTest, EventsSurviveAKilledProcess)
+// A process killed while its five events wait: after the next start the collector lists each of
+// them exactly once.
+class EventQueueKilled : public EventQueueTest, public ::testing::WithParamInterface<bool>
 {
-  ASSERT_EQ(_services.Stop(), 0);
+};
+
+TEST_P(EventQueueKilled, EventsSurviveAKilledProcessAndArriveOnce)
+{
+  const bool inFlight = GetParam(); // killed while the sends are under way (answers come late)
+  if (inFlight)
+  {
+    ASSERT_TRUE(_services.SetFault(R"({"endpoint":"Analytics","delay_ms":4000})"));
+  }
+  else
+  {
+    ASSERT_EQ(_services.Stop(), 0); // the sends fail
+  }
   testsupport::TempDir data("stitchworks-killed");
   testsupport::ChildProcess child;
-  ASSERT_TRUE(child.Start({"/proc/self/exe"},
-                          {{"STITCHWORKS_EVENTQUEUE_CHILD", data.path().string()},
-                           {"STITCHWORKS_EVENTQUEUE_CHILD_PORTS", PortsText(_ports)},
-                           {"STITCHWORKS_EVENTQUEUE_CHILD_KEY", _key}},
-                          data.path() / "child.log", true));
+  std::map<std::string, std::string> env = {
+      {"STITCHWORKS_EVENTQUEUE_CHILD", data.path().string()},
+      {"STITCHWORKS_EVENTQUEUE_CHILD_PORTS", PortsText(_ports)},
+      {"STITCHWORKS_EVENTQUEUE_CHILD_KEY", _key}};
+  if (inFlight)
+    env["STITCHWORKS_EVENTQUEUE_CHILD_INFLIGHT"] = "1";
+  ASSERT_TRUE(child.Start({"/proc/self/exe"}, env, data.path() / "child.log", true));
   auto line = child.ReadLine(60000);
   ASSERT_TRUE(line);
   ASSERT_EQ(line->rfind("waiting ", 0), 0u) << *line;
@@ -394,7 +417,12 @@ TEST_F(EventQueueTest, EventsSurviveAKilledProcess)
     expected.insert(id);
   ASSERT_EQ(expected.size(), 5u);
 
-  // The next start of the application, with the service back.
+  // The late answers finish (the collector may have taken the events), then the next start of
+  // the application, with the service back.
+  if (inFlight)
+  {
+    ASSERT_EQ(_services.Stop(), 0);
+  }
   ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
   PreferenceStorage::Instance().Use(std::make_shared<engine::PreferenceStore>(data.path()));
   EventQueue* queue = EventQueue::Instance();
@@ -405,4 +433,27 @@ TEST_F(EventQueueTest, EventsSurviveAKilledProcess)
   EXPECT_EQ(received.size(), 5u);
   EXPECT_EQ(std::set<std::string>(received.begin(), received.end()), expected);
   EXPECT_FALSE(engine::PreferenceStore(data.path()).HasKey(Constants::EventData));
+}
+
+INSTANTIATE_TEST_SUITE_P(When, EventQueueKilled, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InFlight" : "Failed"; });
+
+TEST_F(EventQueueTest, AfterASlowOutageTheCollectorListsEachEventOnce)
+{
+  // Answers past the 5 s time-out: the client re-sends what the collector already took.
+  ASSERT_TRUE(_services.SetFault(R"({"endpoint":"Analytics","delay_ms":5500,"times":3})"));
+  EventQueue* queue = EventQueue::Instance();
+  std::set<std::string> expected;
+  for (int i = 0; i < 3; ++i)
+  {
+    GenericEvent event("slow");
+    expected.insert(event.EventId);
+    queue->Add(event);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Idle() && queue->WaitingCount() == 0; }, 100000));
+  ASSERT_EQ(_services.Stop(), 0); // every late answer has been given
+  ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
+  std::vector<std::string> received = ReceivedIds(_services);
+  EXPECT_EQ(received.size(), 3u);
+  EXPECT_EQ(std::set<std::string>(received.begin(), received.end()), expected);
 }

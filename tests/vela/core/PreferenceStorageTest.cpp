@@ -2,6 +2,7 @@
 
 #include "engine/storage/PreferenceStore.h"
 #include "vela/support/ServicesProcess.h"
+#include "vela/support/VelaReset.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
   {
     PreferenceStorage::Instance().Use(std::make_shared<engine::PreferenceStore>(_dir.path()));
   }
-  void TearDown() override { PreferenceStorage::Instance().Use(nullptr); }
+  void TearDown() override { testsupport::ResetVela(); }
   // What another process would read from the disk now.
   engine::PreferenceStore OnDisk() const { return engine::PreferenceStore(_dir.path()); }
   testsupport::TempDir _dir;

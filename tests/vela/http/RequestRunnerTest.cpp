@@ -67,6 +67,40 @@ print("port", server.server_address[1], flush=True)
 server.serve_forever()
 )PY";
 
+// A hostile server: "/bomb" answers 200 with a small gzip body that inflates to `argv[1]` MiB of
+// zeros, "/trickle" promises a large body and sends ten bytes a second. Prints "port N" when ready.
+const char* const kHostileServer = R"PY(
+import gzip, http.server, sys, time
+inflated_mib = int(sys.argv[1])
+bomb = gzip.compress(bytes(inflated_mib << 20), 9)
+class Answer(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    def do_GET(self):
+        if self.path == "/bomb":
+            self.send_response(200)
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(bomb)))
+            self.end_headers()
+            self.wfile.write(bomb)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", "1000000")
+        self.end_headers()
+        try:
+            while True:
+                self.wfile.write(b"0123456789")
+                self.wfile.flush()
+                time.sleep(1)
+        except OSError:
+            pass
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Answer)
+server.daemon_threads = True
+print("port", server.server_address[1], flush=True)
+server.serve_forever()
+)PY";
+
 template <class T> struct Outcome
 {
   int successes = 0;
@@ -471,4 +505,69 @@ TEST_F(RequestRunnerTest, AnHttpsHostWhoseCertificateIsNotTrustedIsRefused)
     EXPECT_NE(o.error.Error->Message.find("certificate"), std::string::npos)
         << o.error.Error->Message;
   }
+}
+
+class RequestRunnerHostileServer : public RequestRunnerTest
+{
+protected:
+  // Starts the hostile server; its base URL, or empty.
+  std::string StartServer(int inflatedMib)
+  {
+    std::ofstream(_serverDir.path() / "server.py") << kHostileServer;
+    if (!_server.Start({"/usr/bin/env", "python3", (_serverDir.path() / "server.py").string(),
+                        std::to_string(inflatedMib)},
+                       {}, _serverDir.path() / "server.log"))
+      return {};
+    const std::optional<std::string> ready = _server.ReadLine(30000);
+    if (!ready || ready->rfind("port ", 0) != 0)
+      return {};
+    return "http://127.0.0.1:" + ready->substr(5);
+  }
+
+  testsupport::TempDir _serverDir{"stitchworks-hostile"};
+  testsupport::ChildProcess _server;
+};
+
+TEST_F(RequestRunnerHostileServer, AnAnswerPastItsCapIsAnUnreadableAnswerAfterAtMostTheCap)
+{
+  // 60 MiB once inflated: past both the API cap and the download cap.
+  const std::string base = StartServer(60);
+  ASSERT_FALSE(base.empty());
+  VelaSettings settings = testsupport::SettingsFor(_services.ports(), false, _key);
+  settings.DevelopmentMode = false;
+  settings.DebugMode = true;
+  settings.DebugHosts.Identity = base + "/bomb";
+  VelaSettings::Use(settings);
+  engine::LogCapture log;
+  auto o = GetLocation();
+  EXPECT_EQ(o.successes, 0);
+  ASSERT_EQ(o.errors, 1);
+  EXPECT_EQ(o.error.SDKError, SDKError::Exception);
+  EXPECT_TRUE(log.Contains("is larger than 1048576 bytes"));
+
+  int completes = 0, errors = 0;
+  RequestRunner::Instance()->Download(
+      base + "/bomb", [&](std::vector<uint8_t>) { ++completes; }, [&] { ++errors; });
+  ASSERT_TRUE(PumpUntil([&] { return completes + errors > 0; }, 100000));
+  Pump(3);
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(log.Contains("is larger than 52428800 bytes; not downloaded"));
+}
+
+TEST_F(RequestRunnerHostileServer, ADownloadThatStallsFailsWithOneCallback)
+{
+  const std::string base = StartServer(1);
+  ASSERT_FALSE(base.empty());
+  RequestRunner* runner = RequestRunner::Instance();
+  runner->SetStallSeconds(2); // 30 s in the product
+  int completes = 0, errors = 0;
+  runner->Download(
+      base + "/trickle", [&](std::vector<uint8_t>) { ++completes; }, [&] { ++errors; });
+  ASSERT_TRUE(PumpUntil([&] { return completes + errors > 0; }, 1000000));
+  Pump(3);
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(runner->InFlight(), 0u);
+  runner->SetStallSeconds(RequestRunner::kDefaultStallSeconds);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// A scene the SDK runs in, with clean SDK state before and after each test.
+// A scene the SDK runs in, with the SDK reset (VelaReset.h) before and after each test.
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,6 +14,7 @@
 #include "vela/core/VelaSettings.h"
 #include "vela/http/RequestRunner.h"
 #include "vela/support/ServicesProcess.h"
+#include "vela/support/VelaReset.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -47,38 +48,21 @@ inline vela::VelaSettings SettingsFor(const ServicesProcess::Ports& ports, bool 
   return s;
 }
 
-// Settings that send nothing anywhere: no hosts, no local host, nothing sealed.
-inline vela::VelaSettings IsolatedSettings()
-{
-  vela::VelaSettings s;
-  s.DebugMode = true;
-  s.LocalHost = "";
-  s.CipherKeyVariable = "";
-  return s;
-}
-
 class VelaFixture : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
+    ResetVela();
     _scene = std::make_unique<engine::Scene>();
     vela::VelaRuntime::Attach(*_scene);
-    vela::PreferenceStorage::Instance().Use(std::make_shared<engine::PreferenceStore>());
     vela::Log::Instance().SetLogLevel(vela::LogLevel::Debug);
-    vela::Device::SetReachability(vela::NetworkReachability::ViaLocalAreaNetwork);
-    vela::VelaSettings::Use(IsolatedSettings());
   }
 
   void TearDown() override
   {
     _scene.reset(); // singletons and their routines go with it
-    vela::VelaRuntime::Detach();
-    vela::PreferenceStorage::Instance().Use(nullptr);
-    vela::Log::Instance().SetLogLevel(vela::LogLevel::Error);
-    vela::Device::SetReachability(vela::NetworkReachability::ViaLocalAreaNetwork);
-    vela::SetUnixTimeSource(nullptr);
-    vela::VelaSettings::Use(IsolatedSettings());
+    ResetVela();
   }
 
   engine::Scene& scene() { return *_scene; }

@@ -1,0 +1,92 @@
+#pragma once
+
+// Running the game as a separate process and reading what it left in its data dir.
+
+#include "engine/core/Log.h"
+#include "engine/storage/Json.h"
+#include "engine/storage/PreferenceStore.h"
+#include "vela/support/ServicesProcess.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace crashtest
+{
+using testsupport::ChildProcess;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+struct ProgramRun
+{
+  int code = -1;
+  std::vector<std::string> lines;
+  size_t Count(const std::string& text) const
+  {
+    size_t n = 0;
+    for (const auto& line : lines)
+      n += line.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+inline ProgramRun Start(const std::vector<std::string>& argv,
+                        const std::map<std::string, std::string>& env, const fs::path& errFile)
+{
+  ChildProcess child;
+  ProgramRun run;
+  if (!child.Start(argv, env, errFile))
+    return run;
+  while (auto line = child.ReadLine(600000))
+    run.lines.push_back(*line);
+  run.code = child.Stop(SIGKILL, 60000); // already gone: its own exit status
+  return run;
+}
+
+inline ProgramRun Stitchworks(std::vector<std::string> args, const fs::path& dataDir)
+{
+  args.insert(args.begin(), std::string(STITCHWORKS_BIN_DIR) + "/stitchworks");
+  args.push_back("--data-dir");
+  args.push_back(dataDir.string());
+  return Start(args, {}, dataDir.parent_path() / "stderr.log");
+}
+
+inline std::string ReadTail(const fs::path& file)
+{
+  std::ifstream in(file);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+
+// The stored progress as the next start reads it: its played-level count, or -1 (and a test
+// failure) when the store or the record does not read, or (unless `damageExpected`) when anything
+// was kept aside as damaged.
+inline int PlayedLevels(const fs::path& dataDir, bool damageExpected = false)
+{
+  if (!fs::exists(dataDir / "prefs.sqlite"))
+    return 0;
+  engine::LogCapture log;
+  engine::PreferenceStore store(dataDir);
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+  if (!damageExpected)
+  {
+    for (const auto& key : store.Keys())
+      EXPECT_EQ(key.find(".corrupt"), std::string::npos) << key;
+    for (const auto& entry : fs::directory_iterator(dataDir))
+      EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
+  }
+  if (!store.HasKey("SaveData"))
+    return 0;
+  std::string error;
+  auto record = engine::Json::Parse(store.GetString("SaveData"), &error);
+  EXPECT_TRUE(record && record->contains("playedLevelCount")) << error;
+  if (!record || !record->contains("playedLevelCount"))
+    return -1;
+  return (*record)["playedLevelCount"].get<int>();
+}
+} // namespace crashtest

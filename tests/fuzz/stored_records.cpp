@@ -1,0 +1,42 @@
+// What the SDK reads back from the store and from its settings file: the stored event queue,
+// the analytics user record and the settings. The first byte picks which.
+
+#include "fuzz/FuzzSupport.h"
+#include "vela/analytics/AnalyticsMessages.h"
+#include "vela/analytics/AnalyticsRecords.h"
+#include "vela/core/VelaSettings.h"
+
+#include <fstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  fuzz::Quiet();
+  switch (fuzz::Pick(data, size, 3))
+  {
+  case 0:
+  {
+    std::vector<vela::EventQueueItem> queue;
+    if (engine::Json::FromJson(fuzz::Text(data, size), queue))
+      (void)engine::Json::ToJson(queue);
+    break;
+  }
+  case 1:
+  {
+    vela::UserData user;
+    if (engine::Json::FromJson(fuzz::Text(data, size), user))
+      (void)engine::Json::ToJson(user);
+    break;
+  }
+  default:
+  {
+    const auto file = fuzz::Scratch() / "settings.json";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    vela::VelaSettings settings;
+    std::string error;
+    (void)vela::VelaSettings::LoadFile(file, settings, &error);
+    break;
+  }
+  }
+  return 0;
+}
