@@ -1,5 +1,6 @@
 #include "content/ContentLoader.h"
 
+#include "content/BoneBuilder.h"
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
@@ -212,6 +213,12 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       if (wf.valid())
         gameplay.wound = ReadWound(wf);
     }
+    if (const Value* b = gf.Find("bones", false))
+    {
+      Fields bf(*b, gf.Path("bones"), f.context());
+      if (bf.valid())
+        gameplay.bones = ReadBones(bf);
+    }
     gf.Int("syringeDirection", gameplay.syringeDirection, false);
     t.gameplays.push_back(std::move(gameplay));
   }
@@ -267,7 +274,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 3> kRequiredLayers{"Character", "MoveArea", "Wound"};
+constexpr std::array<const char*, 5> kRequiredLayers{"Character", "MoveArea", "Wound", "Bone",
+                                                     "Tray"};
 
 void ReadStageFiles(Content& out)
 {
@@ -310,12 +318,18 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
     const auto& wound = t.gameplays[g].wound;
     const bool lance = UsesStage(stages, "LanceCutGameplayStage");
     const bool sew = UsesStage(stages, "SewWoundGameplayStage");
+    const char* boneStage = UsesStage(stages, "BoneSwap")     ? "BoneSwap"
+                            : UsesStage(stages, "BoneRepair") ? "BoneRepair"
+                                                              : nullptr;
+    if (boneStage && !t.gameplays[g].bones)
+      error("levelTemplate.gameplays[" + std::to_string(g) + "].bones",
+            std::string("missing: gameplayStages[") + std::to_string(g) + "] uses " + boneStage);
     if (!wound)
     {
-      if (lance || sew)
+      if (lance || sew || boneStage)
         error("levelTemplate.gameplays[" + std::to_string(g) + "]",
               std::string("has no wound, but gameplayStages[") + std::to_string(g) + "] uses " +
-                  (lance ? "LanceCutGameplayStage" : "SewWoundGameplayStage"));
+                  (lance ? "LanceCutGameplayStage" : (sew ? "SewWoundGameplayStage" : boneStage)));
       continue;
     }
     // The first of the two stages decides how the wound must start: closed for the lance,

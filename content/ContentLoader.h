@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/BoneDefinition.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "game/core/Character.h"
@@ -74,6 +75,8 @@ struct WoundDefinition
 struct GameplayDefinition
 {
   std::optional<WoundDefinition> wound;
+  // For the bone stages; lies in the wound, so it needs one.
+  std::optional<BonesDefinition> bones;
   int syringeDirection = 0;
 };
 

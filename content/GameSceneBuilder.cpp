@@ -1,5 +1,6 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/BoneBuilder.h"
 #include "content/RoomBuilder.h"
 #include "content/StageBuilder.h"
 #include "content/WoundBuilder.h"
@@ -28,6 +29,8 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
+#include "game/stages/BoneRepair.h"
+#include "game/stages/BoneSwap.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
@@ -237,6 +240,10 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
+      if (source.bones)
+        BuildLevelBones(scene, holder, *source.bones, toLevel * pose.position,
+                        toLevel * pose.rotation, context.boneLayer, context.dirtyBoneMaterial,
+                        context.cleanBoneMaterial, gameplay);
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -284,6 +291,12 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   dirtyBoneMaterial.color =
       engine::ParseHtmlColor(content.materials.dirtyBoneMaterial).value_or(dirtyBoneMaterial.color);
 
+  // What the renderers draw the bones with.
+  auto dirtyBoneShared =
+      std::make_shared<engine::Material>("DirtyBoneMaterial", dirtyBoneMaterial.color);
+  auto cleanBoneShared =
+      std::make_shared<engine::Material>("CleanBoneMaterial", cleanBoneMaterial.color);
+
   // Services first, so their set-up runs before the game's.
   scene.CreateObject("RemoteValuesController").AddComponent<RemoteValuesController>();
   scene.CreateObject("AdManager").AddComponent<AdManager>();
@@ -330,6 +343,15 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
     controller.gameplayStages.emplace_back(&lanceCut);
     controller.gameplayStages.emplace_back(&sewWound);
     controller.gameplayStages.emplace_back(&transplant);
+    BoneSwap& boneSwap = BuildBoneStage<BoneSwap>(scene, &controllerObject, stageSettings.boneSwap,
+                                                  stageSettings.Layer("Tray"), cleanBoneShared);
+    BoneRepair& boneRepair =
+        BuildBoneStage<BoneRepair>(scene, &controllerObject, stageSettings.boneRepair,
+                                   stageSettings.Layer("Tray"), cleanBoneShared);
+    controller.gameplayStages.emplace_back(&boneSwap);
+    controller.gameplayStages.emplace_back(&boneRepair);
+    out.boneSwapStage = &boneSwap;
+    out.boneRepairStage = &boneRepair;
     out.lanceCutStage = &lanceCut;
     out.sewWoundStage = &sewWound;
     out.transplantStage = &transplant;
@@ -345,6 +367,9 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   levelContext->characterLayer = stageSettings.Layer("Character");
   levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
   levelContext->woundLayer = stageSettings.Layer("Wound");
+  levelContext->boneLayer = stageSettings.Layer("Bone");
+  levelContext->dirtyBoneMaterial = dirtyBoneShared;
+  levelContext->cleanBoneMaterial = cleanBoneShared;
   levelContext->woundMaterial =
       std::make_shared<engine::Material>("WoundMaterial", woundMaterial.color);
 

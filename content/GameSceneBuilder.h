@@ -12,6 +12,8 @@
 #include <vector>
 
 class GameCamera;
+class BoneRepair;
+class BoneSwap;
 class GameManager;
 class LanceCutGameplayStage;
 class LightSwitcher;
@@ -67,6 +69,8 @@ struct GameScene
   engine::Ref<LanceCutGameplayStage> lanceCutStage;
   engine::Ref<SewWoundGameplayStage> sewWoundStage;
   engine::Ref<TransplantStage> transplantStage;
+  engine::Ref<BoneSwap> boneSwapStage;
+  engine::Ref<BoneRepair> boneRepairStage;
   std::vector<engine::Ref<TestGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;
@@ -91,15 +95,19 @@ struct LevelBuildContext
   int characterLayer = 0;
   int moveAreaLayer = 0;
   int woundLayer = 0;
+  int boneLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
+  std::shared_ptr<engine::Material> dirtyBoneMaterial;
+  std::shared_ptr<engine::Material> cleanBoneMaterial;
 };
 
 // Builds one level object from its template under `parent` and returns its Level:
 //   <name> (Level)
 //     Patient        the level's model lying on its back, head and skin from characterData,
 //                    garments that leave every wound bare, colliders on the Character layer
-//     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, and MoveArea,
-//                    a flat collider on the MoveArea layer level with the wound's skin
+//     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, MoveArea, a flat
+//                    collider on the MoveArea layer level with the wound's skin, and the broken
+//                    bone in the wound when it has one (see BuildLevelBones)
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
                         engine::Object* parent, const LevelBuildContext& context);
 

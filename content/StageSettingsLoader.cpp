@@ -1,6 +1,7 @@
 #include "content/StageSettingsLoader.h"
 
 #include "content/JsonFields.h"
+#include "game/stages/BoneStage.h"
 
 namespace content
 {
@@ -154,6 +155,34 @@ void ReadSewWound(const std::filesystem::path& dir, StageSettings& out,
                   }
                 });
 }
+// BoneSwap.json and BoneRepair.json. boneLayer must include the layer of the pieces turned
+// clean on the tray and leave out those of dirty pieces on the tray and of pieces in place.
+void ReadBoneStage(const std::filesystem::path& dir, const char* file, StageSettings& out,
+                   BoneStageSettings& s, std::vector<ContentError>& errors)
+{
+  ReadStageFile(
+      dir, file, s, errors,
+      [&](Fields& f)
+      {
+        Layers(f, "moveAreaLayer", out.layers, s.moveAreaLayer);
+        if (Layers(f, "boneLayer", out.layers, s.boneLayer))
+        {
+          if (!s.boneLayer.Contains(BoneStage::kCleanOnTrayLayer))
+            f.Error("boneLayer", "must include layer 15, where the pieces turned clean lie on "
+                                 "the tray");
+          if (s.boneLayer.Contains(BoneStage::kDirtyOnTrayLayer))
+            f.Error("boneLayer", "must leave out layer 12, where the dirty pieces lie on the tray");
+          if (s.boneLayer.Contains(BoneStage::kPlacedLayer))
+            f.Error("boneLayer", "must leave out layer 0, where the pieces put back lie");
+        }
+        Layers(f, "trayLayer", out.layers, s.trayLayer);
+        f.FloatIn("snapRange", s.snapRange, 0.0f, 1.0f);
+        f.Vector("trayPosition", s.trayPosition);
+        if (f.Vector("traySize", s.traySize) &&
+            !(s.traySize.x > 0.0f && s.traySize.y > 0.0f && s.traySize.z > 0.0f))
+          f.Error("traySize", "every side must be above 0");
+      });
+}
 } // namespace
 
 void ReadStageSettings(const std::filesystem::path& contentDir, StageSettings& out,
@@ -162,6 +191,8 @@ void ReadStageSettings(const std::filesystem::path& contentDir, StageSettings& o
   ReadLayers(contentDir, out, errors);
   ReadLanceCut(contentDir, out, errors);
   ReadSewWound(contentDir, out, errors);
+  ReadBoneStage(contentDir, "stages/BoneSwap.json", out, out.boneSwap, errors);
+  ReadBoneStage(contentDir, "stages/BoneRepair.json", out, out.boneRepair, errors);
 }
 
 } // namespace content

@@ -14,6 +14,7 @@ namespace content
 //   LanceCutGameplayStage.json     LanceCutSettings
 //   SewWoundGameplayStage.json     the stage's id and tool, "autoSewWithSpline" and
 //                                  "stapleTypeStitch"
+//   BoneSwap.json, BoneRepair.json BoneStageSettings
 // Layer masks are written as arrays of layer names from layers.json. Every problem is added to
 // `errors` (file relative to the content dir, field path); `out` keeps its defaults where a value
 // was missing or bad. Never throws.

@@ -3,6 +3,8 @@
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
+#include "game/stages/BoneStageSettings.h"
+#include "game/stages/StageIdentity.h"
 
 #include <map>
 #include <string>
@@ -17,13 +19,6 @@ class StapleTypeStitch;
 // content loader reads it), applied to the stages and their tool templates. Layers go by the
 // names of layers.json: builders that put patient, drag-surface and wound colliders on layers
 // read the same names, so stage masks and scene objects cannot drift apart.
-
-// Stage-level values every stage has.
-struct StageIdentity
-{
-  int stageId = 0;
-  GameplayStageToolData toolData;
-};
 
 struct LanceCutSettings
 {
@@ -78,6 +73,8 @@ struct StageSettings
   std::map<std::string, int> layers;
   LanceCutSettings lanceCut;
   SewWoundSettings sewWound;
+  BoneStageSettings boneSwap;
+  BoneStageSettings boneRepair;
 
   // The layer number of a name from layers.json; -1 when there is none.
   int Layer(const std::string& name) const;

@@ -204,6 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "levelTemplate.gameplays[0].wound.angle"},
         BadCase{"BesideTheArm", "levels/level_055.json", "\"across\": 0.0", "\"across\": 0.05",
                 "levelTemplate.gameplays[0].wound.across"},
+        // The broken bones of a level.
+        BadCase{"NoBones", "levels/level_055.json", "\"LanceCutGameplayStage\"", "\"BoneSwap\"",
+                "levelTemplate.gameplays[0].bones"},
+        BadCase{"NoBonePieces", "levels/level_007.json", "\"fragmentCount\": 3",
+                "\"fragmentCount\": 0", "levelTemplate.gameplays[0].bones.fragmentCount"},
+        BadCase{"BonePiecesTooShort", "levels/level_014.json", "\"length\": 0.13",
+                "\"length\": 0.05", "levelTemplate.gameplays[0].bones.length"},
+        BadCase{"BoneRadius", "levels/level_059.json", "\"radius\": 0.008", "\"radius\": \"thin\"",
+                "levelTemplate.gameplays[0].bones.radius"},
         // The stage tuning comes through the same report.
         BadCase{"StageValue", "stages/LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0",
                 "\"lanceSpeed\": \"fast\"", "lanceSpeed"}),

@@ -172,8 +172,10 @@ TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
   ASSERT_TRUE(game.ok());
   ASSERT_NE(game.lanceCutStage.Get(), nullptr);
   ASSERT_NE(game.sewWoundStage.Get(), nullptr);
-  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 3u);
+  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 5u);
   EXPECT_NE(game.transplantStage.Get(), nullptr);
+  EXPECT_NE(game.boneSwapStage.Get(), nullptr);
+  EXPECT_NE(game.boneRepairStage.Get(), nullptr);
   EXPECT_TRUE(game.standInStages.empty());
   StepToMenu(game);
   EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());

@@ -20,8 +20,8 @@ protected:
     dir = test_support::TestTempDir("stitchworks-stage-settings-");
     fs::remove_all(dir);
     fs::create_directories(dir / "stages");
-    for (const char* name :
-         {"layers.json", "LanceCutGameplayStage.json", "SewWoundGameplayStage.json"})
+    for (const char* name : {"layers.json", "LanceCutGameplayStage.json",
+                             "SewWoundGameplayStage.json", "BoneSwap.json", "BoneRepair.json"})
       fs::copy_file(stage_test::ContentDir() / "stages" / name, dir / "stages" / name);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -99,6 +99,16 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
       {"SewWoundGameplayStage.json", "{", "[", "stages/SewWoundGameplayStage.json: "},
       {"SewWoundGameplayStage.json", "\"stapleWidth\": 0.002", "\"stapleWidth\": 0",
        "stages/SewWoundGameplayStage.json: stapleTypeStitch.stapleWidth: must lie between"},
+      {"BoneSwap.json", "\"CleanBoneOnTray\"]", "\"CleanBoneOnTray\", \"DirtyBoneOnTray\"]",
+       "stages/BoneSwap.json: boneLayer: must leave out layer 12"},
+      {"BoneRepair.json", "[\"Bone\", \"CleanBoneOnTray\"]", "[\"Bone\"]",
+       "stages/BoneRepair.json: boneLayer: must include layer 15"},
+      {"BoneRepair.json", "[\"Bone\", \"CleanBoneOnTray\"]", "[\"Default\", \"CleanBoneOnTray\"]",
+       "stages/BoneRepair.json: boneLayer: must leave out layer 0"},
+      {"BoneSwap.json", "\"traySize\": [0.16, 0.008, 0.3]", "\"traySize\": [0.16, 0, 0.3]",
+       "stages/BoneSwap.json: traySize: every side must be above 0"},
+      {"BoneSwap.json", "\"snapRange\": 0.015", "\"snapRange\": -1",
+       "stages/BoneSwap.json: snapRange: must lie between 0 and 1"},
   };
   for (const Case& c : cases)
   {
