@@ -6,6 +6,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -120,4 +122,43 @@ TEST_F(AutoplayTest, AGameplayWithOnlyStagesNotBuiltYetStopsTheRunNamingThem)
                            "level has only stages the game does not have yet (Injection)"),
             std::string::npos)
       << err.str();
+}
+
+// Each level with a bone stage, played from a save at its place in the built-in play order,
+// plays every stage it names from touches.
+TEST_F(AutoplayTest, TheBoneLevelsPlayEveryStageTheyName)
+{
+  struct Case
+  {
+    int id;
+    int index; // in the built-in play order
+    std::vector<std::string> stages;
+  };
+  const Case cases[] = {
+      {6, 20, {"BoneSwap", "SewWoundGameplayStage"}},
+      {7, 21, {"BoneRepair", "SewWoundGameplayStage"}},
+      {14, 28, {"BoneSwap", "SewWoundGameplayStage"}},
+      {15, 29, {"BoneRepair", "SewWoundGameplayStage"}},
+      {59, 8, {"BoneSwap", "SewWoundGameplayStage"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE("level " + std::to_string(c.id));
+    std::filesystem::remove_all(dir);
+    std::string record = kFirstRunRecord;
+    const std::string from = "\"currentLevelIndex\":0";
+    record.replace(record.find(from), from.size(),
+                   "\"currentLevelIndex\":" + std::to_string(c.index));
+    ASSERT_EQ(Run({"prefs", "set", "SaveData", record}), 0) << err.str();
+    ASSERT_EQ(Run({"autoplay", "--levels", "1"}), 0) << err.str() << out.str();
+    const std::string played = out.str();
+    EXPECT_NE(played.find("level 1 (id " + std::to_string(c.id) + "): finished"), std::string::npos)
+        << played;
+    size_t at = 0;
+    for (const std::string& stage : c.stages)
+    {
+      at = played.find("stage " + stage + " finished", at);
+      EXPECT_NE(at, std::string::npos) << stage << " in\n" << played;
+    }
+  }
 }

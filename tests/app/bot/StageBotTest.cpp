@@ -104,10 +104,12 @@ TEST(StageBotTest, TheShippedStapledLevelIsPlayedFromTouches)
   EXPECT_GE(staples, 3) << "a wound of five fragments takes a few staples";
 }
 
-TEST(StageBotTest, BotsExistForTheWoundStagesOnly)
+TEST(StageBotTest, BotsExistForTheStagesTheGameHas)
 {
   EXPECT_NE(MakeStageBot("LanceCutGameplayStage"), nullptr);
   EXPECT_NE(MakeStageBot("SewWoundGameplayStage"), nullptr);
+  EXPECT_NE(MakeStageBot("BoneSwap"), nullptr);
+  EXPECT_NE(MakeStageBot("BoneRepair"), nullptr);
   EXPECT_EQ(MakeStageBot("ShaveGameplayStage"), nullptr);
 }
 
