@@ -98,29 +98,19 @@ void AutoplayBot::OnStateChanged(GameState oldState, GameState newState)
 
 void AutoplayBot::NoteStagesNotBuilt(const LevelData& data)
 {
-  // The controller skips the stages the game does not have yet; a gameplay left with none would
-  // wait for a stage forever.
+  // The controller skips a stage the game does not have, so a person is never stuck; but a level
+  // played without one of its stages has not been played, and must not pass for played.
   const GameplayController* controller = _game.gameplayController.Get();
   if (!controller)
     return;
+  std::string missing;
   for (const LevelGameplayStage& gameplay : data.gameplayStages)
-  {
-    std::string missing;
-    bool playable = false;
     for (const LevelGameplayStageData& stage : gameplay.gameplayStageData)
-    {
-      if (controller->FindStage(stage.stageTypeName))
-        playable = true;
-      else
+      if (!controller->FindStage(stage.stageTypeName))
         missing += (missing.empty() ? "" : ", ") + stage.stageTypeName;
-    }
-    if (!playable)
-    {
-      _blocker =
-          "a gameplay of the level has only stages the game does not have yet (" + missing + ")";
-      return;
-    }
-  }
+  if (!missing.empty())
+    _blocker = "the level names stages the game does not have (" + missing +
+               "), so it cannot be played through";
 }
 
 void AutoplayBot::OnStageFinished(BaseGameplayStage& stage)

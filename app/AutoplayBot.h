@@ -48,7 +48,8 @@ public:
   long LevelFrames() const;
   // What the bot is waiting for, for a budget message: "level 2 (id 57), stage X".
   std::string Where() const;
-  // Set when a stage has no bot: the run cannot finish.
+  // Set when the level cannot be played through (a stage it names is not built, or has no bot):
+  // the run fails.
   const std::string& Blocker() const { return _blocker; }
 
 private:

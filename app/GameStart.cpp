@@ -12,6 +12,8 @@ content::GameScene BuildGameForRun(const Options& options, std::ostream& err)
   settings.dataDir = ResolveDataDir(options);
   settings.seed = options.seed;
   content::GameScene game = content::BuildGameScene(settings);
+  for (const auto& w : game.warnings)
+    err << "stitchworks: content warning: " << w.ToString() << "\n";
   if (!game.ok())
   {
     for (const auto& e : game.errors)

@@ -20,6 +20,8 @@ int RunValidate(const Options& options, std::ostream& out, std::ostream& err)
   const content::Content loaded = content::LoadContent(dir);
   for (const auto& e : loaded.errors)
     err << e.ToString() << "\n";
+  for (const auto& w : loaded.warnings)
+    err << "warning: " << w.ToString() << "\n";
   if (!loaded.ok())
   {
     err << "stitchworks validate: " << loaded.errors.size() << " problem(s) in " << dir.string()
@@ -27,7 +29,10 @@ int RunValidate(const Options& options, std::ostream& out, std::ostream& err)
     return 1;
   }
   out << "stitchworks validate: " << dir.string() << " is sound (" << loaded.levels.size()
-      << " levels)\n";
+      << " levels";
+  if (!loaded.warnings.empty())
+    out << ", " << loaded.warnings.size() << " warning(s)";
+  out << ")\n";
   return 0;
 }
 

@@ -2,12 +2,14 @@
 
 #include "content/JsonFields.h"
 #include "content/Primitives.h"
+#include "content/stages/StageEntry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/AssetStore.h"
 #include "game/core/Level.h"
 #include "game/stages/BoneFragment.h"
 #include "game/stages/BoneRepair.h"
@@ -99,18 +101,39 @@ void BuildLevelBones(engine::Scene& scene, engine::Object& holder, const BonesDe
   gameplay.healthyBone = &healthy;
 }
 
-template <class T>
-T& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const BoneStageSettings& settings,
-                  int trayLayer, std::shared_ptr<engine::Material> cleanMaterial)
+namespace
 {
-  const std::string type = std::is_same_v<T, BoneSwap> ? "BoneSwap" : "BoneRepair";
-  engine::Object& stageObject = scene.CreateObject(type, parent);
-  T& stage = stageObject.template AddComponent<T>();
-  settings.ApplyTo(stage);
-  stage.cleanBoneMaterial = std::move(cleanMaterial);
+void ReadBoneStageValues(detail::Fields& f, const StageSettings& shared, BoneStageSettings& s)
+{
+  LayerMaskField(f, "moveAreaLayer", shared.layers, s.moveAreaLayer);
+  if (LayerMaskField(f, "boneLayer", shared.layers, s.boneLayer))
+  {
+    if (!s.boneLayer.Contains(BoneStage::kCleanOnTrayLayer))
+      f.Error("boneLayer", "must include layer 15, where the pieces turned clean lie on the tray");
+    if (s.boneLayer.Contains(BoneStage::kDirtyOnTrayLayer))
+      f.Error("boneLayer", "must leave out layer 12, where the dirty pieces lie on the tray");
+    if (s.boneLayer.Contains(BoneStage::kPlacedLayer))
+      f.Error("boneLayer", "must leave out layer 0, where the pieces put back lie");
+  }
+  LayerMaskField(f, "trayLayer", shared.layers, s.trayLayer);
+  f.FloatIn("snapRange", s.snapRange, 0.0f, 1.0f);
+  f.Vector("trayPosition", s.trayPosition);
+  if (f.Vector("traySize", s.traySize) &&
+      !(s.traySize.x > 0.0f && s.traySize.y > 0.0f && s.traySize.z > 0.0f))
+    f.Error("traySize", "every side must be above 0");
+}
 
+void BuildTray(engine::Scene& scene, BoneStage& stage, const BoneStageSettings& settings,
+               const std::string& type)
+{
   engine::Object& tray = scene.CreateObject(type + "Tray");
-  tray.layer = trayLayer;
+  // The board lies on the first layer of the mask the stage's drops are cast against.
+  for (int layer = 0; layer < engine::LayerMask::kLayerCount; ++layer)
+    if (settings.trayLayer.Contains(layer))
+    {
+      tray.layer = layer;
+      break;
+    }
   tray.transform().SetPosition(settings.trayPosition);
   auto& renderer = tray.AddComponent<engine::MeshRenderer>();
   renderer.SetSharedMesh(primitives::Box(settings.traySize, "BoneTray"));
@@ -120,14 +143,33 @@ T& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const BoneStageS
   tray.SetActive(false);
   stage.trayTransform = &tray;
   stage.bonesAtTrayParent = &scene.CreateObject("BonesAtTray", &tray);
+  stage.cleanBoneMaterial = scene.System<AssetStore>().FindMaterial("CleanBoneMaterial");
+}
+} // namespace
+
+template <class Stage, class Settings>
+Stage& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const Settings& settings)
+{
+  engine::Object& stageObject = scene.CreateObject(Settings::kStageTypeName, parent);
+  Stage& stage = stageObject.template AddComponent<Stage>();
+  settings.ApplyTo(stage);
+  BuildTray(scene, stage, settings, Settings::kStageTypeName);
   return stage;
 }
-template BoneSwap& BuildBoneStage<BoneSwap>(engine::Scene&, engine::Object*,
-                                            const BoneStageSettings&, int,
-                                            std::shared_ptr<engine::Material>);
-template BoneRepair& BuildBoneStage<BoneRepair>(engine::Scene&, engine::Object*,
-                                                const BoneStageSettings&, int,
-                                                std::shared_ptr<engine::Material>);
+template BoneSwap& BuildBoneStage<BoneSwap, BoneSwapSettings>(engine::Scene&, engine::Object*,
+                                                              const BoneSwapSettings&);
+template BoneRepair& BuildBoneStage<BoneRepair, BoneRepairSettings>(engine::Scene&, engine::Object*,
+                                                                    const BoneRepairSettings&);
+
+template <class Settings>
+void ReadBoneStage(detail::Fields& f, const StageSettings& shared, Settings& out)
+{
+  ReadBoneStageValues(f, shared, out);
+}
+template void ReadBoneStage<BoneSwapSettings>(detail::Fields&, const StageSettings&,
+                                              BoneSwapSettings&);
+template void ReadBoneStage<BoneRepairSettings>(detail::Fields&, const StageSettings&,
+                                                BoneRepairSettings&);
 
 BonesDefinition ReadBones(detail::Fields& f)
 {

@@ -2,6 +2,7 @@
 
 #include "content/BoneDefinition.h"
 #include "content/ContentLoader.h"
+#include "content/StageSettings.h"
 #include "engine/math/Math.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ class Scene;
 } // namespace engine
 class BoneStage;
 struct BoneStageSettings;
+struct StageSettings;
 struct Gameplay;
 
 namespace content
@@ -37,12 +39,18 @@ void BuildLevelBones(engine::Scene& scene, engine::Object& holder, const BonesDe
                      int boneLayer, const std::shared_ptr<engine::Material>& dirtyMaterial,
                      const std::shared_ptr<engine::Material>& cleanMaterial, Gameplay& gameplay);
 
-// A bone stage of type T (BoneSwap or BoneRepair) under `parent`, with its tray: a board (scene
-// root, hidden until it first slides in) with a collider on the tray layer and the parent of the
-// pieces lying on it. `trayLayer` is the layer number of the board's collider.
-template <class T>
-T& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const BoneStageSettings& settings,
-                  int trayLayer, std::shared_ptr<engine::Material> cleanMaterial);
+// A bone stage (BoneSwap or BoneRepair) under `parent`, with its tray: a board (scene root,
+// hidden until it first slides in) on the "Tray" layer with a collider, and the parent of the
+// pieces lying on it. The pieces turned clean take the scene's shared "CleanBoneMaterial" (its
+// colour is a remote value).
+template <class Stage, class Settings>
+Stage& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const Settings& settings);
+
+// The values of a bone stage's file after its stageId and toolData. boneLayer must include the
+// layer of the pieces turned clean on the tray (15) and leave out those of dirty pieces on the
+// tray (12) and of pieces in place (0).
+template <class Settings>
+void ReadBoneStage(detail::Fields& f, const StageSettings& shared, Settings& out);
 
 // Reads the "bones" member of a gameplay.
 BonesDefinition ReadBones(detail::Fields& f);

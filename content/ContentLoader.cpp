@@ -4,9 +4,9 @@
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
+#include "content/StageRegistry.h"
 #include "content/StageSettingsLoader.h"
 #include "engine/math/Color.h"
-#include "game/core/StageTypeNames.h"
 
 #include <algorithm>
 #include <array>
@@ -249,9 +249,7 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
           {
             Fields sf((*data)[j], Indexed(gf.Path("gameplayStageData"), j), context);
             LevelGameplayStageData stage;
-            if (sf.String("stageTypeName", stage.stageTypeName) &&
-                !IsStageTypeName(stage.stageTypeName))
-              sf.Error("stageTypeName", "\"" + stage.stageTypeName + "\" is not a stage type name");
+            sf.String("stageTypeName", stage.stageTypeName);
             gameplay.gameplayStageData.push_back(std::move(stage));
           }
         level.gameplayStages.push_back(std::move(gameplay));
@@ -274,8 +272,7 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 5> kRequiredLayers{"Character", "MoveArea", "Wound", "Bone",
-                                                     "Tray"};
+constexpr std::array<const char*, 4> kRequiredLayers{"Character", "MoveArea", "Wound", "Bone"};
 
 void ReadStageFiles(Content& out)
 {
@@ -287,10 +284,31 @@ void ReadStageFiles(Content& out)
           {"stages/layers.json", layer, "missing: the patient and wound objects are put on it"});
 }
 
-bool UsesStage(const LevelGameplayStage& gameplay, std::string_view name)
+// The first stage of a gameplay that opens or closes its wound; null when none does.
+const StageType* FirstStageOnTheWound(const LevelGameplayStage& gameplay)
 {
-  return std::any_of(gameplay.gameplayStageData.begin(), gameplay.gameplayStageData.end(),
-                     [name](const LevelGameplayStageData& s) { return s.stageTypeName == name; });
+  for (const LevelGameplayStageData& stage : gameplay.gameplayStageData)
+    if (const StageType* type = FindStageType(stage.stageTypeName);
+        type && type->woundUse != StageType::WoundUse::None)
+      return type;
+  return nullptr;
+}
+
+// A stage the game does not have is no reason to stop the game (play skips it), but the level
+// cannot be played through: a warning names it.
+void WarnOfUnregisteredStages(Content& content, const LevelDefinition& level)
+{
+  for (size_t g = 0; g < level.gameplayStages.size(); ++g)
+  {
+    const auto& stages = level.gameplayStages[g].gameplayStageData;
+    for (size_t j = 0; j < stages.size(); ++j)
+      if (!FindStageType(stages[j].stageTypeName))
+        content.warnings.push_back(
+            {level.file,
+             Indexed(Indexed("gameplayStages", g) + ".gameplayStageData", j) + ".stageTypeName",
+             "\"" + stages[j].stageTypeName +
+                 "\" is not a stage the game has: play skips it, autoplay fails the level"});
+  }
 }
 
 // Checks a level against what it refers to elsewhere: its skin, the wounds its stages need,
@@ -316,41 +334,36 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
     const std::string path = "levelTemplate.gameplays[" + std::to_string(g) + "].wound";
     const LevelGameplayStage& stages = level.gameplayStages[g];
     const auto& wound = t.gameplays[g].wound;
-    const bool lance = UsesStage(stages, "LanceCutGameplayStage");
-    const bool sew = UsesStage(stages, "SewWoundGameplayStage");
-    const char* boneStage = UsesStage(stages, "BoneSwap")     ? "BoneSwap"
-                            : UsesStage(stages, "BoneRepair") ? "BoneRepair"
-                                                              : nullptr;
-    if (boneStage && !t.gameplays[g].bones)
-      error("levelTemplate.gameplays[" + std::to_string(g) + "].bones",
-            std::string("missing: gameplayStages[") + std::to_string(g) + "] uses " + boneStage);
+    const StageType* first = FirstStageOnTheWound(stages);
+    // The bone stages move the pieces of a bone that lies in the wound.
+    for (const auto& stage : stages.gameplayStageData)
+      if (stage.stageTypeName == "BoneSwap" || stage.stageTypeName == "BoneRepair")
+      {
+        const std::string gameplay = "levelTemplate.gameplays[" + std::to_string(g) + "]";
+        const std::string uses =
+            "gameplayStages[" + std::to_string(g) + "] uses " + stage.stageTypeName;
+        if (!t.gameplays[g].bones)
+          error(gameplay + ".bones", "missing: " + uses);
+        if (!wound)
+          error(gameplay, "has no wound for its bone, but " + uses);
+        break;
+      }
     if (!wound)
     {
-      if (lance || sew || boneStage)
+      if (first)
         error("levelTemplate.gameplays[" + std::to_string(g) + "]",
               std::string("has no wound, but gameplayStages[") + std::to_string(g) + "] uses " +
-                  (lance ? "LanceCutGameplayStage" : (sew ? "SewWoundGameplayStage" : boneStage)));
+                  first->typeName);
       continue;
     }
-    // The first of the two stages decides how the wound must start: closed for the lance,
-    // open for the needle.
-    for (const auto& stage : stages.gameplayStageData)
-    {
-      if (stage.stageTypeName == "LanceCutGameplayStage")
-      {
-        if (wound->isOpenStart)
-          error(path + ".isOpenStart",
-                "must be false: the gameplay opens the wound with the lance");
-        break;
-      }
-      if (stage.stageTypeName == "SewWoundGameplayStage")
-      {
-        if (!wound->isOpenStart)
-          error(path + ".isOpenStart",
-                "must be true: the gameplay sews the wound without opening it first");
-        break;
-      }
-    }
+    // The first stage on the wound decides how it must start: closed for one that opens it
+    // (the lance), open for one that closes it (the needle).
+    if (first && first->woundUse == StageType::WoundUse::Opens && wound->isOpenStart)
+      error(path + ".isOpenStart",
+            "must be false: the gameplay opens the wound with " + first->typeName);
+    if (first && first->woundUse == StageType::WoundUse::Closes && !wound->isOpenStart)
+      error(path + ".isOpenStart", "must be true: the gameplay closes the wound with " +
+                                       first->typeName + " without opening it first");
     const bool limb = wound->bodyPart != BodyPart::Chest && wound->bodyPart != BodyPart::Belly;
     const float radians = wound->angle * engine::math::kDeg2Rad;
     // Half the wound's extent along the part and across it (limbs turn little, so their
@@ -461,6 +474,10 @@ Content LoadContent(const std::filesystem::path& dir)
     claim(level);
   if (content.testLevel)
     claim(*content.testLevel);
+  for (const auto& level : content.levels)
+    WarnOfUnregisteredStages(content, level);
+  if (content.testLevel)
+    WarnOfUnregisteredStages(content, *content.testLevel);
 
   for (const auto& level : content.levels)
     CheckLevelAgainstPatient(content, level);
@@ -474,6 +491,16 @@ Content LoadContent(const std::filesystem::path& dir)
                                   " icons for " + std::to_string(content.hospital.floors.size()) +
                                   " floors"});
   return content;
+}
+
+std::vector<std::string> UnregisteredStages(const LevelDefinition& level)
+{
+  std::vector<std::string> names;
+  for (const auto& gameplay : level.gameplayStages)
+    for (const auto& stage : gameplay.gameplayStageData)
+      if (!FindStageType(stage.stageTypeName))
+        names.push_back(stage.stageTypeName);
+  return names;
 }
 
 } // namespace content

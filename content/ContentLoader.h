@@ -1,11 +1,11 @@
 #pragma once
 
 #include "content/BoneDefinition.h"
+#include "content/StageSettings.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "game/core/Character.h"
 #include "game/core/Level.h"
-#include "game/stages/StageSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -75,7 +75,7 @@ struct WoundDefinition
 struct GameplayDefinition
 {
   std::optional<WoundDefinition> wound;
-  // For the bone stages; lies in the wound, so it needs one.
+  // For the bone stages; it lies in the wound, so it needs one.
   std::optional<BonesDefinition> bones;
   int syringeDirection = 0;
 };
@@ -324,6 +324,8 @@ struct Content
   std::vector<LevelDefinition> levels; // the catalogue, in file-name order
   std::optional<LevelDefinition> testLevel;
   std::vector<ContentError> errors;
+  // Problems that do not stop the game: levels naming stages the game does not have.
+  std::vector<ContentError> warnings;
 
   bool ok() const { return errors.empty(); }
 };
@@ -338,6 +340,9 @@ struct Content
 //   test_level.json   the level played in test mode (optional)
 // Never throws; every problem is reported in Content::errors.
 Content LoadContent(const std::filesystem::path& dir);
+
+// The stage type names a level gives that are not in the stage registry, in level order.
+std::vector<std::string> UnregisteredStages(const LevelDefinition& level);
 
 // The content shipped with the build.
 std::filesystem::path DefaultContentDir();

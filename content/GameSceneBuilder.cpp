@@ -2,7 +2,7 @@
 
 #include "content/BoneBuilder.h"
 #include "content/RoomBuilder.h"
-#include "content/StageBuilder.h"
+#include "content/StageRegistry.h"
 #include "content/WoundBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -23,21 +23,17 @@
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
 #include "game/core/PreferenceService.h"
-#include "game/core/StageTypeNames.h"
 #include "game/core/TouchManager.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
-#include "game/stages/BoneRepair.h"
-#include "game/stages/BoneSwap.h"
-#include "game/stages/LanceCutGameplayStage.h"
-#include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
-#include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
+
+#include <set>
 
 namespace content
 {
@@ -71,6 +67,23 @@ LevelData& MakeLevelData(engine::Scene& scene, engine::Object& templates,
   data.instantiate = [recipe = definition.levelTemplate, context](engine::Object& parent)
   { return &BuildLevelObject(parent.scene(), recipe, &parent, *context); };
   return data;
+}
+
+// Every stage type name the levels give, in name order.
+std::set<std::string> StageTypeNamesOfLevels(const Content& content)
+{
+  std::set<std::string> names;
+  const auto add = [&names](const LevelDefinition& level)
+  {
+    for (const auto& gameplay : level.gameplayStages)
+      for (const auto& stage : gameplay.gameplayStageData)
+        names.insert(stage.stageTypeName);
+  };
+  for (const auto& level : content.levels)
+    add(level);
+  if (content.testLevel)
+    add(*content.testLevel);
+  return names;
 }
 
 bool IsLimb(BodyPart part)
@@ -257,6 +270,7 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
   {
     GameScene failed;
     failed.errors = content.errors;
+    failed.warnings = content.warnings;
     return failed;
   }
   return BuildGameScene(content, settings);
@@ -265,6 +279,7 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
 GameScene BuildGameScene(const Content& content, const GameSceneSettings& settings)
 {
   GameScene out;
+  out.warnings = content.warnings;
   if (!content.ok())
   {
     out.errors = content.errors;
@@ -281,21 +296,14 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
 
   GameData& gameData = assets.CreateGameData();
   FillGameData(gameData, content.gameData);
-  Material& woundMaterial = assets.CreateMaterial("WoundMaterial");
-  Material& cleanBoneMaterial = assets.CreateMaterial("CleanBoneMaterial");
-  Material& dirtyBoneMaterial = assets.CreateMaterial("DirtyBoneMaterial");
-  woundMaterial.color =
-      engine::ParseHtmlColor(content.materials.woundMaterial).value_or(woundMaterial.color);
-  cleanBoneMaterial.color =
-      engine::ParseHtmlColor(content.materials.cleanBoneMaterial).value_or(cleanBoneMaterial.color);
-  dirtyBoneMaterial.color =
-      engine::ParseHtmlColor(content.materials.dirtyBoneMaterial).value_or(dirtyBoneMaterial.color);
-
-  // What the renderers draw the bones with.
-  auto dirtyBoneShared =
-      std::make_shared<engine::Material>("DirtyBoneMaterial", dirtyBoneMaterial.color);
-  auto cleanBoneShared =
-      std::make_shared<engine::Material>("CleanBoneMaterial", cleanBoneMaterial.color);
+  const auto material = [&assets](const char* name, const std::string& color)
+  {
+    return assets.CreateMaterial(name,
+                                 engine::ParseHtmlColor(color).value_or(engine::Color::White()));
+  };
+  const auto woundMaterial = material("WoundMaterial", content.materials.woundMaterial);
+  const auto cleanBoneMaterial = material("CleanBoneMaterial", content.materials.cleanBoneMaterial);
+  const auto dirtyBoneMaterial = material("DirtyBoneMaterial", content.materials.dirtyBoneMaterial);
 
   // Services first, so their set-up runs before the game's.
   scene.CreateObject("RemoteValuesController").AddComponent<RemoteValuesController>();
@@ -321,41 +329,24 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   GameplayController& controller = controllerObject.AddComponent<GameplayController>();
   const StageSettings& stageSettings = content.stageSettings;
   if (settings.standInStages)
-    for (std::string_view name : kStageTypeNames)
+    for (const std::string& name : StageTypeNamesOfLevels(content))
     {
-      engine::Object& stageObject = scene.CreateObject(std::string(name), &controllerObject);
+      engine::Object& stageObject = scene.CreateObject(name, &controllerObject);
       TestGameplayStage& stage = stageObject.AddComponent<TestGameplayStage>();
-      stage.standInFor = std::string(name);
+      stage.standInFor = name;
       stage.finishAfterSeconds = settings.standInFinishSeconds;
       stage.stageId = static_cast<int>(controller.gameplayStages.size()) + 1;
-      stage.toolData.toolName = std::string(name);
+      stage.toolData.toolName = name;
       controller.gameplayStages.emplace_back(&stage);
       out.standInStages.emplace_back(&stage);
     }
   else
-  {
-    LanceCutGameplayStage& lanceCut =
-        BuildLanceCutStage(scene, &controllerObject, stageSettings.lanceCut);
-    SewWoundGameplayStage& sewWound =
-        BuildSewWoundStage(scene, &controllerObject, stageSettings.sewWound);
-    TransplantStage& transplant =
-        scene.CreateObject("TransplantStage", &controllerObject).AddComponent<TransplantStage>();
-    controller.gameplayStages.emplace_back(&lanceCut);
-    controller.gameplayStages.emplace_back(&sewWound);
-    controller.gameplayStages.emplace_back(&transplant);
-    BoneSwap& boneSwap = BuildBoneStage<BoneSwap>(scene, &controllerObject, stageSettings.boneSwap,
-                                                  stageSettings.Layer("Tray"), cleanBoneShared);
-    BoneRepair& boneRepair =
-        BuildBoneStage<BoneRepair>(scene, &controllerObject, stageSettings.boneRepair,
-                                   stageSettings.Layer("Tray"), cleanBoneShared);
-    controller.gameplayStages.emplace_back(&boneSwap);
-    controller.gameplayStages.emplace_back(&boneRepair);
-    out.boneSwapStage = &boneSwap;
-    out.boneRepairStage = &boneRepair;
-    out.lanceCutStage = &lanceCut;
-    out.sewWoundStage = &sewWound;
-    out.transplantStage = &transplant;
-  }
+    for (const StageType& type : StageTypes())
+    {
+      BaseGameplayStage& stage = type.build(scene, &controllerObject, stageSettings);
+      controller.gameplayStages.emplace_back(&stage);
+      out.stages.emplace(type.typeName, &stage);
+    }
 
   const OperatingRoom operatingRoom = BuildOperatingRoom(scene, content.rooms.operatingRoom);
   const HospitalRoom hospitalRoom = BuildHospitalRoom(scene, content.rooms.hospitalRoom);
@@ -367,11 +358,10 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   levelContext->characterLayer = stageSettings.Layer("Character");
   levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
   levelContext->woundLayer = stageSettings.Layer("Wound");
+  levelContext->woundMaterial = woundMaterial;
   levelContext->boneLayer = stageSettings.Layer("Bone");
-  levelContext->dirtyBoneMaterial = dirtyBoneShared;
-  levelContext->cleanBoneMaterial = cleanBoneShared;
-  levelContext->woundMaterial =
-      std::make_shared<engine::Material>("WoundMaterial", woundMaterial.color);
+  levelContext->dirtyBoneMaterial = dirtyBoneMaterial;
+  levelContext->cleanBoneMaterial = cleanBoneMaterial;
 
   engine::Object& templates = scene.CreateObject("LevelTemplates");
   templates.SetActive(false);
@@ -422,9 +412,9 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   manager.themeIndex = content.gameManager.themeIndex;
   for (const auto& themeName : content.gameManager.themes)
     manager.themes.emplace_back(&scene.CreateObject(themeName, &themes));
-  manager.woundMaterial = &woundMaterial;
-  manager.cleanBoneMaterial = &cleanBoneMaterial;
-  manager.dirtyBoneMaterial = &dirtyBoneMaterial;
+  manager.woundMaterial = woundMaterial;
+  manager.cleanBoneMaterial = cleanBoneMaterial;
+  manager.dirtyBoneMaterial = dirtyBoneMaterial;
 
   out.ui = BuildGameUI(scene, manager);
 

@@ -2,29 +2,28 @@
 
 #include "content/ContentLoader.h"
 #include "content/PatientBuilder.h"
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "game/core/BaseGameplayStage.h"
 #include "game/ui/UIBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GameCamera;
-class BoneRepair;
-class BoneSwap;
 class GameManager;
-class LanceCutGameplayStage;
 class LightSwitcher;
-class SewWoundGameplayStage;
 class GameplayController;
 class HospitalManager;
 class Level;
 class LevelManager;
 class UIManager;
 class TestGameplayStage;
-class TransplantStage;
 namespace Utilities
 {
 class TouchManager;
@@ -39,10 +38,10 @@ struct GameSceneSettings
   // Where the preference store lives; empty: an in-memory store (nothing is written to disk).
   std::filesystem::path dataDir;
   uint64_t seed = 1;
-  // Registers a TestGameplayStage in place of every stage class a level may name, the real
-  // lance-cut and sewing stages included, finishing after `standInFinishSeconds` of scaled time,
-  // so that levels can be played without touches (tests, benchmarks). Off for the real game,
-  // which registers the stages that exist (lance cut, sewing) and skips the others.
+  // Puts a TestGameplayStage in place of every stage type a level names, the registered ones
+  // included, finishing after `standInFinishSeconds` of scaled time, so that levels can be
+  // played without touches (tests, benchmarks). Off for the real game, which builds the stages
+  // of the stage registry and skips the others.
   bool standInStages = false;
   float standInFinishSeconds = 1.0f;
 };
@@ -65,17 +64,21 @@ struct GameScene
   engine::Ref<LightSwitcher> lightSwitcher;
   engine::Ref<engine::Object> levelReferencePoint;
   engine::Ref<engine::Object> operatingTable;
-  // The real stages (absent with stand-ins).
-  engine::Ref<LanceCutGameplayStage> lanceCutStage;
-  engine::Ref<SewWoundGameplayStage> sewWoundStage;
-  engine::Ref<TransplantStage> transplantStage;
-  engine::Ref<BoneSwap> boneSwapStage;
-  engine::Ref<BoneRepair> boneRepairStage;
+  // The registered stages by type name (none with stand-ins).
+  std::map<std::string, engine::Ref<BaseGameplayStage>, std::less<>> stages;
   std::vector<engine::Ref<TestGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;
+  // Content problems that do not stop the game (a level naming a stage the game does not have).
+  std::vector<ContentError> warnings;
 
   bool ok() const { return scene != nullptr; }
+  // The registered stage of class Stage; null with stand-ins.
+  template <class Stage> Stage* Find() const
+  {
+    const auto it = stages.find(engine::DemangledTypeName(typeid(Stage)));
+    return it == stages.end() ? nullptr : dynamic_cast<Stage*>(it->second.Get());
+  }
 };
 
 // Loads the content dir and builds the whole game scene from it.

@@ -91,3 +91,13 @@ void BoneStageBot::Frame(const StageBotContext& context)
   if (PlanDrag(context, from, to))
     StartDrag(context, from, to, dragFrames, holdFrames, settleFrames);
 }
+
+std::unique_ptr<StageBot> MakeBoneSwapBot()
+{
+  return std::make_unique<BoneStageBot>();
+}
+
+std::unique_ptr<StageBot> MakeBoneRepairBot()
+{
+  return std::make_unique<BoneStageBot>();
+}

@@ -31,3 +31,8 @@ void LanceCutGameplayStageBot::Frame(const StageBotContext& context)
       std::max(1, static_cast<int>(std::ceil(engine::math::Distance(at, to) / fingerStep)));
   StartDrag(context, at, to, steps, holdFrames, settleFrames);
 }
+
+std::unique_ptr<StageBot> MakeLanceCutGameplayStageBot()
+{
+  return std::make_unique<LanceCutGameplayStageBot>();
+}

@@ -167,3 +167,8 @@ void SewWoundGameplayStageBot::Staple(const StageBotContext& context)
     return;
   }
 }
+
+std::unique_ptr<StageBot> MakeSewWoundGameplayStageBot()
+{
+  return std::make_unique<SewWoundGameplayStageBot>();
+}

@@ -1,11 +1,21 @@
 #include "app/bot/StageBot.h"
 
-#include "app/bot/BoneStageBot.h"
-#include "app/bot/LanceCutGameplayStageBot.h"
-#include "app/bot/SewWoundGameplayStageBot.h"
-#include "app/bot/TransplantStageBot.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
+
+// The bot of every stage type, one line each, keyed by the stage registry's type names (a test
+// keeps both lists equal). X(TypeName) stands for `std::unique_ptr<StageBot> MakeTypeNameBot()`,
+// which app/bot/TypeNameBot.cpp defines.
+#define STITCHWORKS_STAGE_BOTS(X)                                                                  \
+  X(LanceCutGameplayStage)                                                                         \
+  X(SewWoundGameplayStage)                                                                         \
+  X(TransplantStage)                                                                               \
+  X(BoneSwap)                                                                                      \
+  X(BoneRepair)
+
+#define STITCHWORKS_DECLARE_STAGE_BOT(TypeName) std::unique_ptr<StageBot> Make##TypeName##Bot();
+STITCHWORKS_STAGE_BOTS(STITCHWORKS_DECLARE_STAGE_BOT)
+#undef STITCHWORKS_DECLARE_STAGE_BOT
 
 void StageBot::Begin(const StageBotContext& context)
 {
@@ -75,15 +85,18 @@ void StageBot::Release(const StageBotContext& context)
   _isDown = false;
 }
 
+const std::vector<StageBotType>& StageBotTypes()
+{
+#define STITCHWORKS_STAGE_BOT_TYPE(TypeName) {#TypeName, &Make##TypeName##Bot},
+  static const std::vector<StageBotType> types{STITCHWORKS_STAGE_BOTS(STITCHWORKS_STAGE_BOT_TYPE)};
+#undef STITCHWORKS_STAGE_BOT_TYPE
+  return types;
+}
+
 std::unique_ptr<StageBot> MakeStageBot(std::string_view stageTypeName)
 {
-  if (stageTypeName == "LanceCutGameplayStage")
-    return std::make_unique<LanceCutGameplayStageBot>();
-  if (stageTypeName == "SewWoundGameplayStage")
-    return std::make_unique<SewWoundGameplayStageBot>();
-  if (stageTypeName == "TransplantStage")
-    return std::make_unique<TransplantStageBot>();
-  if (stageTypeName == "BoneSwap" || stageTypeName == "BoneRepair")
-    return std::make_unique<BoneStageBot>();
+  for (const StageBotType& type : StageBotTypes())
+    if (type.typeName == stageTypeName)
+      return type.make();
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace engine
 {
@@ -84,6 +85,15 @@ private:
   int _frames = 0;
   Drag _drag;
 };
+
+// The bot of one stage type: its type name in the stage registry and its factory.
+struct StageBotType
+{
+  std::string_view typeName;
+  std::unique_ptr<StageBot> (*make)();
+};
+// Every stage type's bot (see the list at the top of StageBot.cpp).
+const std::vector<StageBotType>& StageBotTypes();
 
 // The bot for a stage type name ("LanceCutGameplayStage", "SewWoundGameplayStage"); null for a
 // stage without one.

@@ -55,3 +55,8 @@ void TransplantStageBot::Frame(const StageBotContext& context)
   if (const std::optional<engine::Vec2> at = FreePointNear(context, wanted))
     Press(context, *at);
 }
+
+std::unique_ptr<StageBot> MakeTransplantStageBot()
+{
+  return std::make_unique<TransplantStageBot>();
+}

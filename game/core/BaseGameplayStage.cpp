@@ -69,3 +69,9 @@ void BaseGameplayStage::KillPlacement()
   _placementTween.Kill(false);
   _placementTween.Reset();
 }
+
+void StageIdentity::ApplyTo(BaseGameplayStage& stage) const
+{
+  stage.stageId = stageId;
+  stage.toolData = toolData;
+}

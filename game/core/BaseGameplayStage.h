@@ -22,6 +22,17 @@ struct GameplayStageToolData
   std::string toolActivatedIcon; // image name, shown while the tool is selected
 };
 
+class BaseGameplayStage;
+
+// The designer-set values every stage has: its id and its tool.
+struct StageIdentity
+{
+  int stageId = 0;
+  GameplayStageToolData toolData;
+
+  void ApplyTo(BaseGameplayStage& stage) const;
+};
+
 // Base of every surgical stage. The gameplay controller drives the lifecycle:
 //   Initialize (once, after loading) -> InitializeForLevelStart (each level using the stage) ->
 //   InitializeForGameplayStart (first gameplay, then at every change of gameplay, also when the

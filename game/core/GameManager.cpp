@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Color.h"
+#include "engine/render/Material.h"
 #include "game/core/Character.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
@@ -11,7 +12,6 @@
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
-#include "game/core/Material.h"
 #include "game/core/PreferenceService.h"
 #include "game/core/SaveManager.h"
 #include "game/hospital/Floor.h"
@@ -185,7 +185,8 @@ void GameManager::SetRemoteValues()
   data->sewWoundType = Remote::SewWoundType;
   data->objectPickType = Remote::ObjectPickType;
   data->SetObjectPickingPullResistance(Remote::ObjectPickingPullResistance);
-  const auto applyColor = [](const engine::Ref<Material>& material, const std::string& text)
+  const auto applyColor =
+      [](const std::shared_ptr<engine::Material>& material, const std::string& text)
   {
     if (const auto color = engine::ParseHtmlColor(text); color && material)
       material->color = *color;

@@ -19,7 +19,10 @@ class GameplayController;
 class HospitalManager;
 class LevelManager;
 class LightSwitcher;
+namespace engine
+{
 class Material;
+}
 class SaveManager;
 
 // The top-level controller: start-up after loading, the game state machine, the application of
@@ -47,9 +50,10 @@ public:
   bool useDefaultCameraDistance = false;
   int themeIndex = 0;
   std::vector<engine::Ref<engine::Object>> themes;
-  engine::Ref<Material> woundMaterial;
-  engine::Ref<Material> cleanBoneMaterial;
-  engine::Ref<Material> dirtyBoneMaterial;
+  // The shared materials the remote colours go to (held by the scene's AssetStore).
+  std::shared_ptr<engine::Material> woundMaterial;
+  std::shared_ptr<engine::Material> cleanBoneMaterial;
+  std::shared_ptr<engine::Material> dirtyBoneMaterial;
 
   // Camera height above the wound point when useDefaultCameraDistance is set.
   static constexpr float kDefaultCameraDistance = 0.8f;

@@ -2,12 +2,12 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
-#include "game/stages/StageIdentity.h"
+#include "game/core/BaseGameplayStage.h"
 
 class BoneStage;
 
-// The designer-set tuning of a bone stage (BoneSwap.json, BoneRepair.json): layers go by the
-// names of layers.json, as for the other stages.
+// The designer values of a bone stage (stages/BoneSwap.json, stages/BoneRepair.json). Layers go
+// by the names of layers.json, as for the other stages.
 struct BoneStageSettings
 {
   StageIdentity identity;
@@ -21,4 +21,14 @@ struct BoneStageSettings
   engine::Vec3 traySize{0.16f, 0.008f, 0.3f};
 
   void ApplyTo(BoneStage& stage) const;
+};
+
+struct BoneSwapSettings : BoneStageSettings
+{
+  static constexpr const char* kStageTypeName = "BoneSwap";
+};
+
+struct BoneRepairSettings : BoneStageSettings
+{
+  static constexpr const char* kStageTypeName = "BoneRepair";
 };

@@ -96,15 +96,26 @@ TEST_F(AutoplayTest, ALevelOverItsFrameBudgetNamesTheLevelAndTheStage)
       << err.str();
 }
 
-TEST_F(AutoplayTest, AGameplayWithOnlyStagesNotBuiltYetStopsTheRunNamingThem)
+// A small fixture catalogue: the shipped content with one level of its own (55), in test mode,
+// whose test level (id 1000) sews one wound; `stages` replaces its one stage name, e.g. with two.
+class UnbuiltStageTest : public AutoplayTest
 {
-  // The shipped content in test mode, its test level asking for stages the game does not have.
-  const auto content = dir / "content";
-  std::filesystem::create_directories(dir);
-  std::filesystem::copy(STITCHWORKS_SOURCE_DIR "/content/data", content,
-                        std::filesystem::copy_options::recursive);
-  auto replace =
-      [](const std::filesystem::path& file, const std::string& from, const std::string& to)
+protected:
+  std::filesystem::path Catalogue(const std::string& stages)
+  {
+    const auto content = dir / "content";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy(STITCHWORKS_SOURCE_DIR "/content/data", content,
+                          std::filesystem::copy_options::recursive);
+    for (const auto& level : std::filesystem::directory_iterator(content / "levels"))
+      if (level.path().filename() != "level_055.json")
+        std::filesystem::remove(level.path());
+    Replace(content / "game.json", "\"isTestLevel\": false", "\"isTestLevel\": true");
+    Replace(content / "test_level.json", "\"stageTypeName\": \"SewWoundGameplayStage\"", stages);
+    return content;
+  }
+  static void Replace(const std::filesystem::path& file, const std::string& from,
+                      const std::string& to)
   {
     std::ifstream in(file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -112,16 +123,54 @@ TEST_F(AutoplayTest, AGameplayWithOnlyStagesNotBuiltYetStopsTheRunNamingThem)
     ASSERT_NE(at, std::string::npos) << from << " in " << file;
     text.replace(at, from.size(), to);
     std::ofstream(file) << text;
-  };
-  replace(content / "game.json", "\"isTestLevel\": false", "\"isTestLevel\": true");
-  replace(content / "test_level.json", "\"stageTypeName\": \"SewWoundGameplayStage\"",
-          "\"stageTypeName\": \"Injection\"");
+  }
+};
 
-  EXPECT_EQ(Run({"autoplay", "--levels", "1", "--content", content.string()}), 1) << out.str();
-  EXPECT_NE(err.str().find("level 1 (id 1000), state Gameplay did not finish: a gameplay of the "
-                           "level has only stages the game does not have yet (Injection)"),
-            std::string::npos)
-      << err.str();
+// A level naming a stage the game does not have is never paid as played: autoplay names the level
+// and the stage and fails, whether the gameplay keeps a built stage or not; validate warns and the
+// content still starts.
+TEST_F(UnbuiltStageTest, AutoplayFailsNamingLevelAndStageAndValidateWarns)
+{
+  struct Case
+  {
+    const char* name;
+    std::string stages;
+    std::string missing;
+    int index; // of the missing stage in the gameplay
+  };
+  const Case cases[] = {
+      {"beside a built stage",
+       "\"stageTypeName\": \"SewWoundGameplayStage\"}, {\"stageTypeName\": \"Injection\"",
+       "Injection", 1},
+      {"alone", "\"stageTypeName\": \"Injection\"", "Injection", 0},
+      {"a name of no stage", "\"stageTypeName\": \"Sewing\"", "Sewing", 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    const auto content = Catalogue(c.stages);
+
+    EXPECT_EQ(Run({"autoplay", "--levels", "1", "--content", content.string()}), 1) << out.str();
+    EXPECT_NE(err.str().find("level 1 (id 1000), state Gameplay did not finish: the level names "
+                             "stages the game does not have (" +
+                             c.missing + ")"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("stitchworks: content warning: test_level.json"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("level 1 (id 1000): finished"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"prefs", "get", "SaveData"}), 0);
+    EXPECT_NE(out.str().find("\"currency\":500,"), std::string::npos) << "not paid: " << out.str();
+
+    EXPECT_EQ(Run({"validate", content.string()}), 0) << err.str();
+    EXPECT_NE(err.str().find("warning: test_level.json: gameplayStages[0].gameplayStageData[" +
+                             std::to_string(c.index) + "].stageTypeName: \"" + c.missing +
+                             "\" is not a stage the game has"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(out.str().find("1 warning(s)"), std::string::npos) << out.str();
+  }
 }
 
 // Each level with a bone stage, played from a save at its place in the built-in play order,

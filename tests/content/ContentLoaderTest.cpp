@@ -1,6 +1,6 @@
 #include "content/ContentLoader.h"
 
-#include "game/core/StageTypeNames.h"
+#include "content/StageRegistry.h"
 #include "support/TestTempDir.h"
 
 #include <algorithm>
@@ -15,6 +15,13 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The stage types levels name that the game does not have yet. A stage's engineer takes its name
+// off when the stage is registered (content/StageRegistry.h says how).
+const std::set<std::string> kStageTypesNotBuiltYet{
+    "CleanUpGameplayStage", "GlassPickingGameplayStage", "InfectionCleaning", "Injection",
+    "ShaveGameplayStage",
+};
+
 // A name unique to the running test (parameterised names hold '/').
 // A copy of the shipped content in a temporary dir, which a test may spoil.
 class ContentLoaderTest : public ::testing::Test
@@ -75,12 +82,32 @@ TEST_F(ContentLoaderTest, ShippedContentIsClean)
   ASSERT_TRUE(c.testLevel.has_value());
   EXPECT_EQ(c.hospital.floors.size(), 3u);
   for (const auto& level : c.levels)
-  {
     EXPECT_EQ(level.gameplayStages.size(), level.levelTemplate.gameplays.size()) << level.file;
-    for (const auto& gameplay : level.gameplayStages)
+}
+
+// Every stage a level names is registered (tests/app checks each registered type has its bot), or
+// waits on the list of types not built yet; a name on that list is not registered yet.
+TEST_F(ContentLoaderTest, EveryStageALevelNamesIsRegisteredOrNotBuiltYet)
+{
+  const content::Content c = content::LoadContent(content::DefaultContentDir());
+  ASSERT_TRUE(c.ok()) << All(c);
+  std::vector<const content::LevelDefinition*> levels;
+  for (const auto& level : c.levels)
+    levels.push_back(&level);
+  levels.push_back(&*c.testLevel);
+  for (const content::LevelDefinition* level : levels)
+    for (const auto& gameplay : level->gameplayStages)
       for (const auto& stage : gameplay.gameplayStageData)
-        EXPECT_TRUE(IsStageTypeName(stage.stageTypeName)) << level.file;
-  }
+        EXPECT_TRUE(content::FindStageType(stage.stageTypeName) ||
+                    kStageTypesNotBuiltYet.count(stage.stageTypeName))
+            << level->file << ": " << stage.stageTypeName;
+  for (const std::string& name : kStageTypesNotBuiltYet)
+    EXPECT_EQ(content::FindStageType(name), nullptr)
+        << name << " is registered: take it off kStageTypesNotBuiltYet";
+  // The shipped catalogue names each not-built type as a warning, never as an error.
+  for (const auto& warning : c.warnings)
+    EXPECT_NE(warning.message.find("is not a stage the game has"), std::string::npos)
+        << warning.ToString();
 }
 
 TEST_F(ContentLoaderTest, ReadsALevelFile)
@@ -124,7 +151,7 @@ TEST_P(ContentLoaderBadTest, NamesTheFileAndTheField)
 INSTANTIATE_TEST_SUITE_P(
     Spoilt, ContentLoaderBadTest,
     ::testing::Values(
-        BadCase{"UnknownStage", "levels/level_055.json", "\"SewWoundGameplayStage\"", "\"Sewing\"",
+        BadCase{"StageNameNotAString", "levels/level_055.json", "\"SewWoundGameplayStage\"", "7",
                 "gameplayStages[0].gameplayStageData[1].stageTypeName"},
         BadCase{"WrongType", "game.json", "\"gainedCoinAtLevel\": 200",
                 "\"gainedCoinAtLevel\": \"200\"", "gameData.gainedCoinAtLevel"},
@@ -220,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ContentLoaderTest, ReportsEveryProblemAtOnce)
 {
-  Replace("levels/level_055.json", "\"SewWoundGameplayStage\"", "\"Sewing\"");
+  Replace("levels/level_055.json", "\"SewWoundGameplayStage\"", "7");
   Replace("game.json", "\"giftCoinMinAmount\": 200", "\"giftCoinMinAmount\": true");
   fs::remove(dir / "hospital.json");
   const content::Content c = content::LoadContent(dir);
@@ -233,11 +260,29 @@ TEST_F(ContentLoaderTest, ReportsEveryProblemAtOnce)
 
 TEST_F(ContentLoaderTest, ErrorTextNamesFileFieldAndProblem)
 {
+  Replace("levels/level_055.json", "\"SewWoundGameplayStage\"", "7");
+  const content::Content c = content::LoadContent(dir);
+  ASSERT_EQ(c.errors.size(), 1u) << All(c);
+  EXPECT_EQ(c.errors[0].ToString(), "levels/level_055.json: gameplayStages[0].gameplayStageData[1]."
+                                    "stageTypeName: expected a string, found an integer");
+}
+
+// A stage the game does not have stops nothing (play skips it) but is named as a warning, and
+// the level reports it.
+TEST_F(ContentLoaderTest, AStageTheGameDoesNotHaveIsAWarningNamingFileAndField)
+{
   Replace("levels/level_055.json", "\"SewWoundGameplayStage\"", "\"Sewing\"");
   const content::Content c = content::LoadContent(dir);
-  ASSERT_EQ(c.errors.size(), 1u);
-  EXPECT_EQ(c.errors[0].ToString(), "levels/level_055.json: gameplayStages[0].gameplayStageData[1]."
-                                    "stageTypeName: \"Sewing\" is not a stage type name");
+  EXPECT_TRUE(c.ok()) << All(c);
+  const auto it = std::find_if(c.warnings.begin(), c.warnings.end(),
+                               [](const auto& w) { return w.file == "levels/level_055.json"; });
+  ASSERT_NE(it, c.warnings.end());
+  EXPECT_EQ(it->ToString(), "levels/level_055.json: gameplayStages[0].gameplayStageData[1]."
+                            "stageTypeName: \"Sewing\" is not a stage the game has: play skips "
+                            "it, autoplay fails the level");
+  const content::LevelDefinition* level = FindLevel(c, 55);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(content::UnregisteredStages(*level), std::vector<std::string>{"Sewing"});
 }
 
 TEST_F(ContentLoaderTest, AGameplayThatCutsOrSewsNeedsAWound)
@@ -257,22 +302,6 @@ TEST_F(ContentLoaderTest, AWoundOffItsPartSaysWhereItMayLie)
   ASSERT_EQ(c.errors.size(), 1u) << All(c);
   EXPECT_NE(c.errors[0].message.find("runs off the RightArm"), std::string::npos) << All(c);
   EXPECT_NE(c.errors[0].message.find("along must lie between"), std::string::npos) << All(c);
-}
-
-TEST_F(ContentLoaderTest, TheFirstLevelsOfThePlayOrderUseOnlyTheStagesOfThisIssue)
-{
-  const content::Content c = content::LoadContent(content::DefaultContentDir());
-  ASSERT_TRUE(c.ok()) << All(c);
-  const std::set<std::string> allowed{"LanceCutGameplayStage", "SewWoundGameplayStage",
-                                      "TransplantStage"};
-  for (int id : {55, 57, 60})
-  {
-    const content::LevelDefinition* level = FindLevel(c, id);
-    ASSERT_NE(level, nullptr) << id;
-    for (const auto& gameplay : level->gameplayStages)
-      for (const auto& stage : gameplay.gameplayStageData)
-        EXPECT_TRUE(allowed.count(stage.stageTypeName)) << id << ": " << stage.stageTypeName;
-  }
 }
 
 TEST_F(ContentLoaderTest, TheCatalogueHoldsEveryLevelOfTheBuiltInPlayOrder)

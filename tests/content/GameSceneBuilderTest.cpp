@@ -1,9 +1,13 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/StageRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -16,10 +20,13 @@
 #include "game/core/LightSwitcher.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
+#include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/AutoSewWithSpline.h"
+#include "game/stages/BoneSwap.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TestGameplayStage.h"
+#include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/UIManager.h"
@@ -114,6 +121,72 @@ TEST_F(GameSceneBuilderTest, BadContentStopsTheStart)
   EXPECT_FALSE(game.errors.empty());
 }
 
+// The remote wound colour is the colour the level's wound is drawn with, applied at start-up; a
+// colour that does not parse keeps the one before.
+TEST_F(GameSceneBuilderTest, TheRemoteWoundColourIsWhatTheWoundIsDrawnWith)
+{
+  content::GameScene game = Build(true);
+  game.scene->Step(); // set-up: the built-in remote values are in place
+  RemoteValuesController::WoundMaterialColor = "#00FF00";
+  StepToMenu(game);
+  game.gameManager->StartGameplay(1.0f);
+  game.scene->Step();
+  const Level* level = game.gameplayController->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  ASSERT_FALSE(level->gameplays.empty());
+  const Wound* wound = level->gameplays[0].wound.Get();
+  ASSERT_NE(wound, nullptr);
+  const auto drawnColour = [wound] { return wound->woundMesh->sharedMaterial()->color; };
+  EXPECT_EQ(drawnColour(), engine::Color::Green());
+  RemoteValuesController::WoundMaterialColor = "811F1F";
+  game.gameManager->SetRemoteValues();
+  EXPECT_EQ(drawnColour(), engine::Color::Green()) << "a colour without '#' does not parse";
+  RemoteValuesController::WoundMaterialColor = "#0000FF";
+  game.gameManager->SetRemoteValues();
+  EXPECT_EQ(drawnColour(), engine::Color::Blue());
+}
+
+// The remote bone colours are the colours the bones of a level are drawn with: the dirty pieces
+// in the body, and the clean pieces, the whole bone and the pieces the tray turns clean.
+TEST_F(GameSceneBuilderTest, TheRemoteBoneColoursAreWhatTheBonesAreDrawnWith)
+{
+  {
+    // Level 6 (a bone swap) is the 21st of the built-in play order.
+    std::string record = kFirstRunRecord;
+    const std::string from = R"("currentLevelIndex":0)";
+    record.replace(record.find(from), from.size(), R"("currentLevelIndex":20)");
+    engine::PreferenceStore store(dataDir);
+    store.SetString("SaveData", record);
+    ASSERT_TRUE(store.Save());
+  }
+  content::GameScene game = Build();
+  game.scene->Step();
+  RemoteValuesController::DirtyBoneMaterialColor = "#00FF00";
+  RemoteValuesController::CleanBoneMaterialColor = "#0000FF";
+  StepToMenu(game);
+  game.gameManager->StartGameplay(1.0f);
+  game.scene->Step();
+  const Level* level = game.gameplayController->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(game.levelManager->CurrentLevelId(), 6);
+  const Gameplay& gameplay = level->gameplays.at(0);
+  ASSERT_TRUE(gameplay.brokenDirtyBoneParent && gameplay.brokenCleanBoneParent &&
+              gameplay.healthyBone);
+  const auto colour = [](const engine::Object& o)
+  { return o.GetComponent<engine::MeshRenderer>()->sharedMaterial()->color; };
+  for (const auto& piece : gameplay.brokenDirtyBoneParent->children())
+    EXPECT_EQ(colour(*piece), engine::Color::Green()) << piece->name();
+  for (const auto& piece : gameplay.brokenCleanBoneParent->children())
+    EXPECT_EQ(colour(*piece), engine::Color::Blue()) << piece->name();
+  EXPECT_EQ(colour(*gameplay.healthyBone), engine::Color::Blue());
+  const BoneSwap* swap = game.Find<BoneSwap>();
+  ASSERT_NE(swap, nullptr);
+  ASSERT_NE(swap->cleanBoneMaterial, nullptr);
+  EXPECT_EQ(swap->cleanBoneMaterial->color, engine::Color::Blue());
+  RemoteValuesController::DirtyBoneMaterialColor = "FFFFFF";
+  RemoteValuesController::CleanBoneMaterialColor = "ABABA5";
+}
+
 TEST_F(GameSceneBuilderTest, StandInStagesPlayAShippedLevelToTheEnd)
 {
   content::GameScene game = Build(true);
@@ -170,12 +243,10 @@ TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
 {
   content::GameScene game = Build();
   ASSERT_TRUE(game.ok());
-  ASSERT_NE(game.lanceCutStage.Get(), nullptr);
-  ASSERT_NE(game.sewWoundStage.Get(), nullptr);
-  EXPECT_EQ(game.gameplayController->gameplayStages.size(), 5u);
-  EXPECT_NE(game.transplantStage.Get(), nullptr);
-  EXPECT_NE(game.boneSwapStage.Get(), nullptr);
-  EXPECT_NE(game.boneRepairStage.Get(), nullptr);
+  ASSERT_NE(game.Find<LanceCutGameplayStage>(), nullptr);
+  ASSERT_NE(game.Find<SewWoundGameplayStage>(), nullptr);
+  EXPECT_EQ(game.gameplayController->gameplayStages.size(), content::StageTypes().size());
+  EXPECT_NE(game.Find<TransplantStage>(), nullptr);
   EXPECT_TRUE(game.standInStages.empty());
   StepToMenu(game);
   EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());
@@ -201,10 +272,10 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   ASSERT_EQ(game.levelManager->CurrentLevelId(), 55);
   int finishedStages = 0;
   engine::Connections connections;
-  connections +=
-      game.lanceCutStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
-  connections +=
-      game.sewWoundStage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++finishedStages; });
+  connections += game.Find<LanceCutGameplayStage>()->OnStageFinished.Subscribe(
+      [&](BaseGameplayStage&) { ++finishedStages; });
+  connections += game.Find<SewWoundGameplayStage>()->OnStageFinished.Subscribe(
+      [&](BaseGameplayStage&) { ++finishedStages; });
 
   // A first run shows the disclaimer over the menu; the player closes it, then presses Play.
   TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
@@ -213,7 +284,7 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
     game.scene->Step(); // the camera finds the patient, then 1.5 s until the level starts
   ASSERT_EQ(game.gameManager->CurrentGameState(), GameState::Gameplay);
   EXPECT_TRUE(game.lightSwitcher->IsOperationRoomLit());
-  LanceCutGameplayStage& lance = *game.lanceCutStage;
+  LanceCutGameplayStage& lance = *game.Find<LanceCutGameplayStage>();
   for (int i = 0; i < 400 && !lance.IsPlaced(); ++i)
     game.scene->Step();
   ASSERT_TRUE(lance.IsPlaced()) << "the camera flew to the wound and the lance was placed";
@@ -232,7 +303,7 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   for (int f = 0; f < wound.WoundFragmentCount(); ++f)
     EXPECT_TRUE(wound.IsFragmentOpened(f)) << f;
 
-  SewWoundGameplayStage& sew = *game.sewWoundStage;
+  SewWoundGameplayStage& sew = *game.Find<SewWoundGameplayStage>();
   AutoSewWithSpline& needle = *sew.autoSewWithSpline;
   for (int i = 0; i < 400 && !(sew.IsPlaced() && needle.Yarn() && needle.Yarn()->clipTo() == 1.0);
        ++i)

@@ -38,7 +38,7 @@ protected:
   }
   std::vector<std::string> Errors()
   {
-    StageSettings settings;
+    content::StageSettings settings;
     std::vector<content::ContentError> errors;
     content::ReadStageSettings(dir, settings, errors);
     std::vector<std::string> out;
@@ -52,17 +52,18 @@ protected:
 
 TEST_F(StageSettingsLoaderTest, TheShippedSettingsLoadAndNameTheirLayers)
 {
-  StageSettings s;
+  content::StageSettings s;
   std::vector<content::ContentError> errors;
   content::ReadStageSettings(stage_test::ContentDir(), s, errors);
   ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-  EXPECT_EQ(s.lanceCut.characterLayer, engine::LayerMask::Of({s.Layer("Character")}));
-  EXPECT_EQ(s.sewWound.stapleTypeStitch.woundLayer, engine::LayerMask::Of({s.Layer("Wound")}));
+  EXPECT_EQ(s.Of<LanceCutSettings>().characterLayer, engine::LayerMask::Of({s.Layer("Character")}));
+  EXPECT_EQ(s.Of<SewWoundSettings>().stapleTypeStitch.woundLayer,
+            engine::LayerMask::Of({s.Layer("Wound")}));
   EXPECT_EQ(s.Layer("Nowhere"), -1);
-  EXPECT_GT(s.lanceCut.lanceSpeed, 0.0f);
-  EXPECT_FALSE(s.sewWound.identity.toolData.toolName.empty());
-  EXPECT_GT(s.sewWound.autoSewWithSpline.yarnRadius, 0.0f);
-  EXPECT_GT(s.sewWound.stapleTypeStitch.stapleWidth, 0.0f);
+  EXPECT_GT(s.Of<LanceCutSettings>().lanceSpeed, 0.0f);
+  EXPECT_FALSE(s.Of<SewWoundSettings>().identity.toolData.toolName.empty());
+  EXPECT_GT(s.Of<SewWoundSettings>().autoSewWithSpline.yarnRadius, 0.0f);
+  EXPECT_GT(s.Of<SewWoundSettings>().stapleTypeStitch.stapleWidth, 0.0f);
 }
 
 TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
@@ -133,23 +134,23 @@ TEST_F(StageSettingsLoaderTest, AMissingFileIsNamed)
 TEST_F(StageSettingsLoaderTest, SettingsReachTheStages)
 {
   stage_test::StageScene world;
-  const StageSettings& s = world.settings;
-  EXPECT_EQ(world.lanceCut->stageId, s.lanceCut.identity.stageId);
-  EXPECT_EQ(world.lanceCut->moveAreaLayer, s.lanceCut.moveAreaLayer);
-  EXPECT_EQ(world.sewWound->toolData.toolName, s.sewWound.identity.toolData.toolName);
+  const content::StageSettings& s = world.settings;
+  EXPECT_EQ(world.lanceCut->stageId, s.Of<LanceCutSettings>().identity.stageId);
+  EXPECT_EQ(world.lanceCut->moveAreaLayer, s.Of<LanceCutSettings>().moveAreaLayer);
+  EXPECT_EQ(world.sewWound->toolData.toolName, s.Of<SewWoundSettings>().identity.toolData.toolName);
   EXPECT_FLOAT_EQ(world.sewWound->stapleTypeStitch->successPercentage,
-                  s.sewWound.stapleTypeStitch.successPercentage);
+                  s.Of<SewWoundSettings>().stapleTypeStitch.successPercentage);
   EXPECT_EQ(world.sewWound->autoSewWithSpline->moveAreaLayer,
-            s.sewWound.autoSewWithSpline.moveAreaLayer);
+            s.Of<SewWoundSettings>().autoSewWithSpline.moveAreaLayer);
   // The tool templates take their looks from the same settings.
   engine::Object& yarn =
       world.sewWound->autoSewWithSpline->sewingPartTemplate.Instantiate(*world.scene, nullptr);
   EXPECT_FLOAT_EQ(yarn.GetComponent<platform::TubeGenerator>()->radius,
-                  s.sewWound.autoSewWithSpline.yarnRadius);
+                  s.Of<SewWoundSettings>().autoSewWithSpline.yarnRadius);
   engine::Object& staple =
       world.sewWound->stapleTypeStitch->staplePartTemplate.Instantiate(*world.scene, nullptr);
   EXPECT_FLOAT_EQ(staple.GetComponent<engine::LineRenderer>()->startWidth,
-                  s.sewWound.stapleTypeStitch.stapleWidth);
+                  s.Of<SewWoundSettings>().stapleTypeStitch.stapleWidth);
 }
 
 } // namespace

@@ -4,16 +4,35 @@
 #include "app/bot/BotHarness.h"
 #include "content/ContentLoader.h"
 #include "content/GameSceneBuilder.h"
+#include "content/StageRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameplayController.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
+#include <string>
 
 namespace
 {
+
+// The bots and the stage registry list the same stage types, so a registered stage is always
+// played by its bot, and a bot never waits for a stage the game cannot build.
+TEST(StageBotTest, EveryRegisteredStageTypeHasABotAndEveryBotAStage)
+{
+  std::set<std::string> registered, bots;
+  for (const content::StageType& type : content::StageTypes())
+    registered.insert(type.typeName);
+  for (const StageBotType& type : StageBotTypes())
+  {
+    bots.insert(std::string(type.typeName));
+    EXPECT_NE(MakeStageBot(type.typeName), nullptr) << type.typeName;
+  }
+  EXPECT_EQ(registered, bots);
+  EXPECT_EQ(MakeStageBot("NoSuchStage"), nullptr);
+}
 
 // A level of one gameplay, lance cut then sewing, run by the gameplay controller and played by
 // the bots from touches alone.
@@ -90,9 +109,12 @@ TEST(StageBotTest, TheShippedStapledLevelIsPlayedFromTouches)
   std::ostringstream lines;
   app::AutoplayBot bot(game, touches, lines, 1);
   int staples = -1;
-  engine::Connection c = game.sewWoundStage->OnStageFinished.Subscribe(
+  engine::Connection c = game.Find<SewWoundGameplayStage>()->OnStageFinished.Subscribe(
       [&](BaseGameplayStage&)
-      { staples = static_cast<int>(game.sewWoundStage->stapleTypeStitch->StapleParts().size()); });
+      {
+        staples = static_cast<int>(
+            game.Find<SewWoundGameplayStage>()->stapleTypeStitch->StapleParts().size());
+      });
   for (int frame = 0; frame < 60 * 60 && !bot.Done(); ++frame)
   {
     bot.Frame();
@@ -100,7 +122,7 @@ TEST(StageBotTest, TheShippedStapledLevelIsPlayedFromTouches)
   }
   EXPECT_TRUE(bot.Done()) << lines.str();
   EXPECT_NE(lines.str().find("stage LanceCutGameplayStage finished"), std::string::npos);
-  EXPECT_EQ(game.sewWoundStage->GetSewWoundType(), SewWoundType::StapleTypeStitch);
+  EXPECT_EQ(game.Find<SewWoundGameplayStage>()->GetSewWoundType(), SewWoundType::StapleTypeStitch);
   EXPECT_GE(staples, 3) << "a wound of five fragments takes a few staples";
 }
 

@@ -146,7 +146,7 @@ TEST(MouseTouchGameTest, DragOnAButtonDoesNotMoveTheToolButOnTheSceneItDoes)
   MouseTouch mouse(pointer);
   const Viewport view(kPhone, kPhone);
 
-  LanceCutGameplayStage* stage = game.lanceCutStage.Get();
+  LanceCutGameplayStage* stage = game.Find<LanceCutGameplayStage>();
   ASSERT_NE(stage, nullptr);
   for (int i = 0; i < 600 && !(stage->IsActive() && stage->IsPlaced()); ++i)
     scene.Step();

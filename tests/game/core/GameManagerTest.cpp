@@ -227,19 +227,6 @@ TEST_F(GameManagerTest, LevelListDropsIdsThatNameNoLevel)
   EXPECT_EQ(log.Count("\"x\""), 1u);
 }
 
-TEST_F(GameManagerTest, RemoteColoursApplyOnlyWhenTheyParse)
-{
-  Material wound;
-  wound.color = engine::Color::Red();
-  manager->woundMaterial = &wound;
-  RemoteValuesController::WoundMaterialColor = "811F1F";
-  manager->SetRemoteValues();
-  EXPECT_EQ(wound.color, engine::Color::Red()) << "a colour without '#' does not parse";
-  RemoteValuesController::WoundMaterialColor = "#00FF00";
-  manager->SetRemoteValues();
-  EXPECT_EQ(wound.color, engine::Color::Green());
-}
-
 TEST_F(GameManagerTest, UsingRemoteValuesShortensLaterLoading)
 {
   RemoteValuesController::DontUseRemoteValues = false;

@@ -8,6 +8,8 @@
 
 #include "content/BoneBuilder.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/core/AssetStore.h"
+#include "game/stages/BoneStageSettings.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/stages/BoneFragment.h"
@@ -35,16 +37,16 @@ public:
   {
     engine::Object* moveArea = scene->Find("MoveArea");
     moveArea->GetComponent<engine::BoxCollider>()->size = {0.24f, 0.1f, 0.5f};
-    dirtyMaterial = std::make_shared<engine::Material>("Dirty");
-    cleanMaterial = std::make_shared<engine::Material>("Clean");
+    // The game's shared bone materials, as the game scene makes them.
+    dirtyMaterial = scene->System<AssetStore>().CreateMaterial("DirtyBoneMaterial");
+    cleanMaterial = scene->System<AssetStore>().CreateMaterial("CleanBoneMaterial");
     bones.fragmentCount = fragmentCount;
     AddBones(level->gameplays.front());
     engine::Object& stages = *scene->Find("Stages");
-    const int trayLayer = settings.Layer("Tray");
-    boneSwap = &content::BuildBoneStage<BoneSwap>(*scene, &stages, settings.boneSwap, trayLayer,
-                                                  cleanMaterial);
-    boneRepair = &content::BuildBoneStage<BoneRepair>(*scene, &stages, settings.boneRepair,
-                                                      trayLayer, cleanMaterial);
+    boneSwap = &content::BuildBoneStage<BoneSwap>(*scene, &stages,
+                                                  settings.Of<BoneSwapSettings>());
+    boneRepair = &content::BuildBoneStage<BoneRepair>(*scene, &stages,
+                                                      settings.Of<BoneRepairSettings>());
     scene->AwakePending();
   }
 
@@ -92,7 +94,7 @@ public:
   {
     const engine::Transform& t = stage.trayTransform->transform();
     const float scale = t.localScale().x;
-    const engine::Vec3 size = settings.boneSwap.traySize * scale;
+    const engine::Vec3 size = settings.Of<BoneSwapSettings>().traySize * scale;
     return t.position() +
            engine::Vec3(size.x * 0.25f, size.y * 0.5f, size.z * (share - 0.5f) * 0.8f);
   }

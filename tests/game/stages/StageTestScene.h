@@ -10,7 +10,7 @@
 // (ScreenOf); the stages cast their touch rays through the game camera, and are driven through
 // their lifecycle as the gameplay controller drives it.
 
-#include "content/StageBuilder.h"
+#include "content/StageRegistry.h"
 #include "content/StageSettingsLoader.h"
 #include "content/WoundBuilder.h"
 #include "engine/core/Object.h"
@@ -25,8 +25,9 @@
 #include "game/core/Level.h"
 #include "game/stages/AutoSewWithSpline.h"
 #include "game/stages/LanceCutGameplayStage.h"
+#include "game/stages/LanceCutSettings.h"
 #include "game/stages/SewWoundGameplayStage.h"
-#include "game/stages/StageSettings.h"
+#include "game/stages/SewWoundSettings.h"
 #include "game/stages/StaplePart.h"
 #include "game/stages/StapleTypeStitch.h"
 #include "game/stages/Wound.h"
@@ -45,9 +46,9 @@ inline std::filesystem::path ContentDir()
 }
 
 // The shipped stage settings; a broken file is a failed test, not a silent default.
-inline StageSettings ShippedSettings()
+inline content::StageSettings ShippedSettings()
 {
-  StageSettings settings;
+  content::StageSettings settings;
   std::vector<content::ContentError> errors;
   content::ReadStageSettings(ContentDir(), settings, errors);
   if (!errors.empty())
@@ -134,8 +135,8 @@ public:
     gameData->isPlayBloodParticleAtLanceCut = this->options.bloodParticle;
 
     engine::Object& stages = scene->CreateObject("Stages");
-    lanceCut = &content::BuildLanceCutStage(*scene, &stages, settings.lanceCut);
-    sewWound = &content::BuildSewWoundStage(*scene, &stages, settings.sewWound);
+    lanceCut = content::BuildStage<LanceCutGameplayStage>(*scene, &stages, settings);
+    sewWound = content::BuildStage<SewWoundGameplayStage>(*scene, &stages, settings);
     scene->AwakePending();
   }
 
@@ -190,7 +191,7 @@ public:
 
   StageSceneOptions options;
   std::unique_ptr<engine::Scene> scene;
-  StageSettings settings;
+  content::StageSettings settings;
   int characterLayer = -1;
   int moveAreaLayer = -1;
   int woundLayer = -1;

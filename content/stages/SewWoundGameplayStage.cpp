@@ -1,18 +1,20 @@
-#include "content/StageBuilder.h"
+// The sewing stage's registry entry: its settings file and its objects, the stage with both ways
+// of sewing: AutoSewWithSpline (needle, spline node, hint, yarn template) and StapleTypeStitch
+// (staple template: two ends and a line). The tools are scene roots, as the stages move them in
+// world space.
 
-#include "content/Primitives.h"
+#include "game/stages/SewWoundGameplayStage.h"
+
+#include "content/ToolLook.h"
+#include "content/stages/StageEntry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/core/Prefab.h"
 #include "game/stages/AutoSewWithSpline.h"
-#include "game/stages/LanceCutGameplayStage.h"
-#include "game/stages/SewWoundGameplayStage.h"
+#include "game/stages/SewWoundSettings.h"
 #include "game/stages/SewingPart.h"
-#include "game/stages/StageSettings.h"
 #include "game/stages/StaplePart.h"
 #include "game/stages/StapleTypeStitch.h"
 #include "platform/spline/Spline.h"
@@ -23,6 +25,46 @@ namespace content
 {
 namespace
 {
+using detail::Fields;
+
+constexpr float kBig = 1.0e6f;
+
+void ReadAutoSew(Fields& f, const std::map<std::string, int>& layers, AutoSewSettings& a)
+{
+  LayerMaskField(f, "characterLayer", layers, a.characterLayer);
+  LayerMaskField(f, "moveAreaLayer", layers, a.moveAreaLayer);
+  f.Vector("needleOffset", a.needleOffset);
+  f.FloatIn("hapticInterval", a.hapticInterval, 0.0f, kBig);
+  f.FloatIn("yarnRadius", a.yarnRadius, 0.0001f, 0.05f);
+}
+
+void ReadStaple(Fields& f, const std::map<std::string, int>& layers, StapleSettings& t)
+{
+  LayerMaskField(f, "characterLayer", layers, t.characterLayer);
+  LayerMaskField(f, "woundLayer", layers, t.woundLayer);
+  f.Vector("offset", t.offset);
+  f.FloatIn("rotationTolerance", t.rotationTolerance, 0.0f, 90.0f);
+  f.FloatIn("distanceTolerance", t.distanceTolerance, 0.0f, kBig);
+  f.FloatIn("decreasePercentageOfNeighborBlendShape", t.decreasePercentageOfNeighborBlendShape,
+            0.0f, 1.0f);
+  f.FloatIn("successPercentage", t.successPercentage, 0.0f, 1.0f);
+  f.FloatIn("stapleWidth", t.stapleWidth, 0.0001f, 0.05f);
+}
+
+void ReadSewWound(Fields& f, const StageSettings& shared, SewWoundSettings& s)
+{
+  if (const detail::Value* sew = f.Find("autoSewWithSpline", true))
+  {
+    Fields part(*sew, "autoSewWithSpline", f.context());
+    ReadAutoSew(part, shared.layers, s.autoSewWithSpline);
+  }
+  if (const detail::Value* staple = f.Find("stapleTypeStitch", true))
+  {
+    Fields part(*staple, "stapleTypeStitch", f.context());
+    ReadStaple(part, shared.layers, s.stapleTypeStitch);
+  }
+}
+
 // The yarn template: a spline, and a tube along it drawn by the object's mesh renderer.
 Prefab SewingPartPrefab(float yarnRadius)
 {
@@ -63,56 +105,9 @@ Prefab StaplePartPrefab(float width)
   };
   return prefab;
 }
-// What the player sees of a tool: a steel part from the tip (the tool's origin, where it touches
-// the skin) up along `axis`, and a coloured grip above it. Drawn only: no colliders, so the
-// stages' ray casts never hit their own tool.
-void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis,
-                 float steelLength, float steelRadius, float gripLength, float gripRadius)
-{
-  const engine::Vec3 up = glm::normalize(axis);
-  const engine::Quat along = engine::math::FromToRotation(engine::math::kUp, up);
-  const auto part =
-      [&](const char* name, float from, float length, float radius, const engine::Color& color)
-  {
-    engine::Object& o = scene.CreateObject(name, &tool);
-    o.transform().SetLocalPosition(up * (from + 0.5f * length));
-    o.transform().SetLocalRotation(along);
-    auto& renderer = o.AddComponent<engine::MeshRenderer>();
-    renderer.SetSharedMesh(primitives::Capsule(radius, length, 12, 3, name));
-    renderer.SetSharedMaterial(std::make_shared<engine::Material>(name, color));
-  };
-  part("Steel", 0.0f, steelLength, steelRadius, engine::Color{0.80f, 0.83f, 0.87f, 1.0f});
-  part("Grip", steelLength * 0.85f, gripLength, gripRadius,
-       engine::Color{0.16f, 0.42f, 0.82f, 1.0f});
-}
-} // namespace
 
-LanceCutGameplayStage& BuildLanceCutStage(engine::Scene& scene, engine::Object* parent,
-                                          const LanceCutSettings& settings)
-{
-  engine::Object& stageObject = scene.CreateObject("LanceCutGameplayStage", parent);
-  LanceCutGameplayStage& stage = stageObject.AddComponent<LanceCutGameplayStage>();
-  settings.ApplyTo(stage);
-  engine::Object& lance = scene.CreateObject("Lance");
-  lance.SetActive(false);
-  AddToolLook(scene, lance, engine::Vec3(0.0f, 1.0f, -0.7f), 0.035f, 0.004f, 0.1f, 0.007f);
-  engine::Object& blood = scene.CreateObject("BloodParticle", &lance);
-  stage.lanceTransform = &lance;
-  auto& drops = blood.AddComponent<engine::ParticleSystem>();
-  // A few small drops that spring from the cut and fall back onto the skin.
-  drops.startColor = engine::Color{0.55f, 0.04f, 0.05f, 1.0f};
-  drops.startSize = 0.007f;
-  drops.startSpeed = 0.15f;
-  drops.startLifetime = 0.5f;
-  drops.gravityModifier = 0.05f;
-  drops.burstCount = 10;
-  drops.duration = 0.2f;
-  stage.bloodParticle = &drops;
-  return stage;
-}
-
-SewWoundGameplayStage& BuildSewWoundStage(engine::Scene& scene, engine::Object* parent,
-                                          const SewWoundSettings& settings)
+SewWoundGameplayStage& BuildSewWound(engine::Scene& scene, engine::Object* parent,
+                                     const SewWoundSettings& settings)
 {
   engine::Object& stageObject = scene.CreateObject("SewWoundGameplayStage", parent);
   SewWoundGameplayStage& stage = stageObject.AddComponent<SewWoundGameplayStage>();
@@ -141,6 +136,14 @@ SewWoundGameplayStage& BuildSewWoundStage(engine::Scene& scene, engine::Object* 
   stage.stapleTypeStitch = &staple;
   settings.ApplyTo(stage);
   return stage;
+}
+} // namespace
+
+StageType RegisterSewWoundGameplayStage()
+{
+  StageType type = MakeStageType(ReadSewWound, BuildSewWound);
+  type.woundUse = StageType::WoundUse::Closes;
+  return type;
 }
 
 } // namespace content

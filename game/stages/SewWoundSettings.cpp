@@ -1,25 +1,8 @@
-#include "game/stages/StageSettings.h"
+#include "game/stages/SewWoundSettings.h"
 
 #include "game/stages/AutoSewWithSpline.h"
-#include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/StapleTypeStitch.h"
-
-int StageSettings::Layer(const std::string& name) const
-{
-  const auto it = layers.find(name);
-  return it == layers.end() ? -1 : it->second;
-}
-
-void LanceCutSettings::ApplyTo(LanceCutGameplayStage& stage) const
-{
-  stage.stageId = identity.stageId;
-  stage.toolData = identity.toolData;
-  stage.lanceSpeed = lanceSpeed;
-  stage.characterLayer = characterLayer;
-  stage.moveAreaLayer = moveAreaLayer;
-  stage.lanceOffset = lanceOffset;
-}
 
 void AutoSewSettings::ApplyTo(AutoSewWithSpline& subStage) const
 {
@@ -42,8 +25,7 @@ void StapleSettings::ApplyTo(StapleTypeStitch& subStage) const
 
 void SewWoundSettings::ApplyTo(SewWoundGameplayStage& stage) const
 {
-  stage.stageId = identity.stageId;
-  stage.toolData = identity.toolData;
+  identity.ApplyTo(stage);
   if (AutoSewWithSpline* sew = stage.autoSewWithSpline.Get())
     autoSewWithSpline.ApplyTo(*sew);
   if (StapleTypeStitch* staple = stage.stapleTypeStitch.Get())

@@ -1,0 +1,38 @@
+#include "content/StageRegistry.h"
+
+#include "content/stages/StageEntry.h"
+
+// The stage types of the game, one line each. X(TypeName) stands for the function
+// `StageType RegisterTypeName()` that content/stages/TypeName.cpp defines.
+#define STITCHWORKS_STAGE_TYPES(X)                                                                 \
+  X(LanceCutGameplayStage)                                                                         \
+  X(SewWoundGameplayStage)                                                                         \
+  X(TransplantStage)                                                                               \
+  X(BoneSwap)                                                                                      \
+  X(BoneRepair)
+
+namespace content
+{
+
+#define STITCHWORKS_DECLARE_STAGE_TYPE(TypeName) StageType Register##TypeName();
+STITCHWORKS_STAGE_TYPES(STITCHWORKS_DECLARE_STAGE_TYPE)
+#undef STITCHWORKS_DECLARE_STAGE_TYPE
+
+const std::vector<StageType>& StageTypes()
+{
+#define STITCHWORKS_REGISTER_STAGE_TYPE(TypeName) Register##TypeName(),
+  static const std::vector<StageType> types{
+      STITCHWORKS_STAGE_TYPES(STITCHWORKS_REGISTER_STAGE_TYPE)};
+#undef STITCHWORKS_REGISTER_STAGE_TYPE
+  return types;
+}
+
+const StageType* FindStageType(std::string_view typeName)
+{
+  for (const StageType& type : StageTypes())
+    if (type.typeName == typeName)
+      return &type;
+  return nullptr;
+}
+
+} // namespace content

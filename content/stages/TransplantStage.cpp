@@ -1,0 +1,24 @@
+// The transplant's registry entry: a stage with no tool and no designer values of its own.
+
+#include "game/stages/TransplantStage.h"
+
+#include "content/stages/StageEntry.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+
+namespace content
+{
+namespace
+{
+TransplantStage& BuildTransplant(engine::Scene& scene, engine::Object* parent)
+{
+  return scene.CreateObject("TransplantStage", parent).AddComponent<TransplantStage>();
+}
+} // namespace
+
+StageType RegisterTransplantStage()
+{
+  return MakeStageType("TransplantStage", BuildTransplant);
+}
+
+} // namespace content
