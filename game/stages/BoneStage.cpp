@@ -228,6 +228,8 @@ void BoneStage::GameCamera_OnCameraMoveEnded()
   engine::Transform& t = tray->transform();
   const engine::Vec3 p = t.position();
   t.SetPosition(engine::Vec3(p.x, height, p.z));
+  // Its resting place out of view takes the same height, so that it comes back at it.
+  _initialTrayPosition.y = height;
   if (!IsActive() || !IsCorrectRequriedStage())
     return;
   // An entry already under way was aimed at the old height: it is sent again. A leaving tray is

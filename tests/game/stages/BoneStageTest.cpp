@@ -82,6 +82,9 @@ protected:
 TEST_P(BoneStageTest, EverySwapStateTransitionComesFromTouches)
 {
   Build();
+  // The tray rests above the body's height: the camera's arrival finds the height it works at.
+  engine::Transform& tray = stage->trayTransform->transform();
+  tray.SetPosition(Vec3(-1.2f, 1.3f, 0.0f));
   world->Prepare(*stage);
   world->Start(*stage);
   world->Step(40);
@@ -93,6 +96,8 @@ TEST_P(BoneStageTest, EverySwapStateTransitionComesFromTouches)
   EXPECT_TRUE(progress.empty());
   world->Arrive();
   world->Step(40);
+  const float workHeight = tray.position().y;
+  EXPECT_LT(workHeight, 1.2f);
 
   // Dirty: each piece onto the tray; the phase turns only with the last one.
   const Vec3 scale0 = Dirty(0).transform().localScale();
@@ -103,11 +108,13 @@ TEST_P(BoneStageTest, EverySwapStateTransitionComesFromTouches)
     EXPECT_EQ(Dirty(i).parent(), &TrayBones()) << i;
     EXPECT_EQ(Dirty(i).layer, BoneStage::kDirtyOnTrayLayer) << i;
   }
-  EXPECT_GT(Dirty(0).transform().lossyScale().x, scale0.x * 1.5f); // lifted pieces grow
+  // Lifted pieces grow by the tray's scale x 2.
+  EXPECT_NEAR(Dirty(0).transform().lossyScale().x, scale0.x * 2.0f * tray.localScale().x, 1e-4f);
   EXPECT_EQ(stage->GetSwapState(), SwapState::Clean);
   EXPECT_TRUE(stage->IsTrayMoving());
   world->Step(70); // out and back in
   EXPECT_FALSE(stage->IsTrayMoving());
+  EXPECT_FLOAT_EQ(tray.position().y, workHeight) << "back at the height it works at";
   for (engine::Object* piece : OnTray())
   {
     EXPECT_EQ(piece->layer, BoneStage::kCleanOnTrayLayer);
@@ -164,7 +171,7 @@ TEST_P(BoneStageTest, MissedDropsPutPiecesBackOrLeaveThemWhereTheyLie)
   EXPECT_NEAR(dragged, (swap ? 0.8f : 1.0f) * trayScale * 2.0f, 1e-4f);
   world->touches->Release();
   world->PlayTouches();
-  EXPECT_EQ(Dirty(0).transform().position(), place);
+  EXPECT_LT(engine::math::Distance(Dirty(0).transform().position(), place), 1e-5f);
   EXPECT_NEAR(Dirty(0).transform().localScale().x, swap ? 0.8f : 1.0f, 1e-5f);
   EXPECT_EQ(Dirty(0).parent(), world->level->gameplays.front().brokenDirtyBoneParent.Get());
   EXPECT_EQ(stage->RemainingBoneCount(), 2);
@@ -184,7 +191,7 @@ TEST_P(BoneStageTest, MissedDropsPutPiecesBackOrLeaveThemWhereTheyLie)
   const Vec3 pickedScale = piece->transform().lossyScale();
   const Vec3 wrong = TargetOf(*piece).initialPosition + Vec3(0.0f, 0.0f, 0.1f);
   world->Drag(onTray, wrong);
-  EXPECT_EQ(piece->transform().position(), onTray);
+  EXPECT_LT(engine::math::Distance(piece->transform().position(), onTray), 1e-5f);
   EXPECT_EQ(piece->parent(), &TrayBones());
   EXPECT_NEAR(piece->transform().lossyScale().x, pickedScale.x, 1e-4f);
   EXPECT_EQ(stage->CheckRemainingCleanBones(), 2);
@@ -202,7 +209,7 @@ TEST_P(BoneStageTest, MissedDropsPutPiecesBackOrLeaveThemWhereTheyLie)
   EXPECT_EQ(finished, 0);
   // A tap on the body at its place does not move it there either.
   world->Tap(TargetOf(*piece).initialPosition);
-  EXPECT_EQ(piece->transform().position(), lying);
+  EXPECT_LT(engine::math::Distance(piece->transform().position(), lying), 1e-5f);
   world->Drag(lying, TargetOf(*piece).initialPosition);
   world->Step(40);
   EXPECT_EQ(finished, 1);
