@@ -7,7 +7,6 @@
 
 namespace
 {
-engine::Ref<BasicRoutineHandler> g_instance;
 
 engine::Routine CallAfter(float seconds, std::function<void()> callback)
 {
@@ -32,26 +31,14 @@ engine::Routine UpdateFor(const engine::Time& time, float seconds,
 }
 } // namespace
 
-BasicRoutineHandler* BasicRoutineHandler::Instance()
-{
-  return g_instance.Get();
-}
-
 void BasicRoutineHandler::Awake()
 {
-  if (g_instance && g_instance.Get() != this)
-  {
-    object().Destroy();
-    return;
-  }
-  g_instance = this;
-  scene().OnTeardown([] { g_instance.Reset(); });
+  ClaimInstance();
 }
 
 void BasicRoutineHandler::OnDestroy()
 {
-  if (g_instance.Get() == this)
-    g_instance.Reset();
+  ReleaseInstance();
 }
 
 engine::RoutineHandle BasicRoutineHandler::WaitForSeconds(float seconds,

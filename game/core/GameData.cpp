@@ -7,8 +7,8 @@ void GameData::SetCurrency(int currency, bool isSetOldCurrencyToo)
   if (_oldCurrency > currency || isSetOldCurrencyToo)
     _oldCurrency = currency;
   else
-    _oldCurrency = _currency;
-  _currency = currency;
+    _oldCurrency = _progress.currency;
+  _progress.currency = currency;
   OnCurrencyChanged.Invoke(_oldCurrency, currency);
 }
 

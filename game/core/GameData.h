@@ -3,7 +3,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/core/GameState.h"
-#include "game/hospital/FloorData.h"
+#include "game/core/SaveData.h"
+#include "game/core/FloorData.h"
 
 #include <optional>
 #include <string>
@@ -29,6 +30,18 @@ enum class ObjectPickType : int32_t
 // referred to through Ref<GameData>.
 class GameData : public engine::Trackable
 {
+  friend class SaveManager;
+  // The saved progress, all zero until a save is loaded. First, so that it is built before the
+  // progress fields below refer into it.
+  static SaveData Unloaded()
+  {
+    SaveData progress;
+    progress.currentLevelId = 0;
+    progress.currency = 0;
+    return progress;
+  }
+  SaveData _progress = Unloaded();
+
 public:
   // Remote-driven tuning.
   int gainedCoinAtLevel = 0;
@@ -51,21 +64,27 @@ public:
   int ObjectPickingPullResistance() const { return _objectPickingPullResistance; }
   void SetObjectPickingPullResistance(int value) { _objectPickingPullResistance = value; }
 
-  // Saved progress.
-  int currentLevelId = 0;
-  int playedLevelCount = 0;
-  int lastPlayedLevelIndex = 0;
-  int currentFloorDataIndex = 0;
-  int currentUnitStageIndex = 0;
-  int playedStageCount = 0;
-  int fakeUnitStageIndex = 0;
-  int currentLevelIndex = 0;
-  bool isFirstSetRemoteValues = false;
-  std::vector<int> hospitalFloorUpgrades;
+  GameData() = default;
+  // The progress fields below refer into the record: a copy would refer into the original's.
+  GameData(const GameData&) = delete;
+  GameData& operator=(const GameData&) = delete;
+
+  // Saved progress: the fields of the stored record (SaveData), which SaveManager loads and
+  // stores whole. Zero until the save is loaded; the currency is Currency() / SetCurrency.
+  int& currentLevelId = _progress.currentLevelId;
+  int& playedLevelCount = _progress.playedLevelCount;
+  int& lastPlayedLevelIndex = _progress.lastPlayedLevelIndex;
+  int& currentFloorDataIndex = _progress.currentFloorDataIndex;
+  int& currentUnitStageIndex = _progress.currentUnitStageIndex;
+  int& playedStageCount = _progress.playedStageCount;
+  int& fakeUnitStageIndex = _progress.fakeUnitStageIndex;
+  int& currentLevelIndex = _progress.currentLevelIndex;
+  bool& isFirstSetRemoteValues = _progress.isFirstSetRemoteValues;
+  std::vector<int>& hospitalFloorUpgrades = _progress.hospitalFloorUpgrades;
+  std::vector<int>& playedLevelIds = _progress.playedLevelIds;
 
   bool upgradeWithRewardedWhenNotEnoughCurrency = true;
   InterstitialPosition interstitialPosition = InterstitialPosition::EndOfLevels;
-  std::vector<int> playedLevelIds;
 
   // The sum of every InterstitialPosition value.
   static constexpr int GetMaxInterstitialPositionValue = 3;
@@ -73,7 +92,7 @@ public:
   // (old, new): the balance the coin display counts from, and the new balance.
   engine::Event<int, int> OnCurrencyChanged;
 
-  int Currency() const { return _currency; }
+  int Currency() const { return _progress.currency; }
   int OldCurrency() const { return _oldCurrency; }
   // Sets the balance and raises OnCurrencyChanged. A gain counts up from the previous balance;
   // with `isSetOldCurrencyToo`, or when the balance drops below the last counted-from value, the
@@ -85,5 +104,4 @@ public:
 private:
   int _objectPickingPullResistance = 0;
   int _oldCurrency = 0;
-  int _currency = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/math/Math.h"
 #include "game/core/GameState.h"
 
@@ -28,15 +29,16 @@ class SaveManager;
 // The top-level controller: start-up after loading, the game state machine, the application of
 // the remote values, the patient of the next level, the start and end of a level, saving,
 // interstitial and vibration requests. One per scene, reached through Instance().
-class GameManager : public engine::Component
+// Declared here, with forward declarations only, for the stages, UI and hospital that reach it;
+// implemented in game/flow/, on top of every other part of the game.
+class GameManager : public engine::Component,
+                    public engine::SceneSingleton<GameManager, engine::SecondInstance::Replaces>
 {
 public:
   GameManager();
   ~GameManager() override;
 
-  // The one GameManager of the live scene, or null. Registered at set-up, cleared when its
-  // scene goes.
-  static GameManager* Instance();
+  // Instance(): the GameManager of the live scene, or null; the last one set up wins.
 
   // Designer-set references.
   engine::Ref<LevelManager> levelManager;

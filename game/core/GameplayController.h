@@ -19,6 +19,8 @@ struct Gameplay;
 // Runs the stages of the active level: maps the level's stage type names to the scene's stage
 // objects, starts and stops them, moves from stage to stage and from gameplay to gameplay, and
 // announces the start, the change of gameplay and the end of the level.
+// Declared here for the UI and lights that listen to it; implemented in game/flow/, on top of
+// every other part of the game.
 class GameplayController : public engine::Component
 {
 public:

@@ -9,26 +9,22 @@
 
 namespace
 {
-engine::Ref<InputHandler> g_current;
-
 const engine::Input* CurrentInput()
 {
-  InputHandler* handler = g_current.Get();
+  InputHandler* handler = InputHandler::Instance();
   return handler ? &handler->scene().System<engine::Input>() : nullptr;
 }
 } // namespace
 
 void InputHandler::Awake()
 {
-  g_current = this;
+  ClaimInstance();
   _gameCamera = scene().FindComponent<GameCamera>();
-  scene().OnTeardown([] { g_current.Reset(); });
 }
 
 void InputHandler::OnDestroy()
 {
-  if (g_current.Get() == this)
-    g_current.Reset();
+  ReleaseInstance();
 }
 
 bool InputHandler::GetMouseButtonDown()
@@ -65,13 +61,13 @@ bool InputHandler::IsPointerOverScene()
   const engine::Touch& touch = input->GetTouch(0);
   if (touch.phase == engine::TouchPhase::Began || touch.phase == engine::TouchPhase::Ended)
     return false;
-  const InputHandler* handler = g_current.Get();
+  const InputHandler* handler = Instance();
   return !(handler->isPointerOverUi && handler->isPointerOverUi(touch.fingerId));
 }
 
 engine::Vec2 InputHandler::DeltaMousePosition()
 {
-  const InputHandler* handler = g_current.Get();
+  const InputHandler* handler = Instance();
   return handler ? handler->_deltaMousePosition : engine::Vec2(0.0f);
 }
 
@@ -86,7 +82,7 @@ bool InputHandler::RaycastWithMousePosition(const engine::Vec3& offset,
                                             engine::RaycastHit& raycastHit, float distance,
                                             engine::LayerMask layerMask)
 {
-  InputHandler* handler = g_current.Get();
+  InputHandler* handler = Instance();
   GameCamera* gameCamera = handler ? handler->CurrentGameCamera() : nullptr;
   const engine::Camera* camera = gameCamera ? gameCamera->Camera() : nullptr;
   if (!camera)
@@ -99,7 +95,7 @@ bool InputHandler::RaycastWithMousePosition(const engine::Vec3& offset,
 
 void InputHandler::Update()
 {
-  if (g_current.Get() != this)
+  if (Instance() != this)
     return;
   if (GetMouseButtonDown())
   {

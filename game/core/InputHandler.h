@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
@@ -11,9 +12,10 @@
 class GameCamera;
 
 // Static queries on the first touch ("mouse" in a name means the first touch) for the stages.
-// The queries read the scene of the live InputHandler (registered at set-up, cleared when its
+// The queries read the scene of the live InputHandler (the last one set up, cleared when its
 // scene goes); without one they answer "no touch".
-class InputHandler : public engine::Component
+class InputHandler : public engine::Component,
+                     public engine::SceneSingleton<InputHandler, engine::SecondInstance::Replaces>
 {
 public:
   // At least one touch, and the first one began this frame.

@@ -45,41 +45,21 @@ std::string StoredText(const engine::PreferenceStore::Value& value)
 void SaveManager::LoadData(GameData& gameData)
 {
   const ::SaveData record = ReadStoredRecord();
-  gameData.currentLevelId = record.currentLevelId;
-  gameData.playedLevelCount = record.playedLevelCount;
+  ::SaveData& progress = gameData._progress;
+  const int currency = progress.currency;
+  progress = record;
+  progress.currency = currency; // set below, raising OnCurrencyChanged
   gameData.SetCurrency(record.currency, true);
-  gameData.lastPlayedLevelIndex = record.lastPlayedLevelIndex;
-  gameData.playedLevelIds = record.playedLevelIds;
-  if (record.hospitalFloorUpgrades.empty())
-    gameData.hospitalFloorUpgrades.assign(kHospitalFloorUpgradeSlots, 0);
-  else
-    gameData.hospitalFloorUpgrades = record.hospitalFloorUpgrades;
-  gameData.currentFloorDataIndex = record.currentFloorDataIndex;
-  gameData.currentUnitStageIndex = record.currentUnitStageIndex;
-  gameData.playedStageCount = record.playedStageCount;
-  gameData.fakeUnitStageIndex = record.fakeUnitStageIndex;
-  gameData.currentLevelIndex =
-      record.currentLevelIndex == 0 ? record.lastPlayedLevelIndex : record.currentLevelIndex;
-  gameData.isFirstSetRemoteValues = record.isFirstSetRemoteValues;
+  if (progress.hospitalFloorUpgrades.empty())
+    progress.hospitalFloorUpgrades.assign(kHospitalFloorUpgradeSlots, 0);
+  if (progress.currentLevelIndex == 0)
+    progress.currentLevelIndex = record.lastPlayedLevelIndex;
   WriteToPreferenceStore(record);
 }
 
 void SaveManager::SaveData(const GameData& gameData)
 {
-  ::SaveData record;
-  record.currentLevelId = gameData.currentLevelId;
-  record.playedLevelCount = gameData.playedLevelCount;
-  record.currency = gameData.Currency();
-  record.lastPlayedLevelIndex = gameData.lastPlayedLevelIndex;
-  record.currentFloorDataIndex = gameData.currentFloorDataIndex;
-  record.currentUnitStageIndex = gameData.currentUnitStageIndex;
-  record.playedStageCount = gameData.playedStageCount;
-  record.fakeUnitStageIndex = gameData.fakeUnitStageIndex;
-  record.currentLevelIndex = gameData.currentLevelIndex;
-  record.isFirstSetRemoteValues = gameData.isFirstSetRemoteValues;
-  record.playedLevelIds = gameData.playedLevelIds;
-  record.hospitalFloorUpgrades = gameData.hospitalFloorUpgrades;
-  WriteToPreferenceStore(record);
+  WriteToPreferenceStore(gameData._progress);
 }
 
 void SaveManager::WriteToPreferenceStore(const ::SaveData& saveData)

@@ -8,31 +8,14 @@
 
 namespace Utilities
 {
-namespace
-{
-engine::Ref<TouchManager> g_instance;
-}
-
-TouchManager* TouchManager::Instance()
-{
-  return g_instance.Get();
-}
-
 void TouchManager::Awake()
 {
-  if (g_instance && g_instance.Get() != this)
-  {
-    object().Destroy();
-    return;
-  }
-  g_instance = this;
-  scene().OnTeardown([] { g_instance.Reset(); });
+  ClaimInstance();
 }
 
 void TouchManager::OnDestroy()
 {
-  if (g_instance.Get() == this)
-    g_instance.Reset();
+  ReleaseInstance();
 }
 
 void TouchManager::ResetPositionData()

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSingleton.h"
 #include "engine/math/Math.h"
 
 class GameCamera;
@@ -47,11 +48,9 @@ private:
 // Turns the first touch into a record with start, current and delta positions, and raises one
 // event per frame by its phase: began, moved (every frame while held, also without movement) or
 // ended. One per scene, reached through Instance(); a second one destroys its own object.
-class TouchManager : public engine::Component
+class TouchManager : public engine::Component, public engine::SceneSingleton<TouchManager>
 {
 public:
-  static TouchManager* Instance();
-
   // Designer-set: the camera that turns screen positions into world positions; without one the
   // world positions are the screen positions.
   engine::Ref<GameCamera> touchEventCamera;

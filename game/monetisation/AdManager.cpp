@@ -4,39 +4,19 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
-namespace
-{
-engine::Ref<AdManager> g_instance;
-}
-
 bool AdManager::_rewardedAvailable = false;
-
-AdManager* AdManager::instance()
-{
-  return g_instance.Get();
-}
 
 void AdManager::Awake()
 {
-  if (g_instance && g_instance.Get() != this)
-  {
-    object().Destroy();
+  if (!ClaimInstance())
     return;
-  }
-  g_instance = this;
   _rewardedAvailable = false;
-  scene().OnTeardown(
-      []
-      {
-        g_instance.Reset();
-        _rewardedAvailable = false;
-      });
+  scene().OnTeardown([] { _rewardedAvailable = false; });
 }
 
 void AdManager::OnDestroy()
 {
-  if (g_instance.Get() == this)
-    g_instance.Reset();
+  ReleaseInstance();
 }
 
 void AdManager::showInterstitial(std::function<void()> closeCallback)

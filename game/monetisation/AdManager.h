@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/SceneSingleton.h"
 
 #include <functional>
 
@@ -15,11 +16,10 @@ enum class RewardedTypes : int32_t
 // The game's ad controller. Placeholder until the SDK's ads facade lands: no ad is ever loaded,
 // so an interstitial request only logs, counts and calls its close callback at once, and no
 // rewarded video is available.
-class AdManager : public engine::Component
+class AdManager : public engine::Component, public engine::SceneSingleton<AdManager>
 {
 public:
-  // The one live manager, or null. Registered at set-up, cleared when the scene goes.
-  static AdManager* instance();
+  // Instance(): the one live manager, or null; a second one destroys its own object.
 
   static bool _rewardedAvailable;
 

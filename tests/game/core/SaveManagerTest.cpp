@@ -73,6 +73,53 @@ TEST(SaveManagerTest, SavedProgressSurvivesALoad)
   EXPECT_EQ(loaded.hospitalFloorUpgrades[2], 4);
 }
 
+// A record as the game stored it before the save record became one struct: every field set.
+// It loads into every progress field and is stored again byte for byte.
+TEST(SaveManagerTest, AnEarlierSaveLoadsWholeAndIsStoredAgainByteForByte)
+{
+  const std::string upgrades = "[3,1,2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,5]";
+  const std::string stored =
+      R"({"currentLevelId":62,"playedLevelCount":12,"currency":2350,"lastPlayedLevelIndex":11,)"
+      R"("currentFloorDataIndex":1,"currentUnitStageIndex":3,"playedStageCount":31,)"
+      R"("fakeUnitStageIndex":2,"currentLevelIndex":12,"isFirstSetRemoteValues":true,)"
+      R"("playedLevelIds":[55,57,60,56,61,62],"hospitalFloorUpgrades":)" +
+      upgrades + "}";
+  engine::PreferenceStore store;
+  store.SetString("SaveData", stored);
+  GameData data;
+  SaveManager(store).LoadData(data);
+  EXPECT_EQ(data.currentLevelId, 62);
+  EXPECT_EQ(data.playedLevelCount, 12);
+  EXPECT_EQ(data.Currency(), 2350);
+  EXPECT_EQ(data.OldCurrency(), 2350);
+  EXPECT_EQ(data.lastPlayedLevelIndex, 11);
+  EXPECT_EQ(data.currentFloorDataIndex, 1);
+  EXPECT_EQ(data.currentUnitStageIndex, 3);
+  EXPECT_EQ(data.playedStageCount, 31);
+  EXPECT_EQ(data.fakeUnitStageIndex, 2);
+  EXPECT_EQ(data.currentLevelIndex, 12);
+  EXPECT_TRUE(data.isFirstSetRemoteValues);
+  EXPECT_EQ(data.playedLevelIds, (std::vector<int>{55, 57, 60, 56, 61, 62}));
+  ASSERT_EQ(data.hospitalFloorUpgrades.size(), 30u);
+  EXPECT_EQ(data.hospitalFloorUpgrades[29], 5);
+  EXPECT_EQ(store.GetString("SaveData"), stored) << "written back on load";
+  store.Delete("SaveData");
+  SaveManager(store).SaveData(data);
+  EXPECT_EQ(store.GetString("SaveData"), stored) << "stored from the loaded progress";
+}
+
+// The currency reaches the game through SetCurrency: its listeners hear the loaded balance.
+TEST(SaveManagerTest, TheLoadedCurrencyIsAnnounced)
+{
+  engine::PreferenceStore store;
+  store.SetString("SaveData", R"({"currency":42})");
+  GameData data;
+  std::vector<std::pair<int, int>> changes;
+  auto c = data.OnCurrencyChanged.Subscribe([&](int o, int n) { changes.emplace_back(o, n); });
+  SaveManager(store).LoadData(data);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{42, 42}}));
+}
+
 struct CorruptCase
 {
   const char* name;

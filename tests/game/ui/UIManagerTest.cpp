@@ -219,7 +219,7 @@ TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
   scene->StepSeconds(0.3f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_EQ(UnitStages().NextStageCount(), 1);
-  EXPECT_EQ(AdManager::instance()->InterstitialRequestCount(), 1)
+  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 1)
       << "a plain claim may be followed by an interstitial";
   EXPECT_EQ(data->playedLevelCount, 1);
   EXPECT_EQ(levels->CurrentLevelId(), 57);
@@ -242,7 +242,7 @@ TEST_F(UIManagerTest, AMultipliedClaimPaysTheCoinsTimesTheMultiplierWithoutAnInt
 
   scene->StepSeconds(4.05f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
-  EXPECT_EQ(AdManager::instance()->InterstitialRequestCount(), 0);
+  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 0);
 }
 
 TEST_F(UIManagerTest, TheMultiplierWithoutAReadyVideoDoesNothingAndThePlainClaimStillWorks)

@@ -1,4 +1,4 @@
-#include "SpineFixture.h"
+#include "game/core/SpineFixture.h"
 #include "engine/core/Log.h"
 
 using namespace spine_test;

@@ -27,7 +27,6 @@
 
 namespace
 {
-engine::Ref<GameManager> g_instance;
 
 std::string_view Trim(std::string_view text)
 {
@@ -87,11 +86,6 @@ std::string Quoted(std::string_view text)
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
-GameManager* GameManager::Instance()
-{
-  return g_instance.Get();
-}
-
 CharacterController* GameManager::CurrentCharacterController() const
 {
   return _characterController.Get();
@@ -99,8 +93,7 @@ CharacterController* GameManager::CurrentCharacterController() const
 
 void GameManager::Awake()
 {
-  g_instance = this;
-  scene().OnTeardown([] { g_instance.Reset(); });
+  ClaimInstance();
   scene().time().SetTargetFrameRate(60);
   if (GameplayController* controller = gameplayController.Get())
   {
@@ -129,8 +122,7 @@ void GameManager::Start()
 
 void GameManager::OnDestroy()
 {
-  if (g_instance.Get() == this)
-    g_instance.Reset();
+  ReleaseInstance();
 }
 
 void GameManager::ChangeCurrentGameState(GameState newGameState)
@@ -377,7 +369,7 @@ void GameManager::ShowInterstitial(InterstitialPosition interstitialPosition)
   const GameData* data = gameData.Get();
   if (!data || !HasAllFlags(data->interstitialPosition, interstitialPosition))
     return;
-  if (AdManager* ads = AdManager::instance())
+  if (AdManager* ads = AdManager::Instance())
     ads->showInterstitial(nullptr);
 }
 

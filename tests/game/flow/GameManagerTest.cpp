@@ -1,4 +1,4 @@
-#include "SpineFixture.h"
+#include "game/core/SpineFixture.h"
 #include "engine/core/Log.h"
 #include "game/core/PreferenceService.h"
 #include "game/monetisation/DebugPanel.h"
@@ -101,9 +101,9 @@ TEST_F(GameManagerTest, AFinishedLevelAdvancesAndNextLevelSaves)
   manager->NextLevel(true);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_NE(Store().GetString("SaveData").find("\"currentLevelIndex\":1"), std::string::npos);
-  EXPECT_EQ(AdManager::instance()->InterstitialRequestCount(), 1);
+  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 1);
   manager->NextLevel(false);
-  EXPECT_EQ(AdManager::instance()->InterstitialRequestCount(), 1);
+  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 1);
 }
 
 TEST_F(GameManagerTest, TwoGameplaysFlyTheCameraToEachWound)
@@ -188,7 +188,7 @@ TEST_F(GameManagerTest, BothInterstitialPositionsRequestAtStageEnds)
   RemoteValuesController::InterstitialPosition = 3;
   StartToMenu();
   PlayLevel();
-  EXPECT_EQ(AdManager::instance()->InterstitialRequestCount(), 1) << "one stage followed another";
+  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 1) << "one stage followed another";
 }
 
 TEST_F(GameManagerTest, FloorDataFollowsTheHospitalFloors)
@@ -267,5 +267,5 @@ TEST_F(GameManagerTest, SingletonIsClearedWithTheScene)
   EXPECT_EQ(GameManager::Instance(), manager);
   scene.reset();
   EXPECT_EQ(GameManager::Instance(), nullptr);
-  EXPECT_EQ(AdManager::instance(), nullptr);
+  EXPECT_EQ(AdManager::Instance(), nullptr);
 }
