@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
+#include "support/StandInStages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +13,7 @@ namespace
 {
 content::GameScene BuildToMenu()
 {
-  content::GameSceneSettings settings;
-  settings.standInStages = true;
-  settings.standInFinishSeconds = 1.0e9f;
+  content::GameSceneSettings settings = test_support::StandInStageSettings(1.0e9f);
   content::GameScene game = content::BuildGameScene(settings);
   if (!game.ok())
     return game;

@@ -145,6 +145,23 @@ void ReadHospitalFile(Content& out)
   }
 }
 
+void ReadUiFile(Content& out)
+{
+  ObjectFile file(out.dir, "ui/ui.json", out.errors);
+  if (!file.valid())
+    return;
+  Fields& f = file.root();
+  UISettings& ui = out.ui;
+  f.String("disclaimerUrl", ui.disclaimerUrl);
+  f.String("disclaimerText", ui.disclaimerText);
+  f.String("loadingText", ui.loadingText);
+  f.FloatAbove("loadingTimePerCharacter", ui.loadingTimePerCharacter, 0.0f);
+  f.FloatAbove("completedBadgeScale", ui.completedBadgeScale, 0.0f);
+  f.Vector("completedBadgeOffset", ui.completedBadgeOffset);
+  f.Vector("tapProgressOffset", ui.tapProgressOffset);
+  f.Bool("showOperationTools", ui.showOperationTools);
+}
+
 constexpr std::array<const char*, 2> kGenders{"Male", "Female"};
 constexpr std::array<const char*, 5> kHeads{"Head1", "Head2", "Head3", "Head4", "Head5"};
 constexpr std::array<const char*, 6> kPositions{"RightArm", "LeftArm", "RightLeg",
@@ -442,6 +459,7 @@ Content LoadContent(const std::filesystem::path& dir)
   }
   ReadGameFile(content);
   ReadHospitalFile(content);
+  ReadUiFile(content);
   ReadPatientFile(content);
   ReadRoomFile(content);
   ReadStageFiles(content);

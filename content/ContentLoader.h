@@ -2,6 +2,7 @@
 
 #include "content/BoneDefinition.h"
 #include "content/StageSettings.h"
+#include "content/UIBuilder.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "game/core/Character.h"
@@ -319,6 +320,7 @@ struct Content
   HospitalDefinition hospital;
   PatientDefinition patient;
   RoomsDefinition rooms;
+  UISettings ui;
   // The stage tuning under stages/ (layers included), read by the stages' own loader.
   StageSettings stageSettings;
   std::vector<LevelDefinition> levels; // the catalogue, in file-name order
@@ -335,6 +337,7 @@ struct Content
 //   hospital.json     floors and their patient slots
 //   patient.json      the patient models, heads, skins, garments and animations
 //   room.json         the operating room (table, lights) and the hospital room
+//   ui/ui.json        the UI's designer values (texts, the disclaimer's address, layout)
 //   stages/           the stage tuning and the object layers (see StageSettings)
 //   levels/*.json     the level catalogue, one level per file
 //   test_level.json   the level played in test mode (optional)

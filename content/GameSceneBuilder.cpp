@@ -3,6 +3,7 @@
 #include "content/BoneBuilder.h"
 #include "content/RoomBuilder.h"
 #include "content/StageRegistry.h"
+#include "content/UIBuilder.h"
 #include "content/WoundBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -28,9 +29,7 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
-#include "game/stages/TestGameplayStage.h"
 #include "game/stages/Wound.h"
-#include "game/ui/UIBuilder.h"
 #include "game/ui/UIManager.h"
 
 #include <set>
@@ -276,6 +275,218 @@ GameScene BuildGameScene(const GameSceneSettings& settings)
   return BuildGameScene(content, settings);
 }
 
+namespace
+{
+// The steps of the game scene's build, in the order they run: components are set up in the
+// order they are created, so the services come first and the game manager and its UI last.
+class GameSceneAssembly
+{
+public:
+  GameSceneAssembly(const Content& content, const GameSceneSettings& settings, GameScene& out)
+      : _content(content), _settings(settings), _out(out), _scene(*out.scene)
+  {
+  }
+
+  // The preference store, the game data and shared materials, and the services the game calls
+  // (remote values, ads, routines).
+  void Services()
+  {
+    if (!_settings.dataDir.empty())
+    {
+      _scene.application().SetDataDir(_settings.dataDir);
+      _scene.System<PreferenceService>().Open(_settings.dataDir);
+    }
+    AssetStore& assets = _scene.System<AssetStore>();
+    _gameData = &assets.CreateGameData();
+    FillGameData(*_gameData, _content.gameData);
+    const auto material = [&assets](const char* name, const std::string& color)
+    {
+      return assets.CreateMaterial(name,
+                                   engine::ParseHtmlColor(color).value_or(engine::Color::White()));
+    };
+    _woundMaterial = material("WoundMaterial", _content.materials.woundMaterial);
+    _cleanBoneMaterial = material("CleanBoneMaterial", _content.materials.cleanBoneMaterial);
+    _dirtyBoneMaterial = material("DirtyBoneMaterial", _content.materials.dirtyBoneMaterial);
+
+    _scene.CreateObject("RemoteValuesController").AddComponent<RemoteValuesController>();
+    _scene.CreateObject("AdManager").AddComponent<AdManager>();
+    _scene.CreateObject("BasicRoutineHandler").AddComponent<BasicRoutineHandler>();
+  }
+
+  // The game camera, in the hospital pose the first frame shows.
+  void Camera()
+  {
+    const CameraDefinition& c = _content.camera;
+    engine::Object& cameraObject = _scene.CreateObject("GameCamera");
+    cameraObject.tag = "MainCamera";
+    engine::Camera& renderCamera = cameraObject.AddComponent<engine::Camera>();
+    renderCamera.fieldOfView = c.fieldOfView;
+    renderCamera.nearClipPlane = c.nearClipPlane;
+    renderCamera.farClipPlane = c.farClipPlane;
+    _camera = &cameraObject.AddComponent<GameCamera>();
+    _camera->positionAtHospitalRoom = c.positionAtHospitalRoom;
+    _camera->anglesAtHospitalRoom = c.anglesAtHospitalRoom;
+    _camera->positionAtOperationRoom = c.positionAtOperationRoom;
+    _camera->anglesAtOperationRoom = c.anglesAtOperationRoom;
+    // Before the camera's start takes the pose again.
+    cameraObject.transform().SetPosition(_camera->positionAtHospitalRoom);
+    cameraObject.transform().SetRotation(engine::math::Euler(_camera->anglesAtHospitalRoom));
+  }
+
+  // The gameplay controller with a stage object per registered stage type (or the stand-ins).
+  void Stages()
+  {
+    engine::Object& controllerObject = _scene.CreateObject("GameplayController");
+    _controller = &controllerObject.AddComponent<GameplayController>();
+    if (_settings.standInStage)
+      for (const std::string& name : StageTypeNamesOfLevels(_content))
+      {
+        BaseGameplayStage& stage = _settings.standInStage(
+            _scene, &controllerObject, name, static_cast<int>(_controller->gameplayStages.size()));
+        _controller->gameplayStages.emplace_back(&stage);
+        _out.standInStages.emplace_back(&stage);
+      }
+    else
+      for (const StageType& type : StageTypes())
+      {
+        BaseGameplayStage& stage = type.build(_scene, &controllerObject, _content.stageSettings);
+        _controller->gameplayStages.emplace_back(&stage);
+        _out.stages.emplace(type.typeName, &stage);
+      }
+  }
+
+  // The operating room and the hospital room.
+  void Rooms()
+  {
+    _operatingRoom = BuildOperatingRoom(_scene, _content.rooms.operatingRoom);
+    _hospitalRoom = BuildHospitalRoom(_scene, _content.rooms.hospitalRoom);
+  }
+
+  // The rooms' lights, switched with the gameplay.
+  void Lights()
+  {
+    engine::Object& lights = _scene.CreateObject("Lights");
+    _lightSwitcher = &lights.AddComponent<LightSwitcher>();
+    _lightSwitcher->hospitalLight = _hospitalRoom.lights.Get();
+    _lightSwitcher->operationRoomLight = _operatingRoom.lights.Get();
+    _lightSwitcher->gameplayController = _controller;
+  }
+
+  // The level catalogue: a template per level (inactive) and the level manager.
+  void Levels()
+  {
+    const StageSettings& stageSettings = _content.stageSettings;
+    _levelContext = std::make_shared<LevelBuildContext>();
+    _levelContext->patient = _content.patient;
+    _levelContext->assets = MakePatientAssets(_content.patient);
+    _levelContext->referenceRotation = _operatingRoom.levelReferencePoint->transform().rotation();
+    _levelContext->characterLayer = stageSettings.Layer("Character");
+    _levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
+    _levelContext->woundLayer = stageSettings.Layer("Wound");
+    _levelContext->woundMaterial = _woundMaterial;
+    _levelContext->boneLayer = stageSettings.Layer("Bone");
+    _levelContext->dirtyBoneMaterial = _dirtyBoneMaterial;
+    _levelContext->cleanBoneMaterial = _cleanBoneMaterial;
+
+    engine::Object& templates = _scene.CreateObject("LevelTemplates");
+    templates.SetActive(false);
+    std::vector<engine::Ref<LevelData>> levelDatas;
+    for (const auto& definition : _content.levels)
+      levelDatas.emplace_back(&MakeLevelData(_scene, templates, definition, _levelContext));
+    engine::Ref<LevelData> testLevelData;
+    if (_content.testLevel)
+      testLevelData = &MakeLevelData(_scene, templates, *_content.testLevel, _levelContext);
+    _levels = &_scene.CreateObject("LevelManager").AddComponent<LevelManager>();
+    _levels->levelReferencePoint = _operatingRoom.levelReferencePoint.Get();
+    _levels->allLevelDatas = std::move(levelDatas);
+    _levels->testLevelData = testLevelData;
+  }
+
+  // The hospital between levels: its floors and their patient slots.
+  void Hospital()
+  {
+    engine::Object& hospitalObject = _scene.CreateObject("Hospital", _hospitalRoom.root.Get());
+    _hospital = &hospitalObject.AddComponent<HospitalManager>();
+    for (size_t f = 0; f < _content.hospital.floors.size(); ++f)
+    {
+      const FloorDefinition& floorDefinition = _content.hospital.floors[f];
+      engine::Object& floorObject = _scene.CreateObject(floorDefinition.name, &hospitalObject);
+      Floor& floor = floorObject.AddComponent<Floor>();
+      floor.patientPositions =
+          AddHospitalFloor(_scene, floorObject, static_cast<int>(f), floorDefinition.patientSlots,
+                           _content.rooms.hospitalRoom, _content.patient, *_levelContext->assets);
+      _hospital->floors.emplace_back(&floor);
+    }
+  }
+
+  // The game manager over everything built so far, and the UI wired to it.
+  void GameFlowAndUI()
+  {
+    engine::Object& themes = _scene.CreateObject("Themes");
+    _manager = &_scene.CreateObject("GameManager").AddComponent<GameManager>();
+    GameManager& manager = *_manager;
+    manager.levelManager = _levels;
+    manager.gameplayController = _controller;
+    manager.gameCamera = _camera;
+    manager.gameData = _gameData;
+    manager.hospitalManager = _hospital;
+    manager.lightSwitcher = _lightSwitcher;
+    const GameManagerDefinition& g = _content.gameManager;
+    manager.isTestLevel = g.isTestLevel;
+    manager.testLevelId = g.testLevelId;
+    manager.useDefaultCameraDistance = g.useDefaultCameraDistance;
+    manager.themeIndex = g.themeIndex;
+    for (const auto& themeName : g.themes)
+      manager.themes.emplace_back(&_scene.CreateObject(themeName, &themes));
+    manager.woundMaterial = _woundMaterial;
+    manager.cleanBoneMaterial = _cleanBoneMaterial;
+    manager.dirtyBoneMaterial = _dirtyBoneMaterial;
+    _out.ui = BuildGameUI(_scene, manager, _content.ui);
+  }
+
+  // Touch input, which sees the UI (a finger over a button is not on the scene).
+  void Input()
+  {
+    _touches = &_scene.CreateObject("TouchManager").AddComponent<Utilities::TouchManager>();
+    _touches->touchEventCamera = _camera;
+    ConnectPointerOverUI(_scene.CreateObject("InputHandler").AddComponent<InputHandler>());
+  }
+
+  // What the drivers of the game (the bot, tests, the window) reach.
+  void Publish()
+  {
+    _out.gameManager = _manager;
+    _out.touchManager = _touches;
+    _out.gameplayController = _controller;
+    _out.levelManager = _levels;
+    _out.uiManager = _out.ui.uiManager;
+    _out.gameCamera = _camera;
+    _out.hospitalManager = _hospital;
+    _out.lightSwitcher = _lightSwitcher;
+    _out.levelReferencePoint = _operatingRoom.levelReferencePoint.Get();
+    _out.operatingTable = _operatingRoom.table.Get();
+  }
+
+private:
+  const Content& _content;
+  const GameSceneSettings& _settings;
+  GameScene& _out;
+  engine::Scene& _scene;
+  GameData* _gameData = nullptr;
+  std::shared_ptr<engine::Material> _woundMaterial, _cleanBoneMaterial, _dirtyBoneMaterial;
+  GameCamera* _camera = nullptr;
+  GameplayController* _controller = nullptr;
+  OperatingRoom _operatingRoom;
+  HospitalRoom _hospitalRoom;
+  LightSwitcher* _lightSwitcher = nullptr;
+  std::shared_ptr<LevelBuildContext> _levelContext;
+  LevelManager* _levels = nullptr;
+  HospitalManager* _hospital = nullptr;
+  GameManager* _manager = nullptr;
+  Utilities::TouchManager* _touches = nullptr;
+};
+} // namespace
+
 GameScene BuildGameScene(const Content& content, const GameSceneSettings& settings)
 {
   GameScene out;
@@ -286,152 +497,17 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
     return out;
   }
   out.scene = std::make_unique<engine::Scene>(settings.seed);
-  engine::Scene& scene = *out.scene;
-  if (!settings.dataDir.empty())
-  {
-    scene.application().SetDataDir(settings.dataDir);
-    scene.System<PreferenceService>().Open(settings.dataDir);
-  }
-  AssetStore& assets = scene.System<AssetStore>();
-
-  GameData& gameData = assets.CreateGameData();
-  FillGameData(gameData, content.gameData);
-  const auto material = [&assets](const char* name, const std::string& color)
-  {
-    return assets.CreateMaterial(name,
-                                 engine::ParseHtmlColor(color).value_or(engine::Color::White()));
-  };
-  const auto woundMaterial = material("WoundMaterial", content.materials.woundMaterial);
-  const auto cleanBoneMaterial = material("CleanBoneMaterial", content.materials.cleanBoneMaterial);
-  const auto dirtyBoneMaterial = material("DirtyBoneMaterial", content.materials.dirtyBoneMaterial);
-
-  // Services first, so their set-up runs before the game's.
-  scene.CreateObject("RemoteValuesController").AddComponent<RemoteValuesController>();
-  scene.CreateObject("AdManager").AddComponent<AdManager>();
-  scene.CreateObject("BasicRoutineHandler").AddComponent<BasicRoutineHandler>();
-
-  engine::Object& cameraObject = scene.CreateObject("GameCamera");
-  cameraObject.tag = "MainCamera";
-  engine::Camera& renderCamera = cameraObject.AddComponent<engine::Camera>();
-  renderCamera.fieldOfView = content.camera.fieldOfView;
-  renderCamera.nearClipPlane = content.camera.nearClipPlane;
-  renderCamera.farClipPlane = content.camera.farClipPlane;
-  GameCamera& camera = cameraObject.AddComponent<GameCamera>();
-  camera.positionAtHospitalRoom = content.camera.positionAtHospitalRoom;
-  camera.anglesAtHospitalRoom = content.camera.anglesAtHospitalRoom;
-  camera.positionAtOperationRoom = content.camera.positionAtOperationRoom;
-  camera.anglesAtOperationRoom = content.camera.anglesAtOperationRoom;
-  // The pose the first frame shows, before the camera's start takes it again.
-  cameraObject.transform().SetPosition(camera.positionAtHospitalRoom);
-  cameraObject.transform().SetRotation(engine::math::Euler(camera.anglesAtHospitalRoom));
-
-  engine::Object& controllerObject = scene.CreateObject("GameplayController");
-  GameplayController& controller = controllerObject.AddComponent<GameplayController>();
-  const StageSettings& stageSettings = content.stageSettings;
-  if (settings.standInStages)
-    for (const std::string& name : StageTypeNamesOfLevels(content))
-    {
-      engine::Object& stageObject = scene.CreateObject(name, &controllerObject);
-      TestGameplayStage& stage = stageObject.AddComponent<TestGameplayStage>();
-      stage.standInFor = name;
-      stage.finishAfterSeconds = settings.standInFinishSeconds;
-      stage.stageId = static_cast<int>(controller.gameplayStages.size()) + 1;
-      stage.toolData.toolName = name;
-      controller.gameplayStages.emplace_back(&stage);
-      out.standInStages.emplace_back(&stage);
-    }
-  else
-    for (const StageType& type : StageTypes())
-    {
-      BaseGameplayStage& stage = type.build(scene, &controllerObject, stageSettings);
-      controller.gameplayStages.emplace_back(&stage);
-      out.stages.emplace(type.typeName, &stage);
-    }
-
-  const OperatingRoom operatingRoom = BuildOperatingRoom(scene, content.rooms.operatingRoom);
-  const HospitalRoom hospitalRoom = BuildHospitalRoom(scene, content.rooms.hospitalRoom);
-
-  auto levelContext = std::make_shared<LevelBuildContext>();
-  levelContext->patient = content.patient;
-  levelContext->assets = MakePatientAssets(content.patient);
-  levelContext->referenceRotation = operatingRoom.levelReferencePoint->transform().rotation();
-  levelContext->characterLayer = stageSettings.Layer("Character");
-  levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
-  levelContext->woundLayer = stageSettings.Layer("Wound");
-  levelContext->woundMaterial = woundMaterial;
-  levelContext->boneLayer = stageSettings.Layer("Bone");
-  levelContext->dirtyBoneMaterial = dirtyBoneMaterial;
-  levelContext->cleanBoneMaterial = cleanBoneMaterial;
-
-  engine::Object& templates = scene.CreateObject("LevelTemplates");
-  templates.SetActive(false);
-  std::vector<engine::Ref<LevelData>> levelDatas;
-  for (const auto& definition : content.levels)
-    levelDatas.emplace_back(&MakeLevelData(scene, templates, definition, levelContext));
-  engine::Ref<LevelData> testLevelData;
-  if (content.testLevel)
-    testLevelData = &MakeLevelData(scene, templates, *content.testLevel, levelContext);
-  engine::Object& levelObject = scene.CreateObject("LevelManager");
-  LevelManager& levels = levelObject.AddComponent<LevelManager>();
-  levels.levelReferencePoint = operatingRoom.levelReferencePoint.Get();
-  levels.allLevelDatas = std::move(levelDatas);
-  levels.testLevelData = testLevelData;
-
-  engine::Object& lights = scene.CreateObject("Lights");
-  LightSwitcher& lightSwitcher = lights.AddComponent<LightSwitcher>();
-  lightSwitcher.hospitalLight = hospitalRoom.lights.Get();
-  lightSwitcher.operationRoomLight = operatingRoom.lights.Get();
-  lightSwitcher.gameplayController = &controller;
-
-  engine::Object& hospitalObject = scene.CreateObject("Hospital", hospitalRoom.root.Get());
-  HospitalManager& hospital = hospitalObject.AddComponent<HospitalManager>();
-  for (size_t f = 0; f < content.hospital.floors.size(); ++f)
-  {
-    const FloorDefinition& floorDefinition = content.hospital.floors[f];
-    engine::Object& floorObject = scene.CreateObject(floorDefinition.name, &hospitalObject);
-    Floor& floor = floorObject.AddComponent<Floor>();
-    floor.patientPositions =
-        AddHospitalFloor(scene, floorObject, static_cast<int>(f), floorDefinition.patientSlots,
-                         content.rooms.hospitalRoom, content.patient, *levelContext->assets);
-    hospital.floors.emplace_back(&floor);
-  }
-
-  engine::Object& themes = scene.CreateObject("Themes");
-
-  engine::Object& managerObject = scene.CreateObject("GameManager");
-  GameManager& manager = managerObject.AddComponent<GameManager>();
-  manager.levelManager = &levels;
-  manager.gameplayController = &controller;
-  manager.gameCamera = &camera;
-  manager.gameData = &gameData;
-  manager.hospitalManager = &hospital;
-  manager.lightSwitcher = &lightSwitcher;
-  manager.isTestLevel = content.gameManager.isTestLevel;
-  manager.testLevelId = content.gameManager.testLevelId;
-  manager.useDefaultCameraDistance = content.gameManager.useDefaultCameraDistance;
-  manager.themeIndex = content.gameManager.themeIndex;
-  for (const auto& themeName : content.gameManager.themes)
-    manager.themes.emplace_back(&scene.CreateObject(themeName, &themes));
-  manager.woundMaterial = woundMaterial;
-  manager.cleanBoneMaterial = cleanBoneMaterial;
-  manager.dirtyBoneMaterial = dirtyBoneMaterial;
-
-  out.ui = BuildGameUI(scene, manager);
-
-  auto& touches = scene.CreateObject("TouchManager").AddComponent<Utilities::TouchManager>();
-  touches.touchEventCamera = &camera;
-  ConnectPointerOverUI(scene.CreateObject("InputHandler").AddComponent<InputHandler>());
-
-  out.gameManager = &manager;
-  out.touchManager = &touches;
-  out.gameplayController = &controller;
-  out.levelManager = &levels;
-  out.uiManager = out.ui.uiManager;
-  out.gameCamera = &camera;
-  out.hospitalManager = &hospital;
-  out.lightSwitcher = &lightSwitcher;
-  out.levelReferencePoint = operatingRoom.levelReferencePoint.Get();
-  out.operatingTable = operatingRoom.table.Get();
+  GameSceneAssembly build(content, settings, out);
+  build.Services();
+  build.Camera();
+  build.Stages();
+  build.Rooms();
+  build.Levels();
+  build.Lights();
+  build.Hospital();
+  build.GameFlowAndUI();
+  build.Input();
+  build.Publish();
   return out;
 }
 

@@ -6,10 +6,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "game/core/BaseGameplayStage.h"
-#include "game/ui/UIBuilder.h"
+#include "content/UIBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +24,6 @@ class HospitalManager;
 class Level;
 class LevelManager;
 class UIManager;
-class TestGameplayStage;
 namespace Utilities
 {
 class TouchManager;
@@ -38,12 +38,13 @@ struct GameSceneSettings
   // Where the preference store lives; empty: an in-memory store (nothing is written to disk).
   std::filesystem::path dataDir;
   uint64_t seed = 1;
-  // Puts a TestGameplayStage in place of every stage type a level names, the registered ones
-  // included, finishing after `standInFinishSeconds` of scaled time, so that levels can be
-  // played without touches (tests, benchmarks). Off for the real game, which builds the stages
-  // of the stage registry and skips the others.
-  bool standInStages = false;
-  float standInFinishSeconds = 1.0f;
+  // When set, builds a stage for every stage type name the levels give (`stageIndex` counts
+  // them), in place of the registered stages: tests and benchmarks play levels without touches
+  // with it (tests/support/StandInStages.h). Unset for the real game, which builds the stages of
+  // the stage registry and skips the others.
+  std::function<BaseGameplayStage&(engine::Scene& scene, engine::Object* parent,
+                                   const std::string& typeName, int stageIndex)>
+      standInStage;
 };
 
 // The built game scene. Nothing has run yet: the first Step sets every component up, loads the
@@ -66,7 +67,7 @@ struct GameScene
   engine::Ref<engine::Object> operatingTable;
   // The registered stages by type name (none with stand-ins).
   std::map<std::string, engine::Ref<BaseGameplayStage>, std::less<>> stages;
-  std::vector<engine::Ref<TestGameplayStage>> standInStages;
+  std::vector<engine::Ref<BaseGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;
   // Content problems that do not stop the game (a level naming a stage the game does not have).

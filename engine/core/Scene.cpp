@@ -1,5 +1,6 @@
 #include "engine/core/Scene.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -160,11 +161,9 @@ template <class Fn> void Scene::ForEachLiveComponent(Fn&& fn)
 
 void Scene::Step(float unscaledDelta)
 {
-  if (_inFrame)
-  {
-    Log::Error("Scene::Step refused: a frame is already running (Step called from a hook)");
+  if (!STITCHWORKS_ASSERT(!_inFrame, "Scene::Step refused: a frame is already running (Step "
+                                     "called from a hook)"))
     return;
-  }
   _inFrame = true;
   _time.BeginFrame(unscaledDelta);
   AwakePending();

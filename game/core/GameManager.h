@@ -100,10 +100,6 @@ public:
   // Sets the play order; IDs that name no level are dropped (one log line lists them).
   void SetLevelList(const std::string& levelListText);
 
-  // Until the haptics platform interface lands, vibrations are only counted.
-  int VibrationCount() const { return _vibrationCount; }
-  std::optional<HapticPattern> LastVibration() const { return _lastVibration; }
-
 protected:
   void Awake() override;
   void Start() override;
@@ -121,6 +117,4 @@ private:
   std::unique_ptr<SaveManager> _saveManager;
   engine::Ref<CharacterController> _characterController;
   engine::Connections _connections;
-  int _vibrationCount = 0;
-  std::optional<HapticPattern> _lastVibration;
 };

@@ -1,5 +1,6 @@
 #include "game/core/LightSwitcher.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/core/GameplayController.h"
@@ -8,11 +9,9 @@ void LightSwitcher::Initialize()
 {
   _connections.Clear();
   GameplayController* controller = gameplayController.Get();
-  if (!controller)
-  {
-    engine::Log::Warning("LightSwitcher: no gameplay controller; the lights stay as they are");
+  if (!STITCHWORKS_ASSERT(controller,
+                          "LightSwitcher: no gameplay controller; the lights stay as they are"))
     return;
-  }
   _connections +=
       controller->OnGameplayStarted.Subscribe([this] { GameplayController_OnGameplayStarted(); });
   _connections +=

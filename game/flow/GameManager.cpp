@@ -1,5 +1,6 @@
 #include "game/core/GameManager.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -20,6 +21,7 @@
 #include "game/monetisation/DebugPanel.h"
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/Wound.h"
+#include "platform/haptics/Haptics.h"
 
 #include <algorithm>
 #include <charconv>
@@ -113,10 +115,9 @@ void GameManager::Awake()
 void GameManager::Start()
 {
   _saveManager = std::make_unique<SaveManager>(scene().System<PreferenceService>().Store());
-  if (GameData* data = gameData.Get())
-    _saveManager->LoadData(*data);
-  else
-    engine::Log::Error("GameManager: no game data; progress is neither loaded nor saved");
+  if (STITCHWORKS_ASSERT(gameData,
+                         "GameManager: no game data; progress is neither loaded nor saved"))
+    _saveManager->LoadData(*gameData);
   ChangeCurrentGameState(GameState::Loading);
 }
 
@@ -375,8 +376,7 @@ void GameManager::ShowInterstitial(InterstitialPosition interstitialPosition)
 
 void GameManager::Vibrate(HapticPattern hapticTypes)
 {
-  ++_vibrationCount;
-  _lastVibration = hapticTypes;
+  scene().System<platform::Haptics>().Play(hapticTypes);
 }
 
 void GameManager::CreateLevel()

@@ -22,7 +22,6 @@ void AdManager::OnDestroy()
 void AdManager::showInterstitial(std::function<void()> closeCallback)
 {
   engine::Log::Info("showInterstitial called");
-  ++_interstitialRequests;
   if (closeCallback)
     closeCallback();
   engine::Log::Info("*******************INTERSTITIAL NOT READY*******************");

@@ -14,7 +14,7 @@ enum class RewardedTypes : int32_t
 };
 
 // The game's ad controller. Placeholder until the SDK's ads facade lands: no ad is ever loaded,
-// so an interstitial request only logs, counts and calls its close callback at once, and no
+// so an interstitial request only logs and calls its close callback at once, and no
 // rewarded video is available.
 class AdManager : public engine::Component, public engine::SceneSingleton<AdManager>
 {
@@ -26,12 +26,7 @@ public:
   void showInterstitial(std::function<void()> closeCallback);
   void showRewarded(std::function<void()> rewardAction, RewardedTypes type);
 
-  int InterstitialRequestCount() const { return _interstitialRequests; }
-
 protected:
   void Awake() override;
   void OnDestroy() override;
-
-private:
-  int _interstitialRequests = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/stages/SewWoundGameplayStage.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/core/Level.h"
@@ -28,13 +29,12 @@ void SewWoundGameplayStage::UseSewWoundType(SewWoundType type)
   _sewWoundType = type;
   _subStageConnections.Clear();
   SewSubStage* sub = ActiveSubStage();
-  if (!sub)
+  if (!STITCHWORKS_ASSERT(sub, "SewWoundGameplayStage: the " +
+                                   std::string(_sewWoundType == SewWoundType::StapleTypeStitch
+                                                   ? "stapleTypeStitch"
+                                                   : "autoSewWithSpline") +
+                                   " sub-stage is not set; the stage cannot be played"))
   {
-    engine::Log::Error("SewWoundGameplayStage: the " +
-                       std::string(_sewWoundType == SewWoundType::StapleTypeStitch
-                                       ? "stapleTypeStitch"
-                                       : "autoSewWithSpline") +
-                       " sub-stage is not set; the stage cannot be played");
     return;
   }
   _subStageConnections +=

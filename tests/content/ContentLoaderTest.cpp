@@ -240,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"length\": 0.05", "levelTemplate.gameplays[0].bones.length"},
         BadCase{"BoneRadius", "levels/level_059.json", "\"radius\": 0.008", "\"radius\": \"thin\"",
                 "levelTemplate.gameplays[0].bones.radius"},
+        BadCase{"UiValue", "ui/ui.json", "\"loadingTimePerCharacter\": 0.12",
+                "\"loadingTimePerCharacter\": -1", "loadingTimePerCharacter"},
         // The stage tuning comes through the same report.
         BadCase{"StageValue", "stages/LanceCutGameplayStage.json", "\"lanceSpeed\": 12.0",
                 "\"lanceSpeed\": \"fast\"", "lanceSpeed"}),
@@ -338,6 +340,16 @@ TEST_F(ContentLoaderTest, TheFirstLevelsOfThePlayOrderSewWithTheNeedleAndWithSta
   }
   EXPECT_EQ(stapled, (std::set<int>{60, 62}));
   EXPECT_EQ(needled, (std::set<int>{55, 57, 61}));
+}
+
+TEST_F(ContentLoaderTest, TheUiValuesComeFromTheirFile)
+{
+  Replace("ui/ui.json", "\"Loading...\"", "\"Please wait\"");
+  Replace("ui/ui.json", "\"showOperationTools\": true", "\"showOperationTools\": false");
+  const content::Content c = content::LoadContent(dir);
+  ASSERT_TRUE(c.ok()) << All(c);
+  EXPECT_EQ(c.ui.loadingText, "Please wait");
+  EXPECT_FALSE(c.ui.showOperationTools);
 }
 
 TEST_F(ContentLoaderTest, AMissingDirIsOneError)

@@ -25,12 +25,13 @@
 #include "game/stages/BoneSwap.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
-#include "game/stages/TestGameplayStage.h"
 #include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/UIManager.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/spline/TubeGenerator.h"
+#include "support/StandInStages.h"
 #include "support/TestTempDir.h"
 
 #include <algorithm>
@@ -60,9 +61,9 @@ protected:
 
   content::GameScene Build(bool standIns = false)
   {
-    content::GameSceneSettings settings;
+    content::GameSceneSettings settings =
+        standIns ? test_support::StandInStageSettings() : content::GameSceneSettings{};
     settings.dataDir = dataDir;
-    settings.standInStages = standIns;
     return content::BuildGameScene(settings);
   }
   static void StepToMenu(content::GameScene& game)
@@ -298,6 +299,8 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   for (int i = 0; i < 600 && finishedStages < 1; ++i)
     game.scene->Step();
   ASSERT_EQ(finishedStages, 1) << "the lance cut finished";
+  // The lance buzzes while it cuts: the device's haptics played it.
+  EXPECT_GT(game.scene->System<platform::Haptics>().PlayCount(HapticPattern::LightImpact), 0);
   EXPECT_EQ(game.ui.gameplayPanel->currentStageText->text, "2") << "one stage done, counted once";
   EXPECT_EQ(game.ui.gameplayPanel->nextStageText->text, "3");
   for (int f = 0; f < wound.WoundFragmentCount(); ++f)

@@ -3,7 +3,7 @@
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/stages/TestGameplayStage.h"
+#include "support/StandInStages.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,14 +59,13 @@ TEST_F(WindowBotTest, PlaysTheLevelsItWasAskedFor)
 
 TEST_F(WindowBotTest, StageItCannotPlayEndsTheRunAsAFailureSayingWhere)
 {
-  content::GameSceneSettings settings;
-  settings.standInStages = true;
-  settings.standInFinishSeconds = -1.0f; // they never finish by themselves
+  // Stand-ins that never finish by themselves.
+  content::GameSceneSettings settings = test_support::StandInStageSettings(-1.0f);
   Start(settings);
   // Once the controller has its table of stages, they go by a name no bot knows.
   bot->BeforeStep();
   game.scene->Step();
-  for (auto& stage : game.standInStages)
+  for (TestGameplayStage* stage : test_support::StandInStages(game))
     stage->standInFor = "ShavingGameplayStage";
 
   EXPECT_LT(Play(3000), 3000);

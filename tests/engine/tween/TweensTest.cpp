@@ -67,14 +67,20 @@ TEST_F(TweensTest, ATweenOnADyingObjectNoLongerWritesIntoIt)
 
 TEST_F(TweensTest, DestroyingTheOwnerCancelsItsDelayedCallsAndSequences)
 {
-  Tween call = Tween::DelayedCall(listener, 0.25f, listener.Count());
-  Sequence::Create(listener).AppendInterval(0.1f).AppendCallback(listener.Count());
-  Tween other = Tween::DelayedCall(scene, 0.25f, [] {});
+  // Counted outside the owner, which is gone when they would run.
+  auto ownersCalls = std::make_shared<int>(0);
+  const auto countOwners = [ownersCalls] { ++*ownersCalls; };
+  Tween call = Tween::DelayedCall(listener, 0.25f, countOwners);
+  Sequence::Create(listener).AppendInterval(0.1f).AppendCallback(countOwners);
+  bool otherRan = false;
+  Tween other = Tween::DelayedCall(scene, 0.25f, [&otherRan] { otherRan = true; });
   scene.Step();
   watcher.Destroy();
   scene.StepFrames(30);
+  EXPECT_EQ(*ownersCalls, 0) << "neither the delayed call nor the sequence's callback ran";
   EXPECT_FALSE(call.IsActive());
-  EXPECT_FALSE(other.IsActive()); // ran: it belonged to nobody
+  EXPECT_TRUE(otherRan) << "it belonged to nobody";
+  EXPECT_FALSE(other.IsActive());
   EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 

@@ -197,6 +197,9 @@ TEST_F(CharacterTest, FacesTheTargetAboutTheVerticalAxisOnly)
   EXPECT_NEAR(angles.y, 210.0f, 1e-3f) << "the opposite of the target's yaw";
   target.Destroy();
   scene.Step();
+  // A destroyed target is no longer faced: a turn given now stays.
+  male->transform().SetRotation(engine::math::Euler(0.0f, 45.0f, 0.0f));
   scene.Step();
-  SUCCEED() << "a destroyed target is no longer faced";
+  scene.Step();
+  EXPECT_NEAR(male->transform().eulerAngles().y, 45.0f, 1e-3f);
 }

@@ -69,20 +69,27 @@ TEST_F(LightSwitcherTest, NothingSwitchesBeforeInitialize)
 
 TEST_F(LightSwitcherTest, InitializingTwiceKeepsOneSubscription)
 {
+  const size_t started = controller->OnGameplayStarted.HandlerCount();
+  const size_t finished = controller->OnGameplayFinished.HandlerCount();
   switcher->Initialize();
   switcher->Initialize();
-  int lit = 0;
-  auto count = controller->OnGameplayStarted.Subscribe([&] { ++lit; });
+  EXPECT_EQ(controller->OnGameplayStarted.HandlerCount(), started + 1);
+  EXPECT_EQ(controller->OnGameplayFinished.HandlerCount(), finished + 1);
   controller->OnGameplayStarted.Invoke();
-  EXPECT_EQ(lit, 1);
   EXPECT_TRUE(OperationRoomLit());
 }
 
+// The switcher's subscriptions end with it: the controller's events hold no handler of a
+// destroyed switcher.
 TEST_F(LightSwitcherTest, ADestroyedSwitcherIsNotCalled)
 {
+  const size_t started = controller->OnGameplayStarted.HandlerCount();
+  const size_t finished = controller->OnGameplayFinished.HandlerCount();
   switcher->Initialize();
   switcher->object().Destroy();
   scene.Step();
+  EXPECT_EQ(controller->OnGameplayStarted.HandlerCount(), started);
+  EXPECT_EQ(controller->OnGameplayFinished.HandlerCount(), finished);
   controller->OnGameplayStarted.Invoke();
-  SUCCEED();
+  controller->OnGameplayFinished.Invoke();
 }

@@ -18,7 +18,7 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
-#include "game/stages/TestGameplayStage.h"
+#include "support/TestGameplayStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIManager.h"
 

@@ -115,7 +115,14 @@ INSTANTIATE_TEST_SUITE_P(Strings, LevelListParseTest,
                                            LevelListCase{"Empty", "", {}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LevelListParseTest, BuiltInListHas35Entries)
+// Every part of the built-in play order is a level ID: none is dropped, none is logged.
+TEST(LevelListParseTest, TheBuiltInPlayOrderParsesWhole)
 {
-  EXPECT_EQ(GameManager::ParseLevelList(RemoteValuesController::LevelList).size(), 35u);
+  engine::LogCapture log;
+  const std::vector<int> ids = GameManager::ParseLevelList(RemoteValuesController::LevelList);
+  EXPECT_EQ(log.Count("LevelList"), 0u);
+  std::string joined;
+  for (int id : ids)
+    joined += (joined.empty() ? "" : ".") + std::to_string(id);
+  EXPECT_EQ(joined, RemoteValuesController::LevelList);
 }

@@ -1,7 +1,9 @@
-#include "game/core/SpineFixture.h"
 #include "engine/core/Log.h"
 #include "game/core/PreferenceService.h"
+#include "game/core/SpineFixture.h"
 #include "game/monetisation/DebugPanel.h"
+#include "platform/haptics/Haptics.h"
+#include "support/AdRequests.h"
 
 using namespace spine_test;
 
@@ -91,6 +93,7 @@ TEST_F(GameManagerTest, ChangingToTheSameStateStillRaises)
 
 TEST_F(GameManagerTest, AFinishedLevelAdvancesAndNextLevelSaves)
 {
+  engine::LogCapture log;
   StartToMenu();
   PlayLevel();
   EXPECT_EQ(data->currentLevelIndex, 1);
@@ -101,9 +104,9 @@ TEST_F(GameManagerTest, AFinishedLevelAdvancesAndNextLevelSaves)
   manager->NextLevel(true);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_NE(Store().GetString("SaveData").find("\"currentLevelIndex\":1"), std::string::npos);
-  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 1);
+  EXPECT_EQ(test_support::InterstitialRequests(log), 1u);
   manager->NextLevel(false);
-  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 1);
+  EXPECT_EQ(test_support::InterstitialRequests(log), 1u);
 }
 
 TEST_F(GameManagerTest, TwoGameplaysFlyTheCameraToEachWound)
@@ -185,10 +188,11 @@ TEST_F(GameManagerTest, InterstitialPositionsFollowTheRemoteValue)
 
 TEST_F(GameManagerTest, BothInterstitialPositionsRequestAtStageEnds)
 {
+  engine::LogCapture log;
   RemoteValuesController::InterstitialPosition = 3;
   StartToMenu();
   PlayLevel();
-  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 1) << "one stage followed another";
+  EXPECT_EQ(test_support::InterstitialRequests(log), 1u) << "one stage followed another";
 }
 
 TEST_F(GameManagerTest, FloorDataFollowsTheHospitalFloors)
@@ -225,6 +229,23 @@ TEST_F(GameManagerTest, LevelListDropsIdsThatNameNoLevel)
   EXPECT_EQ(ids, (std::vector<int>{55, 57, 1000}));
   EXPECT_EQ(log.Count("99"), 1u);
   EXPECT_EQ(log.Count("\"x\""), 1u);
+}
+
+// Every pattern a stage asks for, whichever stage, is played by the haptics library, in order.
+TEST_F(GameManagerTest, EveryVibrationAStageRequestsIsPlayedByTheHaptics)
+{
+  StartToMenu();
+  manager->StartGameplay(1.0f);
+  auto& haptics = scene->System<platform::Haptics>();
+  engine::LogCapture log;
+  std::vector<HapticPattern> asked;
+  for (int p = 0; p <= static_cast<int>(HapticPattern::HeavyImpact); ++p)
+  {
+    asked.push_back(static_cast<HapticPattern>(p));
+    stages[p % stages.size()]->RequestVibration(asked.back());
+  }
+  EXPECT_EQ(haptics.played(), asked);
+  EXPECT_EQ(log.Count("Haptics: MediumImpact"), 1u) << "headless, each pattern is a log line";
 }
 
 TEST_F(GameManagerTest, UsingRemoteValuesShortensLaterLoading)

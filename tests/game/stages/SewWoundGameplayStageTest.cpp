@@ -96,9 +96,13 @@ TEST(SewWoundGameplayStageTest, AGameplayWithoutAWoundIsToleratedByEveryStage)
 {
   stage_test::StageScene world;
   const Gameplay empty;
+  int reports = 0;
+  engine::Connections connections;
   for (BaseGameplayStage* stage : {static_cast<BaseGameplayStage*>(world.sewWound),
                                    static_cast<BaseGameplayStage*>(world.lanceCut)})
   {
+    connections += stage->OnProgressChanged.Subscribe([&](float) { ++reports; });
+    connections += stage->OnStageFinished.Subscribe([&](BaseGameplayStage&) { ++reports; });
     stage->Initialize(nullptr, world.gameData.get());
     stage->InitializeForLevelStart(*world.level);
     stage->InitializeForGameplayStart(empty);
@@ -107,7 +111,16 @@ TEST(SewWoundGameplayStageTest, AGameplayWithoutAWoundIsToleratedByEveryStage)
   world.touches->Drag({300, 600}, {400, 700}, 20);
   world.PlayTouches();
   world.Step(60);
+  // Neither places a tool, sews or cuts anything, nor finishes; both stop cleanly.
   EXPECT_FALSE(world.lanceCut->IsPlaced());
+  EXPECT_FALSE(world.sewWound->IsPlaced());
+  EXPECT_FALSE(world.sewWound->autoSewWithSpline->needleParent->activeSelf());
+  EXPECT_EQ(world.sewWound->stapleTypeStitch->staplePartParent->childCount(), 0u);
+  EXPECT_EQ(reports, 0);
+  world.sewWound->StopGameplayStage();
+  world.lanceCut->StopGameplayStage();
+  world.Step();
+  EXPECT_FALSE(world.sewWound->IsActive());
 }
 
 } // namespace

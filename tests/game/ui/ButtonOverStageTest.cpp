@@ -1,6 +1,7 @@
 // A real surgical stage with a UI button over part of the screen: a finger that presses the
 // button must not move the stage's tool, and the same drag beside the button must.
 
+#include "content/UIBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -11,7 +12,6 @@
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/StageTestScene.h"
-#include "game/ui/UIBuilder.h"
 #include "platform/spline/TubeGenerator.h"
 
 #include <functional>
@@ -103,7 +103,7 @@ protected:
     // input layer asks it whether a finger is over an element, as in the game scene.
     engine::Input& input = scene.System<engine::Input>();
     scene.System<engine::ui::UISystem>().SetTouchProvider([&input] { return input.touches(); });
-    ConnectPointerOverUI(*world->inputHandler);
+    content::ConnectPointerOverUI(*world->inputHandler);
 
     stage = &GetParam().stage(*world);
     progress = stage->OnProgressChanged.Subscribe([this](float) { ++progressReports; });

@@ -6,6 +6,7 @@
 // screen would.
 
 #include "../core/SpineFixture.h"
+#include "content/UIBuilder.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -29,9 +30,8 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
-#include "game/stages/TestGameplayStage.h"
 #include "game/stages/Wound.h"
-#include "game/ui/UIBuilder.h"
+#include "support/TestGameplayStage.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -152,10 +152,10 @@ protected:
     manager->gameData = data;
     manager->hospitalManager = hospital;
 
-    ui = BuildGameUI(*scene, *manager, settings);
+    ui = content::BuildGameUI(*scene, *manager, settings);
     scene->System<engine::Input>().UseSource<FrameTouches>(nextTouches);
     inputHandler = &scene->CreateObject("InputHandler").AddComponent<InputHandler>();
-    ConnectPointerOverUI(*inputHandler);
+    content::ConnectPointerOverUI(*inputHandler);
     stateConnection = manager->OnGameStateChanged.Subscribe([this](GameState, GameState newState)
                                                             { states.push_back(newState); });
     scene->AwakePending();
@@ -221,7 +221,7 @@ protected:
 
   std::unique_ptr<engine::Scene> scene = std::make_unique<engine::Scene>(3);
   std::string levelList = "55.57";
-  UISettings settings;
+  content::UISettings settings;
   std::function<void(engine::Object&, GameplayController&)> addStages;
   std::vector<LevelData*> catalogue;
   GameCamera* camera = nullptr;
@@ -232,7 +232,7 @@ protected:
   GameData* data = nullptr;
   GameManager* manager = nullptr;
   InputHandler* inputHandler = nullptr;
-  GameUI ui;
+  content::GameUI ui;
   std::vector<engine::Touch> nextTouches;
   std::vector<GameState> states;
   engine::Connection stateConnection;

@@ -13,6 +13,7 @@
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
 #include "game/ui/UnitStageWidget.h"
+#include "support/AdRequests.h"
 
 using namespace ui_test;
 
@@ -199,6 +200,7 @@ TEST_F(UIManagerTest, FinishFadesToBlackResetsTheCameraThenShowsTheFinishPanel)
 
 TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
 {
+  engine::LogCapture log;
   StartToMenu();
   PlayToFinishPanel();
   ASSERT_EQ(data->Currency(), 500);
@@ -219,7 +221,7 @@ TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
   scene->StepSeconds(0.3f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_EQ(UnitStages().NextStageCount(), 1);
-  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 1)
+  EXPECT_EQ(test_support::InterstitialRequests(log), 1u)
       << "a plain claim may be followed by an interstitial";
   EXPECT_EQ(data->playedLevelCount, 1);
   EXPECT_EQ(levels->CurrentLevelId(), 57);
@@ -242,7 +244,7 @@ TEST_F(UIManagerTest, AMultipliedClaimPaysTheCoinsTimesTheMultiplierWithoutAnInt
 
   scene->StepSeconds(4.05f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
-  EXPECT_EQ(AdManager::Instance()->InterstitialRequestCount(), 0);
+  EXPECT_EQ(test_support::InterstitialRequests(log), 0u);
 }
 
 TEST_F(UIManagerTest, TheMultiplierWithoutAReadyVideoDoesNothingAndThePlainClaimStillWorks)

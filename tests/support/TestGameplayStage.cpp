@@ -1,4 +1,4 @@
-#include "game/stages/TestGameplayStage.h"
+#include "support/TestGameplayStage.h"
 
 #include "engine/core/Scene.h"
 

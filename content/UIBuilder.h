@@ -26,6 +26,9 @@ class LoadingPanel;
 class MenuPanel;
 class UIManager;
 
+namespace content
+{
+
 // Designer values of the game's UI (content/data/ui/ui.json).
 struct UISettings
 {
@@ -82,3 +85,5 @@ GameUI BuildGameUI(engine::Scene& scene, GameManager& gameManager, const UISetti
 // that takes touches (a button, a panel's background) is not on the scene, so stages do not move
 // their tools under the UI.
 void ConnectPointerOverUI(InputHandler& inputHandler);
+
+} // namespace content

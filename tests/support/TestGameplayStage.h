@@ -5,11 +5,10 @@
 
 #include <string>
 
-// A stage with no surgery of its own, for tests, benchmarks and levels whose real stage does not
-// exist yet. It can stand in for any stage class by taking its type name (`standInFor`), places
-// no tool, and finishes either when Complete() is called or after `finishAfterSeconds` of scaled
-// time while active (reporting progress on the way). Like every stage it finishes only while it
-// is the stage the level requires.
+// A stage with no surgery of its own, for tests and benchmarks. It can stand in for any stage class
+// by taking its type name (`standInFor`), places no tool, and finishes either when Complete() is
+// called or after `finishAfterSeconds` of scaled time while active (reporting progress on the way).
+// Like every stage it finishes only while it is the stage the level requires.
 class TestGameplayStage : public BaseGameplayStage
 {
 public:

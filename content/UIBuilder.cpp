@@ -1,4 +1,4 @@
-#include "game/ui/UIBuilder.h"
+#include "content/UIBuilder.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -31,6 +31,8 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UnitStageWidget.h"
 
+namespace content
+{
 namespace
 {
 using engine::Color;
@@ -418,3 +420,5 @@ void ConnectPointerOverUI(InputHandler& inputHandler)
     return ui && ui->IsPointerOverUI(fingerId);
   };
 }
+
+} // namespace content

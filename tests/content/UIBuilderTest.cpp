@@ -1,4 +1,3 @@
-#include "UIFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
@@ -9,6 +8,7 @@
 #include "game/ui/OperationToolItem.h"
 #include "game/ui/OperationToolsWidget.h"
 #include "game/ui/ProgressBar.h"
+#include "game/ui/UIFixture.h"
 #include "game/ui/UIManager.h"
 
 using namespace ui_test;
