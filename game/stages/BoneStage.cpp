@@ -53,7 +53,6 @@ void BoneStage::Initialize(engine::Ref<GameCamera> gameCamera, engine::Ref<GameD
 {
   BaseGameplayStage::Initialize(gameCamera, gameData);
   _cameraConnection.Disconnect();
-  _gameCameraObject = gameCamera;
   if (GameCamera* camera = gameCamera.Get())
   {
     _gameCamera = camera->Camera();

@@ -131,7 +131,6 @@ private:
   engine::Vec3 LeftEdgeAtDepthOf(const engine::Vec3& point) const;
 
   float _snapRange = 0.02f;
-  engine::Ref<GameCamera> _gameCameraObject;
   engine::Ref<engine::Camera> _gameCamera;
   engine::Ref<Wound> _wound;
   engine::Ref<engine::Object> _dirtyBoneParent;
