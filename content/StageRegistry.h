@@ -20,6 +20,9 @@
 //   5. app/bot/FooGameplayStageBot.{h,cpp}: its bot, with `MakeFooGameplayStageBot()`, and one
 //      line X(FooGameplayStage) in the list at the top of app/bot/StageBot.cpp.
 //   6. Take its name off the not-built list in tests/content/ContentLoaderTest.cpp.
+// A stage's tests build it as the game does, BuildStage<FooGameplayStage>(scene, parent,
+// settings), e.g. in tests/game/stages/StageTestScene.h; its Vibrate() requests reach the
+// device's haptics (platform::Haptics records them) through the controller and GameManager.
 
 #include "content/StageSettings.h"
 
