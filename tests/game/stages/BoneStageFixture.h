@@ -7,13 +7,14 @@
 // camera arrives only when a test flies it (Arrive), as the game's flight to the wound does.
 
 #include "content/BoneBuilder.h"
+#include "content/StageRegistry.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/core/AssetStore.h"
-#include "game/stages/BoneStageSettings.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/AssetStore.h"
 #include "game/stages/BoneFragment.h"
 #include "game/stages/BoneRepair.h"
+#include "game/stages/BoneStageSettings.h"
 #include "game/stages/BoneSwap.h"
 #include "game/stages/StageTestScene.h"
 
@@ -43,10 +44,9 @@ public:
     bones.fragmentCount = fragmentCount;
     AddBones(level->gameplays.front());
     engine::Object& stages = *scene->Find("Stages");
-    boneSwap = &content::BuildBoneStage<BoneSwap>(*scene, &stages,
-                                                  settings.Of<BoneSwapSettings>());
-    boneRepair = &content::BuildBoneStage<BoneRepair>(*scene, &stages,
-                                                      settings.Of<BoneRepairSettings>());
+    // Built as the game builds them, through the stage registry.
+    boneSwap = content::BuildStage<BoneSwap>(*scene, &stages, settings);
+    boneRepair = content::BuildStage<BoneRepair>(*scene, &stages, settings);
     scene->AwakePending();
   }
 
