@@ -1,6 +1,7 @@
 #include "content/ContentLoader.h"
 
 #include "content/BoneBuilder.h"
+#include "content/DirtContent.h"
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
@@ -169,6 +170,10 @@ constexpr std::array<const char*, 6> kPositions{"RightArm", "LeftArm", "RightLeg
 
 constexpr std::array<const char*, 2> kSewWoundTypes{"AutoSewWithSpline", "StapleTypeStitch"};
 
+constexpr std::array<const char*, 2> kObjectPickTypes{"WithHand", "WithTool"};
+
+constexpr std::array<const char*, 3> kShardShapes{"Shard", "Sliver", "Splinter"};
+
 constexpr std::array<const char*, 6> kBodyParts{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Belly"};
 
@@ -196,6 +201,33 @@ WoundDefinition ReadWound(Fields& f)
   return w;
 }
 
+GlassDefinition ReadGlass(Fields& f)
+{
+  GlassDefinition glass;
+  f.Vector("trayOffset", glass.trayOffset, false);
+  const Value* shards = Items(f, "shards", "objects");
+  if (!shards)
+    return glass;
+  for (size_t i = 0; i < shards->size(); ++i)
+  {
+    Fields sf((*shards)[i], Indexed(f.Path("shards"), i), f.context());
+    if (!sf.valid())
+      continue;
+    ShardDefinition shard;
+    int shape = 0;
+    if (sf.Name("shape", kShardShapes, shape))
+      shard.shape = static_cast<ShardShape>(shape);
+    sf.FloatIn("along", shard.along, -0.3f, 0.3f);
+    sf.FloatIn("across", shard.across, -0.05f, 0.05f, false);
+    // Upright objects could not be pulled by a drag on the skin; flat ones would lie on it.
+    sf.FloatIn("tilt", shard.tilt, 20.0f, 70.0f);
+    sf.FloatIn("direction", shard.direction, -180.0f, 180.0f, false);
+    sf.FloatIn("size", shard.size, 0.5f, 2.0f, false);
+    glass.shards.push_back(shard);
+  }
+  return glass;
+}
+
 void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
 {
   f.String("name", t.name);
@@ -217,6 +249,9 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
   int sewWoundType = 0;
   if (f.Name("sewWoundType", kSewWoundTypes, sewWoundType, false))
     t.sewWoundType = static_cast<SewWoundType>(sewWoundType);
+  int objectPickType = 0;
+  if (f.Name("objectPickType", kObjectPickTypes, objectPickType, false))
+    t.objectPickType = static_cast<ObjectPickType>(objectPickType);
   const Value* gameplays = Items(f, "gameplays", "gameplays");
   if (!gameplays)
     return;
@@ -235,6 +270,18 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       Fields bf(*b, gf.Path("bones"), f.context());
       if (bf.valid())
         gameplay.bones = ReadBones(bf);
+    }
+    if (const Value* g = gf.Find("glass", false))
+    {
+      Fields glass(*g, gf.Path("glass"), f.context());
+      if (glass.valid())
+        gameplay.glass = ReadGlass(glass);
+    }
+    if (const Value* d = gf.Find("dirt", false))
+    {
+      Fields df(*d, gf.Path("dirt"), f.context());
+      if (df.valid())
+        gameplay.dirt = ReadDirt(df);
     }
     gf.Int("syringeDirection", gameplay.syringeDirection, false);
     t.gameplays.push_back(std::move(gameplay));
@@ -289,7 +336,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 4> kRequiredLayers{"Character", "MoveArea", "Wound", "Bone"};
+constexpr std::array<const char*, 7> kRequiredLayers{"Character", "MoveArea", "Wound", "Glass",
+                                                     "Tray",      "Dirt",     "Bone"};
 
 void ReadStageFiles(Content& out)
 {
@@ -297,8 +345,12 @@ void ReadStageFiles(Content& out)
   ReadStageSettings(out.dir, out.stageSettings, out.errors);
   for (const char* layer : kRequiredLayers)
     if (out.errors.size() == before && out.stageSettings.Layer(layer) < 0)
-      out.errors.push_back(
-          {"stages/layers.json", layer, "missing: the patient and wound objects are put on it"});
+      out.errors.push_back({"stages/layers.json", layer,
+                            "missing: the patient, wound and dirt objects are put on it"});
+  // The picking stages put what they placed on the tray on layer 12.
+  if (out.errors.size() == before && out.stageSettings.Layer("PlacedObject") != 12)
+    out.errors.push_back({"stages/layers.json", "PlacedObject",
+                          "must be 12: objects placed on a tray are put on layer 12"});
 }
 
 // The first stage of a gameplay that opens or closes its wound; null when none does.
@@ -351,18 +403,40 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
     const std::string path = "levelTemplate.gameplays[" + std::to_string(g) + "].wound";
     const LevelGameplayStage& stages = level.gameplayStages[g];
     const auto& wound = t.gameplays[g].wound;
+    const bool picking =
+        std::any_of(stages.gameplayStageData.begin(), stages.gameplayStageData.end(),
+                    [](const LevelGameplayStageData& s)
+                    { return s.stageTypeName == "GlassPickingGameplayStage"; });
+    const auto& glass = t.gameplays[g].glass;
+    const std::string gameplayPath = "levelTemplate.gameplays[" + std::to_string(g) + "]";
+    if (picking && !glass)
+      error(gameplayPath + ".glass", "missing, but gameplayStages[" + std::to_string(g) +
+                                         "] uses GlassPickingGameplayStage");
+    if (glass && !wound)
+      error(gameplayPath + ".glass", "the objects lie in the wound, but the gameplay has none");
+    // The tray is scaled by its height under the camera, which flies cameraDistance above the
+    // wound.
+    if (glass && !(glass->trayOffset.y < t.cameraDistance * 0.8f))
+      error(gameplayPath + ".glass.trayOffset",
+            "the tray must rest well under the camera: y below 0.8 x cameraDistance (" +
+                Fields::Number(t.cameraDistance * 0.8f) + ")");
+    if (glass && wound)
+      for (size_t i = 0; i < glass->shards.size(); ++i)
+        if (std::abs(glass->shards[i].along) > wound->length * 0.5f)
+          error(gameplayPath + ".glass.shards[" + std::to_string(i) + "].along",
+                "lies off the wound (at most " + Fields::Number(wound->length * 0.5f) +
+                    " either way of its middle)");
     const StageType* first = FirstStageOnTheWound(stages);
     // The bone stages move the pieces of a bone that lies in the wound.
     for (const auto& stage : stages.gameplayStageData)
       if (stage.stageTypeName == "BoneSwap" || stage.stageTypeName == "BoneRepair")
       {
-        const std::string gameplay = "levelTemplate.gameplays[" + std::to_string(g) + "]";
         const std::string uses =
             "gameplayStages[" + std::to_string(g) + "] uses " + stage.stageTypeName;
         if (!t.gameplays[g].bones)
-          error(gameplay + ".bones", "missing: " + uses);
+          error(gameplayPath + ".bones", "missing: " + uses);
         if (!wound)
-          error(gameplay, "has no wound for its bone, but " + uses);
+          error(gameplayPath, "has no wound for its bone, but " + uses);
         break;
       }
     if (!wound)
@@ -419,6 +493,12 @@ void CheckRoomAgainstPatient(Content& content)
              " long) is shorter than the tallest patient (" + Fields::Number(longest) + ")"});
 }
 } // namespace
+
+const char* ToString(ShardShape shape)
+{
+  const auto index = static_cast<size_t>(shape);
+  return index < kShardShapes.size() ? kShardShapes[index] : "?";
+}
 
 const char* ToString(BodyPart part)
 {
@@ -498,9 +578,15 @@ Content LoadContent(const std::filesystem::path& dir)
     WarnOfUnregisteredStages(content, *content.testLevel);
 
   for (const auto& level : content.levels)
+  {
     CheckLevelAgainstPatient(content, level);
+    CheckLevelDirt(content, level);
+  }
   if (content.testLevel)
+  {
     CheckLevelAgainstPatient(content, *content.testLevel);
+    CheckLevelDirt(content, *content.testLevel);
+  }
   CheckRoomAgainstPatient(content);
 
   if (content.gameData.unitStageIcons.size() < content.hospital.floors.size())

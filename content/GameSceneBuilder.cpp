@@ -1,7 +1,10 @@
 #include "content/GameSceneBuilder.h"
 
 #include "content/BoneBuilder.h"
+#include "content/DirtBuilder.h"
+#include "content/DirtContent.h"
 #include "content/RoomBuilder.h"
+#include "content/ShardBuilder.h"
 #include "content/StageRegistry.h"
 #include "content/UIBuilder.h"
 #include "content/WoundBuilder.h"
@@ -218,6 +221,7 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
   level.cameraDistance = definition.cameraDistance;
   level.cameraOffset = definition.cameraOffset;
   level.sewWoundType = definition.sewWoundType;
+  level.objectPickType = definition.objectPickType;
 
   PatientModelOptions options;
   options.colliderLayer = context.characterLayer;
@@ -256,6 +260,27 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
         BuildLevelBones(scene, holder, *source.bones, toLevel * pose.position,
                         toLevel * pose.rotation, context.boneLayer, context.dirtyBoneMaterial,
                         context.cleanBoneMaterial, gameplay);
+
+      if (source.glass)
+      {
+        gameplay.glassParent =
+            &BuildGlassObjects(scene, holder, *source.glass, toLevel * pose.position,
+                               toLevel * pose.rotation, context.glassLayer);
+        engine::Object& trayPoint = scene.CreateObject("TrayPoint", &holder);
+        trayPoint.transform().SetLocalPosition(toLevel *
+                                               (pose.position + source.glass->trayOffset));
+        gameplay.trayPoint = &trayPoint;
+      }
+      if (source.dirt)
+      {
+        engine::Object& dirt =
+            BuildDirt(scene, &holder, *source.dirt,
+                      {detail::DirtBendRadius(context.patient, c.gender, w), 2.0f * w.openedOffset},
+                      context.dirtLayer);
+        dirt.transform().SetLocalPosition(toLevel * pose.position);
+        dirt.transform().SetLocalRotation(toLevel * pose.rotation);
+        gameplay.dirtRenderer = &dirt;
+      }
     }
     level.gameplays.push_back(std::move(gameplay));
   }
@@ -383,6 +408,8 @@ public:
     _levelContext->characterLayer = stageSettings.Layer("Character");
     _levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
     _levelContext->woundLayer = stageSettings.Layer("Wound");
+    _levelContext->glassLayer = stageSettings.Layer("Glass");
+    _levelContext->dirtLayer = stageSettings.Layer("Dirt");
     _levelContext->woundMaterial = _woundMaterial;
     _levelContext->boneLayer = stageSettings.Layer("Bone");
     _levelContext->dirtyBoneMaterial = _dirtyBoneMaterial;

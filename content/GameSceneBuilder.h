@@ -2,11 +2,11 @@
 
 #include "content/ContentLoader.h"
 #include "content/PatientBuilder.h"
+#include "content/UIBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "game/core/BaseGameplayStage.h"
-#include "content/UIBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -99,6 +99,8 @@ struct LevelBuildContext
   int characterLayer = 0;
   int moveAreaLayer = 0;
   int woundLayer = 0;
+  int glassLayer = 0;
+  int dirtLayer = 0;
   int boneLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
   std::shared_ptr<engine::Material> dirtyBoneMaterial;
@@ -109,9 +111,10 @@ struct LevelBuildContext
 //   <name> (Level)
 //     Patient        the level's model lying on its back, head and skin from characterData,
 //                    garments that leave every wound bare, colliders on the Character layer
-//     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, MoveArea, a flat
-//                    collider on the MoveArea layer level with the wound's skin, and the broken
-//                    bone in the wound when it has one (see BuildLevelBones)
+//     Gameplay<i>    per gameplay: its wound (see BuildWound) on its body part, and MoveArea,
+//                    a flat collider on the MoveArea layer level with the wound's skin; its
+//                    dirt over the wound, when it has one (see BuildDirt), and the broken bone
+//                    in the wound, when it has one (see BuildLevelBones)
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
                         engine::Object* parent, const LevelBuildContext& context);
 

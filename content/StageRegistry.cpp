@@ -6,10 +6,12 @@
 // `StageType RegisterTypeName()` that content/stages/TypeName.cpp defines.
 #define STITCHWORKS_STAGE_TYPES(X)                                                                 \
   X(LanceCutGameplayStage)                                                                         \
+  X(CleanUpGameplayStage)                                                                          \
   X(SewWoundGameplayStage)                                                                         \
   X(TransplantStage)                                                                               \
   X(BoneSwap)                                                                                      \
-  X(BoneRepair)
+  X(BoneRepair)                                                                                    \
+  X(GlassPickingGameplayStage)
 
 namespace content
 {

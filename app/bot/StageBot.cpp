@@ -8,10 +8,12 @@
 // which app/bot/TypeNameBot.cpp defines.
 #define STITCHWORKS_STAGE_BOTS(X)                                                                  \
   X(LanceCutGameplayStage)                                                                         \
+  X(CleanUpGameplayStage)                                                                          \
   X(SewWoundGameplayStage)                                                                         \
   X(TransplantStage)                                                                               \
   X(BoneSwap)                                                                                      \
-  X(BoneRepair)
+  X(BoneRepair)                                                                                    \
+  X(GlassPickingGameplayStage)
 
 #define STITCHWORKS_DECLARE_STAGE_BOT(TypeName) std::unique_ptr<StageBot> Make##TypeName##Bot();
 STITCHWORKS_STAGE_BOTS(STITCHWORKS_DECLARE_STAGE_BOT)

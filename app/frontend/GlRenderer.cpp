@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace app::gl
@@ -564,12 +563,11 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<engine::Texture2D>& texture)
   }
   GpuTexture& gpu = it->second;
   gpu.lastUsed = _frame;
-  // Painted textures change in place; what changed since the last upload is sent again.
-  const auto pixels = texture->pixels();
+  // Painted textures change in place; a texture is sent again only when its revision moved.
   const bool resized = gpu.width != texture->width() || gpu.height != texture->height();
-  if (resized || gpu.uploaded.size() != pixels.size() ||
-      std::memcmp(gpu.uploaded.data(), pixels.data(), pixels.size()) != 0)
+  if (resized || gpu.revision != texture->revision())
   {
+    const auto pixels = texture->pixels();
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (resized)
@@ -581,7 +579,8 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<engine::Texture2D>& texture)
     glGenerateMipmap(GL_TEXTURE_2D);
     gpu.width = texture->width();
     gpu.height = texture->height();
-    gpu.uploaded.assign(pixels.begin(), pixels.end());
+    gpu.revision = texture->revision();
+    ++_textureUploads;
   }
   return gpu.id;
 }

@@ -53,6 +53,8 @@ public:
   void Render(engine::Scene& scene, const PixelRect& viewport, const engine::Vec4& background);
 
   size_t cachedMeshes() const { return _meshes.size(); }
+  // How many texture uploads the renderer made (a painted texture counts once per change).
+  long textureUploads() const { return _textureUploads; }
 
   // What one frame draws, gathered from the scene tree.
   struct Frame;
@@ -73,7 +75,8 @@ private:
     std::weak_ptr<engine::Texture2D> source;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> uploaded;
+    // The texture's revision as last uploaded (none yet).
+    uint64_t revision = ~uint64_t{0};
     long lastUsed = 0;
   };
 
@@ -95,6 +98,7 @@ private:
   std::unordered_map<uint64_t, GpuMesh> _meshes;
   std::unordered_map<const engine::Texture2D*, GpuTexture> _textures;
   long _frame = 0;
+  long _textureUploads = 0;
 };
 
 } // namespace app::gl

@@ -6,6 +6,7 @@
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/GlRenderer.h"
 #include "app/frontend/MouseTouch.h"
+#include "app/frontend/PickingDebugAids.h"
 #include "app/frontend/Screenshot.h"
 #include "app/frontend/UiPainter.h"
 #include "app/frontend/UrlOpener.h"
@@ -293,6 +294,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   Clock::time_point previousStart = deadline;
   bool running = true;
   long framesShown = 0;
+  // The level designer's drawing aids over the scene, toggled with F3.
+  bool debugOverlay = false;
   for (long frame = 0; running; ++frame)
   {
     framesShown = frame + 1;
@@ -318,6 +321,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
         running = false;
       else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12)
         keyShot = true;
+      else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3)
+        debugOverlay = !debugOverlay;
       if (mouse)
         HandleMouse(e, pointerView, *mouse);
     }
@@ -357,6 +362,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     ImGui::NewFrame();
     window.painter.Paint(scene.System<engine::ui::UISystem>(), *ImGui::GetBackgroundDrawList(),
                          pointerView);
+    if (debugOverlay)
+      DrawPickingDebugAids(scene, *ImGui::GetForegroundDrawList(), pointerView);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 

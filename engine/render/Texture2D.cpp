@@ -44,6 +44,7 @@ void Texture2D::SetPixel(int x, int y, const Color& color)
 {
   if (x < 0 || y < 0 || x >= _width || y >= _height)
     return;
+  ++_revision;
   uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
   p[0] = ToByte(color.r);
   p[1] = ToByte(color.g);
@@ -53,6 +54,7 @@ void Texture2D::SetPixel(int x, int y, const Color& color)
 
 void Texture2D::Fill(const Color& color)
 {
+  ++_revision;
   const uint8_t rgba[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
   for (size_t i = 0; i < _pixels.size(); i += 4)
     std::copy(rgba, rgba + 4, _pixels.begin() + static_cast<std::ptrdiff_t>(i));

@@ -25,7 +25,16 @@ public:
   int height() const { return _height; }
   // The raw pixels: width * height * 4 bytes.
   std::span<const uint8_t> pixels() const { return _pixels; }
-  std::span<uint8_t> EditPixels() { return _pixels; }
+  // Marks the image changed: write through the span before the next read, and take it again
+  // for a later edit.
+  std::span<uint8_t> EditPixels()
+  {
+    ++_revision;
+    return _pixels;
+  }
+  // Goes up with every change (edit, SetPixel, Fill, Reinitialize), so a renderer uploads a
+  // texture again only when it changed. A copy starts with the revision of its source.
+  uint64_t revision() const { return _revision; }
 
   // Coordinates outside the image are clamped to its edge; an empty image reads clear black.
   Color GetPixel(int x, int y) const;
@@ -39,6 +48,7 @@ private:
   int _width = 0;
   int _height = 0;
   std::vector<uint8_t> _pixels;
+  uint64_t _revision = 0;
 };
 
 } // namespace engine

@@ -38,6 +38,8 @@ struct Gameplay
   engine::Ref<engine::Object> healthyBone;
   engine::Ref<engine::Object> brokenCleanBoneParent;
   engine::Ref<engine::Object> brokenDirtyBoneParent;
+  // Where the gameplay's tray rests out of view beside the wound; empty: the tray keeps its place.
+  engine::Ref<engine::Object> trayPoint;
   int syringeDirection = 0;
 };
 
@@ -66,6 +68,8 @@ public:
   // The way this level's wounds are sewn, when its designer chose one; otherwise the game data's
   // sewWoundType (and the remote value over it) decides.
   std::optional<SewWoundType> sewWoundType;
+  // The same for the way foreign objects are picked (the game data's objectPickType otherwise).
+  std::optional<ObjectPickType> objectPickType;
 
   // The definition this level was created from (set by LevelManager::CreateLevel).
   LevelData* GetLevelData() const { return _levelData.Get(); }

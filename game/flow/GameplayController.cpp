@@ -235,6 +235,17 @@ std::vector<BaseGameplayStage*> GameplayController::ActiveLevelGameplayStages() 
 
 void GameplayController::Stage_OnStageFinished(BaseGameplayStage& sender)
 {
+  // Only the running stage that the level requires now advances the gameplay: a late finish
+  // (a tween or a timer completing after the stage was stopped) or one from another stage would
+  // skip a stage the player never played.
+  if (&sender != ActiveGameplayStage() || !sender.IsActive() || !sender.IsCorrectRequriedStage() ||
+      &sender != LevelRequiredGameplayStage())
+  {
+    engine::Log::Warning("GameplayController: " + sender.TypeName() +
+                         " reported its finish while it is not the running, required stage; "
+                         "ignored");
+    return;
+  }
   GameData* data = _gameData.Get();
   if (data)
     data->playedStageCount += 1;

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -173,6 +171,49 @@ TEST_F(UnbuiltStageTest, AutoplayFailsNamingLevelAndStageAndValidateWarns)
   }
 }
 
+// The levels with glass picking, started from a save at their place in the built-in play order,
+// play every stage from touches, by hand (the built-in way) and with the pliers (each level
+// naming that way in a copy of the content).
+class PickingLevelsTest : public UnbuiltStageTest
+{
+};
+
+TEST_F(PickingLevelsTest, PlayEveryStageInBothWays)
+{
+  struct Case
+  {
+    int id;
+    int index; // in the built-in play order
+  };
+  const Case cases[] = {{4, 18}, {12, 26}, {20, 34}};
+  for (const char* way : {"WithHand", "WithTool"})
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(std::string(way) + ", level " + std::to_string(c.id));
+      std::filesystem::remove_all(dir);
+      const auto content = dir / "content";
+      std::filesystem::create_directories(dir);
+      std::filesystem::copy(STITCHWORKS_SOURCE_DIR "/content/data", content,
+                            std::filesystem::copy_options::recursive);
+      char file[32];
+      std::snprintf(file, sizeof file, "levels/level_%03d.json", c.id);
+      Replace(content / file, "\"levelTemplate\": {",
+              std::string("\"levelTemplate\": {\"objectPickType\": \"") + way + "\",");
+      std::string record = kFirstRunRecord;
+      for (const std::string& key :
+           {std::string("\"lastPlayedLevelIndex\":"), std::string("\"currentLevelIndex\":")})
+        record.replace(record.find(key + "0"), key.size() + 1, key + std::to_string(c.index));
+      ASSERT_EQ(Run({"prefs", "set", "SaveData", record}), 0) << err.str();
+
+      ASSERT_EQ(Run({"autoplay", "--levels", "1", "--content", content.string()}), 0)
+          << err.str() << out.str();
+      for (const std::string& line : {std::string("stage GlassPickingGameplayStage finished"),
+                                      std::string("stage SewWoundGameplayStage finished"),
+                                      "level 1 (id " + std::to_string(c.id) + "): finished"})
+        EXPECT_NE(out.str().find(line), std::string::npos) << line << "\n" << out.str();
+    }
+}
+
 // Each level with a bone stage, played from a save at its place in the built-in play order,
 // plays every stage it names from touches.
 TEST_F(AutoplayTest, TheBoneLevelsPlayEveryStageTheyName)
@@ -189,6 +230,7 @@ TEST_F(AutoplayTest, TheBoneLevelsPlayEveryStageTheyName)
       {14, 28, {"BoneSwap", "SewWoundGameplayStage"}},
       {15, 29, {"BoneRepair", "SewWoundGameplayStage"}},
       {59, 8, {"BoneSwap", "SewWoundGameplayStage"}},
+      {61, 4, {"BoneRepair", "CleanUpGameplayStage", "SewWoundGameplayStage"}},
   };
   for (const Case& c : cases)
   {

@@ -18,7 +18,8 @@ namespace
 // The stage types levels name that the game does not have yet. A stage's engineer takes its name
 // off when the stage is registered (content/StageRegistry.h says how).
 const std::set<std::string> kStageTypesNotBuiltYet{
-    "CleanUpGameplayStage", "GlassPickingGameplayStage", "InfectionCleaning", "Injection",
+    "InfectionCleaning",
+    "Injection",
     "ShaveGameplayStage",
 };
 
@@ -240,6 +241,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"length\": 0.05", "levelTemplate.gameplays[0].bones.length"},
         BadCase{"BoneRadius", "levels/level_059.json", "\"radius\": 0.008", "\"radius\": \"thin\"",
                 "levelTemplate.gameplays[0].bones.radius"},
+        // The foreign objects of a glass-picking gameplay.
+        BadCase{"NoGlass", "levels/level_055.json", "\"SewWoundGameplayStage\"",
+                "\"GlassPickingGameplayStage\"", "levelTemplate.gameplays[0].glass"},
+        BadCase{"ShardShape", "levels/level_004.json", "\"Sliver\"", "\"Nail\"",
+                "levelTemplate.gameplays[0].glass.shards[1].shape"},
+        BadCase{"UprightShard", "levels/level_004.json", "\"tilt\": 45.0", "\"tilt\": 0.0",
+                "levelTemplate.gameplays[0].glass.shards[1].tilt"},
+        BadCase{"ShardOffTheWound", "levels/level_004.json", "\"along\": 0.045", "\"along\": 0.2",
+                "levelTemplate.gameplays[0].glass.shards[2].along"},
+        BadCase{"ObjectPickType", "levels/level_004.json", "\"cameraDistance\"",
+                "\"objectPickType\": \"Tweezers\", \"cameraDistance\"",
+                "levelTemplate.objectPickType"},
+        BadCase{"TrayOverTheCamera", "levels/level_004.json", "0.2,\n            0.0",
+                "0.9,\n            0.0", "levelTemplate.gameplays[0].glass.trayOffset"},
+        BadCase{"PlacedObjectLayer", "stages/layers.json", "\"PlacedObject\": 12",
+                "\"PlacedObject\": 14", "PlacedObject"},
+        // The dirt the cotton cleans.
+        BadCase{"DirtCountsAsClean", "levels/level_003.json", "\"#664A2EEB\"", "\"#664AA0EB\"",
+                "levelTemplate.gameplays[0].dirt.color"},
+        BadCase{"NoDirtToClean", "levels/level_003.json",
+                "\"dirt\": {\n          \"name\": \"Dirt\",\n          \"length\": 0.2,\n"
+                "          \"width\": 0.082,\n          \"textureSize\": 256,\n"
+                "          \"color\": \"#664A2EEB\"\n        },",
+                "", "levelTemplate.gameplays[0].dirt"},
+        BadCase{"DirtWiderThanTheArm", "levels/level_003.json", "\"width\": 0.082",
+                "\"width\": 0.2", "levelTemplate.gameplays[0].dirt.width"},
+        BadCase{"DirtNarrowerThanTheWound", "levels/level_003.json", "\"width\": 0.082",
+                "\"width\": 0.05", "levelTemplate.gameplays[0].dirt.width"},
+        BadCase{"DirtShorterThanTheWound", "levels/level_003.json", "\"length\": 0.2",
+                "\"length\": 0.1", "levelTemplate.gameplays[0].dirt.length"},
+        BadCase{"DirtTextureTooSmall", "levels/level_003.json", "\"textureSize\": 256",
+                "\"textureSize\": 4", "levelTemplate.gameplays[0].dirt.textureSize"},
         BadCase{"UiValue", "ui/ui.json", "\"loadingTimePerCharacter\": 0.12",
                 "\"loadingTimePerCharacter\": -1", "loadingTimePerCharacter"},
         // The stage tuning comes through the same report.

@@ -23,6 +23,7 @@
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/AutoSewWithSpline.h"
 #include "game/stages/BoneSwap.h"
+#include "game/stages/GlassPickingGameplayStage.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TransplantStage.h"
@@ -248,6 +249,7 @@ TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
   ASSERT_NE(game.Find<SewWoundGameplayStage>(), nullptr);
   EXPECT_EQ(game.gameplayController->gameplayStages.size(), content::StageTypes().size());
   EXPECT_NE(game.Find<TransplantStage>(), nullptr);
+  EXPECT_NE(game.Find<GlassPickingGameplayStage>(), nullptr);
   EXPECT_TRUE(game.standInStages.empty());
   StepToMenu(game);
   EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());

@@ -20,9 +20,8 @@ protected:
     dir = test_support::TestTempDir("stitchworks-stage-settings-");
     fs::remove_all(dir);
     fs::create_directories(dir / "stages");
-    for (const char* name : {"layers.json", "LanceCutGameplayStage.json",
-                             "SewWoundGameplayStage.json", "BoneSwap.json", "BoneRepair.json"})
-      fs::copy_file(stage_test::ContentDir() / "stages" / name, dir / "stages" / name);
+    for (const auto& entry : fs::directory_iterator(stage_test::ContentDir() / "stages"))
+      fs::copy_file(entry.path(), dir / "stages" / entry.path().filename());
   }
   void TearDown() override { fs::remove_all(dir); }
   // Replaces the first occurrence of `from` in a stage file.
@@ -98,6 +97,27 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
       {"layers.json", "\"Wound\": 10", "\"Wound\": 40",
        "stages/layers.json: Wound: must be a layer number from 0 to 31"},
       {"SewWoundGameplayStage.json", "{", "[", "stages/SewWoundGameplayStage.json: "},
+      {"GlassPickingGameplayStage.json", "\"expandMaxTreshold\": 0.06",
+       "\"expandMaxTreshold\": 0.01",
+       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.expandMaxTreshold: must not "
+       "be "
+       "below expandMinTreshold"},
+      {"GlassPickingGameplayStage.json", "\"trayLayerMask\": [\"Tray\"]",
+       "\"trayLayerMask\": [\"Plate\"]",
+       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.trayLayerMask[0]: \"Plate\" "
+       "is "
+       "not a layer of layers.json"},
+      {"GlassPickingGameplayStage.json", "\"traySize\": [0.2, 0.012, 0.28]",
+       "\"traySize\": [0.2, 0.0, 0.28]",
+       "stages/GlassPickingGameplayStage.json: traySize: every side must be above 0"},
+      {"GlassPickingGameplayStage.json", "\"snapRange\": 0.025", "\"snapRange\": -1",
+       "stages/GlassPickingGameplayStage.json: objectPickingWithTool.snapRange: must be above 0"},
+      {"CleanUpGameplayStage.json", "\"dirtLayer\": [\"Dirt\"]", "\"dirtLayer\": [\"Mud\"]",
+       "stages/CleanUpGameplayStage.json: dirtLayer[0]: \"Mud\" is not a layer of layers.json"},
+      {"CleanUpGameplayStage.json", "\"#FFFFFF00\"", "\"#FFFF8000\"",
+       "stages/CleanUpGameplayStage.json: decal.color: its blue must be above 128"},
+      {"CleanUpGameplayStage.json", "\"hapticInterval\": 0.1", "\"hapticInterval\": -1",
+       "stages/CleanUpGameplayStage.json: hapticInterval: must lie between 0 and 10"},
       {"SewWoundGameplayStage.json", "\"stapleWidth\": 0.002", "\"stapleWidth\": 0",
        "stages/SewWoundGameplayStage.json: stapleTypeStitch.stapleWidth: must lie between"},
       {"BoneSwap.json", "\"CleanBoneOnTray\"]", "\"CleanBoneOnTray\", \"DirtyBoneOnTray\"]",

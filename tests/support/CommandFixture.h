@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // Runs the command line as the program would, on a data dir of the test's own (empty at the
@@ -16,8 +17,10 @@ protected:
   void SetUp() override
   {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps test runs of other checkouts on the same machine apart.
     dir = std::filesystem::temp_directory_path() /
-          ("stitchworks-" + std::string(test->test_suite_name()) + "-" + test->name());
+          ("stitchworks-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" +
+           std::to_string(getpid()));
     std::filesystem::remove_all(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }

@@ -201,6 +201,49 @@ TEST_F(WindowSmokeTest, BotPlaysALevelInTheWindowAndTheScreenshotsShowTheGame)
 #endif
 }
 
+// Level 3 cleans the wound first: the window shows the dirt's painted texture as it changes, so
+// the brown of the dirt shrinks while the cotton rubs.
+TEST_F(WindowSmokeTest, TheDirtIsSeenWipedAwayWhileTheCottonRubsIt)
+{
+#ifdef STITCHWORKS_HAS_WINDOW
+  ASSERT_EQ(Run({"prefs", "set", "SaveData", "{\"currentLevelIndex\":17}"}, false).exitCode, 0);
+  std::vector<std::string> args{"play", "--bot", "--levels", "1", "--max-frames", "1500"};
+  constexpr long kFrom = 400, kTo = 1000, kEvery = 20;
+  for (long f = kFrom; f <= kTo; f += kEvery)
+  {
+    args.push_back("--screenshot");
+    args.push_back(std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string());
+  }
+  const window_test::ProgramRun run = Run(args);
+  ASSERT_EQ(run.exitCode, 0) << run.err << "\n" << run.out;
+  const auto at = Milestones(run.out);
+  ASSERT_TRUE(at.count("stage CleanUpGameplayStage finished")) << run.out;
+  const long end = at.at("stage CleanUpGameplayStage finished");
+  // Dirt-brown pixels: red over green over blue, darker than the skin.
+  auto brown = [](const Picture& p)
+  {
+    long count = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+    {
+      const int r = p.rgb[i], g = p.rgb[i + 1], b = p.rgb[i + 2];
+      count += r < 190 && r - b > 45 && g - b > 20 ? 1 : 0;
+    }
+    return count;
+  };
+  std::vector<long> counts; // from the cotton's first rubs to the stage's end
+  for (long f = kFrom; f <= kTo && f < end; f += kEvery)
+    if (f > end - 180)
+    {
+      auto picture = Load(dir / (std::to_string(f) + ".png"));
+      ASSERT_TRUE(picture) << f;
+      counts.push_back(brown(*picture));
+    }
+  ASSERT_GE(counts.size(), 3u) << "stage ended at frame " << end;
+  EXPECT_GT(counts.front(), 2000) << "the dirt is seen before it is wiped";
+  EXPECT_LT(counts.back(), counts.front() / 2) << "and less of it once the cotton has rubbed";
+#endif
+}
+
 TEST_F(WindowSmokeTest, NoSubcommandOpensTheWindowOnADisplayAndPlaysHeadlessWithout)
 {
   const auto shot = dir / "first.png";

@@ -115,15 +115,31 @@ TEST_F(GameCameraTest, WaitsOutTheDelayThenMovesAndTurnsTogether)
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(GameCameraTest, AResetDuringTheDelayTakesThePoseAndRaisesNothing)
+TEST_F(GameCameraTest, AResetDuringTheDelayOrTheFlightTakesThePoseAndRaisesNothing)
 {
-  Fly(1.0f);
-  scene.StepSeconds(0.5f);
-  camera->ResetCameraForHospitalRoom();
-  scene.StepSeconds(3.0f);
-  ExpectNear(camera->transform().position(), camera->positionAtHospitalRoom);
-  EXPECT_TRUE(calls.empty());
-  EXPECT_FALSE(camera->IsMoving());
+  struct Case
+  {
+    const char* name;
+    float resetAfter; // seconds after the call; the flight waits 1 s and lasts 1 s
+    bool operationRoom;
+  };
+  for (const Case& c : {Case{"during the delay", 0.5f, false}, Case{"mid-flight", 1.5f, false},
+                        Case{"mid-flight, operation room", 1.9f, true}})
+  {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    Fly(1.0f);
+    scene.StepSeconds(c.resetAfter);
+    if (c.operationRoom)
+      camera->ResetCameraForOperationRoom();
+    else
+      camera->ResetCameraForHospitalRoom();
+    scene.StepSeconds(3.0f);
+    ExpectNear(camera->transform().position(),
+               c.operationRoom ? camera->positionAtOperationRoom : camera->positionAtHospitalRoom);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(camera->IsMoving());
+  }
 }
 
 TEST_F(GameCameraTest, ANewFlightCancelsTheRunningOneWithoutItsCallbacks)

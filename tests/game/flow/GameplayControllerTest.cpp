@@ -1,5 +1,5 @@
-#include "game/core/SpineFixture.h"
 #include "engine/core/Log.h"
+#include "game/core/SpineFixture.h"
 
 using namespace spine_test;
 
@@ -170,4 +170,40 @@ TEST_F(GameplayControllerTest, AGameplayWithoutAnyStageTheGameHasIsSkipped)
   EXPECT_EQ(log.Count("gameplay 2 has no stage to start; skipped"), 1u);
   StepRealtime(1.05f);
   EXPECT_EQ(events.back(), "finished") << "the level ends instead of waiting for a stage";
+}
+
+TEST_F(GameplayControllerTest, AFinishFromAStageThatIsNotTheRunningRequiredOneIsIgnored)
+{
+  Play(1, {{"StageA", "StageB", "StageC"}});
+  Finish("StageA");
+  StepRealtime(0.1f); // the scene's start-up (the save is loaded) comes first
+  struct Case
+  {
+    const char* name;
+    const char* sender;
+    bool selectSenderFirst; // the player picked its tool: running, but not the required stage
+  };
+  for (const Case& c : {Case{"late, from the stage that already finished", "StageA", false},
+                        Case{"from a stage that never ran", "StageC", false},
+                        Case{"from the running wrong stage", "StageC", true}})
+  {
+    SCOPED_TRACE(c.name);
+    if (c.selectSenderFirst)
+      controller->SelectGameplayStage(2);
+    const BaseGameplayStage* running = controller->ActiveGameplayStage();
+    const std::vector<std::string> before = events;
+    const int played = data->playedStageCount;
+
+    engine::LogCapture log;
+    Stage(c.sender).OnStageFinished.Invoke(Stage(c.sender));
+    StepRealtime(1.5f);
+    EXPECT_EQ(events, before);
+    EXPECT_EQ(data->playedStageCount, played);
+    EXPECT_EQ(controller->ActiveGameplayStage(), running);
+    EXPECT_TRUE(log.Contains(std::string(c.sender) + " reported its finish while it is not"));
+  }
+  // The required stage still advances the gameplay.
+  controller->SelectGameplayStage(1);
+  Finish("StageB");
+  EXPECT_EQ(controller->ActiveGameplayStage()->TypeName(), "StageC");
 }

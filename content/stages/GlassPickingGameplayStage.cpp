@@ -1,0 +1,116 @@
+// The glass picking's registry entry: its settings file and its objects, the stage with both ways
+// of picking: ObjectPickingWithTool with the pliers (a scene root, hidden until placed: the tip at
+// the root's origin, two jaws, the handles above) and ObjectPickingWithHand. Both share the tray
+// (a scene root, hidden until a stage slides it into view: a flat box with its collider on the
+// "Tray" layer, GlassesAtTray on its top).
+
+#include "game/stages/GlassPickingGameplayStage.h"
+
+#include "content/Primitives.h"
+#include "content/ShardBuilder.h"
+#include "content/stages/StageEntry.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/stages/GlassPickingSettings.h"
+#include "game/stages/ObjectPickingWithHand.h"
+#include "game/stages/ObjectPickingWithTool.h"
+
+namespace content
+{
+namespace
+{
+using detail::Fields;
+
+constexpr float kBig = 1.0e6f;
+
+void ReadGlassPicking(Fields& f, const StageSettings& shared, GlassPickingSettings& s)
+{
+  if (const detail::Value* tool = f.Find("objectPickingWithTool", true))
+  {
+    Fields t(*tool, "objectPickingWithTool", f.context());
+    PickingToolSettings& p = s.objectPickingWithTool;
+    LayerMaskField(t, "glassLayerMask", shared.layers, p.glassLayerMask);
+    LayerMaskField(t, "trayLayerMask", shared.layers, p.trayLayerMask);
+    LayerMaskField(t, "moveAreaLayer", shared.layers, p.moveAreaLayer);
+    t.Vector("plierOffset", p.plierOffset);
+    t.FloatAbove("snapRange", p.snapRange, 0.0f);
+    t.FloatIn("expandMinTreshold", p.expandMinTreshold, 0.0f, kBig);
+    if (t.FloatIn("expandMaxTreshold", p.expandMaxTreshold, 0.0f, kBig) &&
+        p.expandMaxTreshold < p.expandMinTreshold)
+      t.Error("expandMaxTreshold", "must not be below expandMinTreshold");
+    t.FloatIn("hapticInterval", p.hapticInterval, 0.0f, kBig);
+  }
+  if (const detail::Value* hand = f.Find("objectPickingWithHand", true))
+  {
+    Fields h(*hand, "objectPickingWithHand", f.context());
+    LayerMaskField(h, "glassLayerMask", shared.layers, s.objectPickingWithHand.glassLayerMask);
+    LayerMaskField(h, "trayLayerMask", shared.layers, s.objectPickingWithHand.trayLayerMask);
+  }
+  if (f.Vector("traySize", s.traySize) &&
+      !(s.traySize.x > 0.0f && s.traySize.y > 0.0f && s.traySize.z > 0.0f))
+    f.Error("traySize", "every side must be above 0");
+  s.trayLayer = std::max(0, shared.Layer("Tray"));
+}
+
+// A jaw of the pliers: a steel blade from the tip up and slightly out to `side`.
+engine::Object& AddJaw(engine::Scene& scene, engine::Object& pliers, const char* name, float side)
+{
+  engine::Object& jaw = scene.CreateObject(name, &pliers);
+  const engine::Vec3 axis(side * 0.12f, 1.0f, 0.0f);
+  const float length = 0.03f;
+  AddPart(scene, jaw, "Blade", primitives::Capsule(0.0018f, length, 8, 2, "Blade"),
+          glm::normalize(axis) * (0.5f * length), axis, {0.80f, 0.83f, 0.87f, 1.0f});
+  return jaw;
+}
+GlassPickingGameplayStage& BuildGlassPicking(engine::Scene& scene, engine::Object* parent,
+                                             const GlassPickingSettings& settings)
+{
+  engine::Object& stageObject = scene.CreateObject("GlassPickingGameplayStage", parent);
+  GlassPickingGameplayStage& stage = stageObject.AddComponent<GlassPickingGameplayStage>();
+
+  engine::Object& tray = scene.CreateObject("Tray");
+  tray.SetActive(false);
+  tray.layer = settings.trayLayer;
+  tray.transform().SetPosition(engine::Vec3(-3.0f, 1.0f, 0.0f));
+  tray.AddComponent<engine::BoxCollider>().size = settings.traySize;
+  AddPart(scene, tray, "TrayLook", primitives::Box(settings.traySize, "Tray"), engine::Vec3(0.0f),
+          engine::math::kUp, {0.72f, 0.75f, 0.78f, 1.0f});
+  engine::Object& placed = scene.CreateObject("GlassesAtTray", &tray);
+  placed.transform().SetLocalPosition(engine::Vec3(0.0f, settings.traySize.y * 0.5f, 0.0f));
+
+  engine::Object& toolObject = scene.CreateObject("ObjectPickingWithTool", &stageObject);
+  ObjectPickingWithTool& tool = toolObject.AddComponent<ObjectPickingWithTool>();
+  engine::Object& pliers = scene.CreateObject("Pliers");
+  pliers.SetActive(false);
+  engine::Object& tip = scene.CreateObject("PlierTip", &pliers);
+  tool.plierParent = &pliers;
+  tool.plierTip = &tip;
+  tool.plierLeft = &AddJaw(scene, pliers, "PlierLeft", -1.0f);
+  tool.plierRight = &AddJaw(scene, pliers, "PlierRight", 1.0f);
+  AddPart(scene, pliers, "Handles", primitives::Capsule(0.003f, 0.09f, 10, 3, "Handles"),
+          engine::Vec3(0.0f, 0.075f, 0.0f), engine::math::kUp, {0.16f, 0.42f, 0.82f, 1.0f});
+
+  engine::Object& handObject = scene.CreateObject("ObjectPickingWithHand", &stageObject);
+  ObjectPickingWithHand& hand = handObject.AddComponent<ObjectPickingWithHand>();
+
+  for (ObjectPicking* picking :
+       {static_cast<ObjectPicking*>(&tool), static_cast<ObjectPicking*>(&hand)})
+  {
+    picking->trayTransform = &tray;
+    picking->glassesAtTrayParent = &placed;
+  }
+  stage.objectPickingWithTool = &tool;
+  stage.objectPickingWithHand = &hand;
+  settings.ApplyTo(stage);
+  return stage;
+}
+
+} // namespace
+
+StageType RegisterGlassPickingGameplayStage()
+{
+  return MakeStageType(ReadGlassPicking, BuildGlassPicking);
+}
+
+} // namespace content
