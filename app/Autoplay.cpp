@@ -3,6 +3,7 @@
 #include "app/AutoplayBot.h"
 #include "app/GameStart.h"
 #include "content/GameSceneBuilder.h"
+#include "content/SdkStart.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
@@ -73,6 +74,8 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
       return 1;
     }
   }
+  // The SDK's last requests get their answers before the run ends (at most about 5 s).
+  content::FinishSdkRequests(scene, 250);
   out << "autoplay: " << bot.LevelsFinished() << " level(s) finished in " << frames << " frames"
       << std::endl;
   return 0;

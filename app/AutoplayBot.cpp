@@ -1,7 +1,9 @@
 #include "app/AutoplayBot.h"
 
+#include "app/AdBot.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PanelGroup.h"
@@ -15,6 +17,7 @@
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/stages/Wound.h"
+#include "platform/ads/AdMediation.h"
 
 #include <iomanip>
 #include <ostream>
@@ -188,6 +191,10 @@ void AutoplayBot::PlayStage()
 
 void AutoplayBot::Frame()
 {
+  // A full-screen ad covers the game: close it as a player would before anything else.
+  engine::Scene& scene = *_game.scene;
+  if (AttendAds(scene.System<platform::AdMediation>(), scene.System<engine::Screen>().size()))
+    return;
   if (_waitFrames > 0)
   {
     --_waitFrames;

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/ads/AdMediation.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <climits>
@@ -77,6 +79,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   };
   addWindowOptions(play);
   addWindowOptions(&cli);
+  auto addAdSwitches = [&](CLI::App* app)
+  {
+    app->add_option("--ad", o.adSwitches,
+                    "simulated ad networks: KIND:SWITCH (kinds banner, interstitial, rewarded; "
+                    "switches nofill, loadfail, showfail, noreward, expire=S, delay=S, play=S; "
+                    "repeatable)")
+        ->check(
+            [](const std::string& text)
+            {
+              platform::AdMediationSimulation scratch;
+              std::string error;
+              return platform::ApplyAdSwitch(text, scratch, &error) ? std::string() : error;
+            });
+  };
+  addAdSwitches(play);
+  addAdSwitches(&cli);
   play->add_option("--max-frames", o.maxFrames, "close the window after this many frames")
       ->check(WholeNumber(1, LONG_MAX));
   std::string frameTimes;
@@ -88,6 +106,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   autoplay->add_option("--levels", o.levels, "levels to play")->check(WholeNumber(0, INT_MAX));
   autoplay->add_option("--max-frames", o.maxFrames, "frame budget per level")
       ->check(WholeNumber(1, LONG_MAX));
+  addAdSwitches(autoplay);
 
   auto* prefs = cli.add_subcommand("prefs", "inspect or edit the preference store");
   common(prefs);

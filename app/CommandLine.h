@@ -28,9 +28,12 @@ struct Screenshot
 struct Options
 {
   Command command = Command::Default;
-  std::filesystem::path dataDir;    // empty: the default data dir
-  std::filesystem::path contentDir; // empty: the content shipped with the build
-  std::filesystem::path settingsFile;
+  std::filesystem::path dataDir;      // empty: the default data dir
+  std::filesystem::path contentDir;   // empty: the content shipped with the build
+  std::filesystem::path settingsFile; // empty: the SDK settings shipped with the content
+  // play and autoplay: switches of the simulated ad networks ("interstitial:nofill", ...), over
+  // the settings file's.
+  std::vector<std::string> adSwitches;
   uint64_t seed = 1;
 
   // autoplay

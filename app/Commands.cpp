@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/GameStart.h"
 #include "app/PrefsCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/frontend/Window.h"
@@ -30,6 +31,11 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return parsed.exitCode;
   }
   const Options& options = *parsed.options;
+  // Every run of the game starts the SDK: settings that do not read refuse the run.
+  const bool runsGame = options.command == Command::Play || options.command == Command::Autoplay ||
+                        options.command == Command::Default;
+  if (runsGame && !LoadSdkSettingsForRun(options, err))
+    return 2;
   switch (options.command)
   {
   case Command::Prefs:

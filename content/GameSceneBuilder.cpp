@@ -5,6 +5,7 @@
 #include "content/DirtContent.h"
 #include "content/RoomBuilder.h"
 #include "content/ShardBuilder.h"
+#include "content/SdkStart.h"
 #include "content/StageRegistry.h"
 #include "content/UIBuilder.h"
 #include "content/WoundBuilder.h"
@@ -321,6 +322,9 @@ public:
       _scene.application().SetDataDir(_settings.dataDir);
       _scene.System<PreferenceService>().Open(_settings.dataDir);
     }
+    // The SDK starts itself before anything of the game exists.
+    if (_settings.sdk)
+      StartSdk(_scene, _scene.System<PreferenceService>().Store(), *_settings.sdk);
     AssetStore& assets = _scene.System<AssetStore>();
     _gameData = &assets.CreateGameData();
     FillGameData(*_gameData, _content.gameData);

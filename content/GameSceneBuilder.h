@@ -2,6 +2,7 @@
 
 #include "content/ContentLoader.h"
 #include "content/PatientBuilder.h"
+#include "content/SdkSettings.h"
 #include "content/UIBuilder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,9 @@ struct GameSceneSettings
   std::function<BaseGameplayStage&(engine::Scene& scene, engine::Object* parent,
                                    const std::string& typeName, int stageIndex)>
       standInStage;
+  // The publisher SDK's settings. Set for every run of the game: the SDK then starts in the
+  // scene before the game's own components (StartSdk). Unset (tests): no SDK.
+  std::optional<SdkSettings> sdk;
 };
 
 // The built game scene. Nothing has run yet: the first Step sets every component up, loads the

@@ -7,6 +7,7 @@
 #include "vela/http/IdentityMessages.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,14 @@ struct ServiceAnswers
   vela::GetGameConfigResponse game_config;
   vela::GetLocationResponse location;
   std::vector<vela::GetCrossPromotionResponse> cross_promo;
+  // The game's remote values (key -> value text), served to the platform's remote configuration.
+  std::map<std::string, std::string> remote_values;
 
   static ServiceAnswers Defaults();
   // Defaults overridden by the file. False with `error` naming the file and field.
   static bool LoadFile(const std::filesystem::path& path, ServiceAnswers& out, std::string* error);
 };
 
-STITCHWORKS_JSON_RECORD(ServiceAnswers, consent, game_config, location, cross_promo)
+STITCHWORKS_JSON_RECORD(ServiceAnswers, consent, game_config, location, cross_promo, remote_values)
 
 } // namespace services

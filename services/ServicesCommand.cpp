@@ -1,6 +1,7 @@
 #include "services/ServicesCommand.h"
 
 #include "engine/core/Application.h"
+#include "services/AnswerBoard.h"
 #include "services/EventStore.h"
 #include "services/ServicesServer.h"
 #include "vela/core/VelaSettings.h"
@@ -23,6 +24,7 @@ const char* const kFooter =
     "  GDPRSetConsent       POST http://127.0.0.1:3001/s\n"
     "  GetGameConfig        POST http://127.0.0.1:3002\n"
     "  IdentityGeoLocation  GET  http://127.0.0.1:3002\n"
+    "  remote game values   GET  http://127.0.0.1:3002/remote_values\n"
     "  CrossPromo           POST http://127.0.0.1:3003 (videos under /videos/, hits under "
     "/track/)\n"
     "  Analytics            POST http://127.0.0.1:3004\n"
@@ -34,9 +36,14 @@ const char* const kFooter =
 const char* const kControlHelp =
     "Control endpoints, on every port:\n"
     "  GET /_control/health, GET|POST|DELETE /_control/faults, GET /_control/events,\n"
-    "  GET /_control/requests\n"
+    "  GET /_control/requests, GET /_control/advertising_ids, GET /_control/answers,\n"
+    "  POST /_control/consent, POST /_control/remote_values,\n"
+    "  POST /_control/game_config\n"
     "POST /_control/faults takes {\"endpoint\":NAME,\"status\":N,\"body\":TEXT,\"delay_ms\":MS,\n"
-    "\"drop\":true,\"garbage\":true,\"wrong_key\":true,\"times\":N}.\n";
+    "\"drop\":true,\"garbage\":true,\"wrong_key\":true,\"times\":N}.\n"
+    "POST /_control/consent takes {\"case\":\"given\"|\"refused\"|\"needed\"|\"not_needed\"} or\n"
+    "the answer's members; POST /_control/game_config takes game configuration members\n"
+    "({\"force_log_level\":true,\"log_level\":3,...}); members left out keep their values.\n";
 
 std::filesystem::path DefaultDataDir()
 {
@@ -105,6 +112,9 @@ int Main(const std::vector<std::string>& args)
   app.add_option("--data-dir", dataDir, "where received events and consents are kept")
       ->capture_default_str();
   app.add_option("--answers", answersFile, "JSON file overriding the default answers");
+  std::string consentCase;
+  app.add_option("--consent", consentCase,
+                 "the consent answer: given, refused, needed (default), not_needed");
   app.add_option("--settings", settingsFile, "SDK settings file naming the cipher key");
   app.add_option("--fault", faultSpecs, "ENDPOINT:SWITCH[,SWITCH...] (see below)");
   app.add_flag("--debug", debug, "plain JSON bodies only");
@@ -158,6 +168,12 @@ int Main(const std::vector<std::string>& args)
     std::string error;
     if (!ServiceAnswers::LoadFile(answersFile, options.answers, &error))
       return Usage("--answers " + error);
+  }
+  if (!consentCase.empty())
+  {
+    std::string error;
+    if (!ApplyConsentCase(consentCase, options.answers.consent, &error))
+      return Usage("--consent: " + error);
   }
   std::string source;
   {

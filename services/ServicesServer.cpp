@@ -1,5 +1,6 @@
 #include "services/ServicesServer.h"
 
+#include "services/AnswerBoard.h"
 #include "services/EventStore.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/core/Crpyto.h"
@@ -42,6 +43,7 @@ struct ServicesServer::Impl
 {
   ServerOptions options;
   FaultBoard faults;
+  std::unique_ptr<AnswerBoard> answers; // settable through /_control/consent and /game_config
   std::unique_ptr<EventStore> events;
   httplib::Server consent, config, crossPromo, analytics;
   std::vector<std::thread> threads;
@@ -49,6 +51,8 @@ struct ServicesServer::Impl
   std::mutex mutex; // requests counts, consents
   std::map<std::string, int> requests;
   std::map<std::string, bool> consents; // advertising id -> ads consent given
+  // The advertising ids the consent and configuration queries carried, per endpoint, in order.
+  std::map<std::string, std::vector<std::string>> advertisingIds;
   std::condition_variable stopping;
   bool stopped = false;
   bool started = false;
@@ -209,9 +213,10 @@ struct ServicesServer::Impl
                            vela::BaseRequest query;
                            if (!Read(json, query, problem))
                              return false;
-                           vela::GetConsentResponse answer = options.answers.consent;
+                           vela::GetConsentResponse answer = answers->Consent();
                            {
                              std::lock_guard lock(mutex);
+                             advertisingIds["GDPRGetConsent"].push_back(query.UserAdvertisingId);
                              if (auto it = consents.find(query.UserAdvertisingId);
                                  it != consents.end())
                              {
@@ -250,7 +255,11 @@ struct ServicesServer::Impl
                           vela::GetGameConfigRequest query;
                           if (!Read(json, query, problem))
                             return false;
-                          out = engine::Json::ToJson(options.answers.game_config);
+                          {
+                            std::lock_guard lock(mutex);
+                            advertisingIds["GetGameConfig"].push_back(query.UserAdvertisingId);
+                          }
+                          out = engine::Json::ToJson(answers->GameConfig());
                           return true;
                         });
                 });
@@ -260,9 +269,16 @@ struct ServicesServer::Impl
                  Serve(vela::RequestType::IdentityGeoLocation, req, res,
                        [this](const std::string&, std::string& out, std::string&)
                        {
-                         out = engine::Json::ToJson(options.answers.location);
+                         out = engine::Json::ToJson(answers->Location());
                          return true;
                        });
+               });
+    // Not an SDK request type: the platform's remote configuration reads the game's values here.
+    config.Get("/remote_values",
+               [this](const httplib::Request&, httplib::Response& res)
+               {
+                 Count("RemoteValues");
+                 res.set_content(engine::Json::ToJson(answers->RemoteValues()), "application/json");
                });
     crossPromo.Post(
         "/",
@@ -375,6 +391,33 @@ struct ServicesServer::Impl
                        }
                        res.set_content(engine::Json::Dump(faults.ToJson()), "application/json");
                      });
+      server->Post("/_control/consent",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     std::string error;
+                     SetAnswer(res, "consent", answers->SetConsent(req.body, &error), error);
+                   });
+      server->Post("/_control/game_config",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     std::string error;
+                     SetAnswer(res, "game_config", answers->SetGameConfig(req.body, &error), error);
+                   });
+      server->Post("/_control/remote_values",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     std::string error;
+                     SetAnswer(res, "remote_values", answers->SetRemoteValues(req.body, &error),
+                               error);
+                   });
+      server->Get("/_control/advertising_ids",
+                  [this](const httplib::Request&, httplib::Response& res)
+                  {
+                    std::lock_guard lock(mutex);
+                    res.set_content(engine::Json::ToJson(advertisingIds), "application/json");
+                  });
+      server->Get("/_control/answers", [this](const httplib::Request&, httplib::Response& res)
+                  { res.set_content(engine::Json::ToJson(answers->All()), "application/json"); });
       server->Get("/_control/events",
                   [this](const httplib::Request&, httplib::Response& res)
                   {
@@ -395,6 +438,19 @@ struct ServicesServer::Impl
       server->set_read_timeout(5, 0);
       server->set_write_timeout(5, 0);
     }
+  }
+
+  // The answer of a control request that set `what`: the answers in force, or 400 naming the
+  // problem.
+  void SetAnswer(httplib::Response& res, const char* what, bool ok, const std::string& error)
+  {
+    if (!ok)
+    {
+      res.status = 400;
+      res.set_content(std::string(what) + ": " + error, "text/plain");
+      return;
+    }
+    res.set_content(engine::Json::ToJson(answers->All()), "application/json");
   }
 
   bool Bind(httplib::Server& server, int port, const char* name, std::string* error)
@@ -419,6 +475,7 @@ struct ServicesServer::Impl
 ServicesServer::ServicesServer(ServerOptions options) : _impl(std::make_unique<Impl>())
 {
   _impl->options = std::move(options);
+  _impl->answers = std::make_unique<AnswerBoard>(_impl->options.answers);
   for (const auto& [endpoint, fault] : _impl->options.faults)
     _impl->faults.Set(endpoint, fault);
 }

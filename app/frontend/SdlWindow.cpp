@@ -3,6 +3,7 @@
 
 #include "app/DataDir.h"
 #include "app/GameStart.h"
+#include "app/frontend/AdOverlay.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/GlRenderer.h"
 #include "app/frontend/MouseTouch.h"
@@ -23,6 +24,9 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
 #include "game/core/GameplayController.h"
+#include "platform/ads/AdMediation.h"
+#include "platform/device/NativeDevice.h"
+#include "vela/ads/VelaAds.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -88,6 +92,26 @@ std::filesystem::path KeyScreenshotPath(const std::filesystem::path& dataDir, lo
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   return dataDir / "screenshots" /
          ("stitchworks-" + std::string(stamp) + "-" + std::to_string(frame) + ".png");
+}
+
+// Testers' keys for the SDK's ads until the game shows its own: F6 shows or hides the banner, F7
+// asks for an interstitial (past the display conditions), F8 for a rewarded video.
+void TestAdKey(SDL_Keycode key)
+{
+  vela::VelaAds* ads = vela::VelaAds::Registered();
+  if (!ads)
+    return;
+  if (key == SDLK_F6)
+  {
+    if (ads->IsBannerShowing())
+      ads->HideBanner();
+    else
+      ads->ShowBanner({});
+  }
+  else if (key == SDLK_F7)
+    ads->ShowInterstitial({}, true);
+  else if (key == SDLK_F8)
+    ads->ShowRewardedVideo({}, "FreeGold");
 }
 
 // SDL, the GL context, ImGui and the renderer, released in the reverse order of creation.
@@ -323,6 +347,24 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
         keyShot = true;
       else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3)
         debugOverlay = !debugOverlay;
+      else if (e.type == SDL_KEYDOWN && !e.key.repeat)
+        TestAdKey(e.key.keysym.sym);
+      // Losing and regaining the focus is the phone app going to the background and back.
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        scene.System<platform::NativeDevice>().SetApplicationPaused(true);
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        scene.System<platform::NativeDevice>().SetApplicationPaused(false);
+      // A full-screen ad takes the mouse: only its close button answers, the game gets nothing.
+      auto& ads = scene.System<platform::AdMediation>();
+      if (ads.showing() && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION ||
+                            e.type == SDL_MOUSEBUTTONUP))
+      {
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+          PressAds(ads, screenSize,
+                   pointerView.WindowToScreen(
+                       {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+        continue;
+      }
       if (mouse)
         HandleMouse(e, pointerView, *mouse);
     }
@@ -364,6 +406,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
                          pointerView);
     if (debugOverlay)
       DrawPickingDebugAids(scene, *ImGui::GetForegroundDrawList(), pointerView);
+    PaintAds(LayoutAds(scene.System<platform::AdMediation>(), screenSize),
+             *ImGui::GetForegroundDrawList(), pointerView);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 

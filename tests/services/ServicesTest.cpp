@@ -104,7 +104,8 @@ TEST_F(ServicesTest, BadArgumentsStopWithAMessage)
        {Case{{"--fault", "Analytics:explode"}, "--fault \"Analytics:explode\": unknown switch"},
         Case{{"--answers", (_dir.path() / "answers.json").string()},
              "location.city: expected a string"},
-        Case{{"--port-base", "x"}, "--port-base"}})
+        Case{{"--port-base", "x"}, "--port-base"},
+        Case{{"--consent", "maybe"}, "--consent: unknown consent case \"maybe\""}})
   {
     const auto err = _dir.path() / "bad.err";
     std::filesystem::remove(err);
@@ -256,4 +257,61 @@ TEST_F(ServicesTest, AnswersComeFromTheFileAndConsentIsRemembered)
   EXPECT_EQ(games[0].GameId, "g1");
   EXPECT_EQ(games[0].Url, Url(p.crossPromo, "/videos/g1.mp4"));
   EXPECT_EQ(HttpCall("GET", games[0].Url).status, 200);
+}
+
+TEST_F(ServicesTest, ConsentCasesAndGameConfigurationAreSetWhileServing)
+{
+  ASSERT_TRUE(_services.Start(_dir.path(), _key, {"--consent", "not_needed"}));
+  const auto& p = _services.ports();
+  auto consentAnswer = [&]
+  {
+    vela::BaseRequest query;
+    query.UserAdvertisingId = "ad-2";
+    vela::GetConsentResponse answer;
+    EXPECT_TRUE(engine::Json::FromJson(
+        SealedPost(p.consent, "/c", engine::Json::ToJson(query)).value_or(""), answer));
+    return std::tuple{answer.NeedsConsent, answer.HasConsent, answer.AdsConsent};
+  };
+  EXPECT_EQ(consentAnswer(), std::tuple(false, false, false));
+  struct Case
+  {
+    const char* name;
+    std::tuple<bool, bool, bool> answer; // needs, has, ads
+  };
+  for (const Case& c : {Case{"given", {true, true, true}}, Case{"refused", {true, true, false}},
+                        Case{"needed", {true, false, false}}})
+  {
+    const std::string body = std::string(R"({"case":")") + c.name + "\"}";
+    EXPECT_EQ(HttpCall("POST", _services.Control("consent"), body, "application/json").status, 200);
+    EXPECT_EQ(consentAnswer(), c.answer) << c.name;
+  }
+
+  EXPECT_EQ(HttpCall("POST", _services.Control("game_config"),
+                     R"({"force_log_level":true,"log_level":3})", "application/json")
+                .status,
+            200);
+  vela::GetGameConfigResponse config;
+  ASSERT_TRUE(engine::Json::FromJson(
+      SealedPost(p.config, "/", engine::Json::ToJson(vela::GetGameConfigRequest{})).value_or(""),
+      config));
+  EXPECT_TRUE(config.ForceLogLevel);
+  EXPECT_EQ(config.LogLevel, 3);
+  EXPECT_EQ(config.BatchSize, 50) << "members left out keep their values";
+
+  EXPECT_EQ(HttpCall("POST", _services.Control("remote_values"), R"({"coins_per_level":"350"})",
+                     "application/json")
+                .status,
+            200);
+  EXPECT_EQ(HttpCall("GET", Url(p.config, "/remote_values")).body, R"({"coins_per_level":"350"})");
+
+  for (auto [what, body, message] :
+       {std::tuple{"game_config", R"({"batch_size":"many"})", "batch_size: expected an integer"},
+        std::tuple{"consent", R"({"case":"later"})", "unknown consent case \"later\""},
+        std::tuple{"remote_values", R"({"coins":5})", "[\"coins\"]: expected a string"},
+        std::tuple{"consent", R"({"ads_consent":1})", "\"ads_consent\": expected true or false"}})
+  {
+    auto answer = HttpCall("POST", _services.Control(what), body, "application/json");
+    EXPECT_EQ(answer.status, 400) << body;
+    EXPECT_NE(answer.body.find(message), std::string::npos) << answer.body;
+  }
 }

@@ -1,5 +1,7 @@
 #include "vela/analytics/AnalyticsForwarder.h"
 
+#include "vela/analytics/PlatformAnalyticsForwarder.h"
+
 namespace vela
 {
 namespace
@@ -18,7 +20,9 @@ void AnalyticsForwarder::SetFactory(Factory factory)
 
 std::unique_ptr<AnalyticsForwarder> AnalyticsForwarder::Create()
 {
-  return InstalledFactory() ? InstalledFactory()() : nullptr;
+  if (InstalledFactory())
+    return InstalledFactory()();
+  return std::make_unique<PlatformAnalyticsForwarder>();
 }
 
 } // namespace vela

@@ -11,8 +11,8 @@ namespace vela
 {
 
 // Hands each analytics event to the platform's analytics SDK under the same event and parameter
-// names. The platform layer installs a factory; without one, events go to the SDK's own
-// collection service only.
+// names. Without an installed factory, events go to the platform's analytics SDK
+// (PlatformAnalyticsForwarder).
 class AnalyticsForwarder
 {
 public:
@@ -23,7 +23,7 @@ public:
   virtual void LogEvent(const std::string& name, const std::vector<Parameter>& parameters) = 0;
 
   static void SetFactory(Factory factory);
-  // A new forwarder from the installed factory; null when none is installed.
+  // A new forwarder from the installed factory, else the platform forwarder.
   static std::unique_ptr<AnalyticsForwarder> Create();
 };
 

@@ -91,6 +91,14 @@ void VelaAnalytics::SetAdvertisingIdentifier(const std::string& id)
   SaveUserData();
 }
 
+void VelaAnalytics::SetGeoLocation(GeoLocation location)
+{
+  if (!_userData)
+    LoadUserData();
+  _userData->Location = std::move(location);
+  SaveUserData();
+}
+
 void VelaAnalytics::Init(bool isFirstSession)
 {
   if (_didInit)

@@ -40,6 +40,8 @@ public:
   int64_t CalculateEngagementTime(int64_t now) const { return now - _lastEngagementSentTime; }
 
   void SetAdvertisingIdentifier(const std::string& id);
+  // The identity service's answer; saved with the record.
+  void SetGeoLocation(GeoLocation location);
   // Reads the stored record, or makes and saves a new one when there is none. A stored record
   // that does not read is kept under "Vela.AnalyticsUserData.corrupt" and replaced by a new one.
   void LoadUserData();

@@ -86,3 +86,16 @@ STITCHWORKS_JSON_RECORD_NAMED(GetConsentResponse, (NeedsConsent, "needs_consent"
 STITCHWORKS_JSON_RECORD_NAMED(SetConsentResponse, (Acknowledged, "acknowledged"))
 
 } // namespace vela
+
+namespace vela
+{
+
+// What the consent check tells the start-up chain: whether the privacy regulation applies to this
+// user and whether personalised ads are allowed.
+struct SessionConsentResult
+{
+  bool NeedsConsent = false;
+  bool AdsConsent = false;
+};
+
+} // namespace vela

@@ -1,0 +1,140 @@
+#include "platform/analytics/Analytics.h"
+
+#include "engine/storage/Json.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform
+{
+
+void Analytics::LogEvent(const std::string& name, Parameters parameters)
+{
+  _events.push_back(LoggedEvent{name, std::move(parameters)});
+}
+
+int Analytics::CountEvents(const std::string& name) const
+{
+  int n = 0;
+  for (const auto& e : _events)
+    n += e.name == name ? 1 : 0;
+  return n;
+}
+
+std::string Analytics::DebugListing() const
+{
+  std::string out;
+  for (const auto& e : _events)
+  {
+    out += e.name;
+    for (const auto& [k, v] : e.parameters)
+      out += " " + k + "=" + v;
+    out += "\n";
+  }
+  return out;
+}
+
+void Analytics::SetDefaults(Values defaults)
+{
+  _defaults = std::move(defaults);
+}
+
+bool Analytics::UseValuesFile(const std::filesystem::path& path, std::string* error)
+{
+  auto fail = [&](const std::string& why)
+  {
+    if (error)
+      *error = path.string() + ": " + why;
+    return false;
+  };
+  std::ifstream in(path);
+  if (!in)
+    return fail("cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string problem;
+  const auto parsed = engine::Json::Parse(text.str(), &problem);
+  if (!parsed)
+    return fail("not JSON: " + problem);
+  const engine::Json::Value& root = *parsed;
+  if (!root.is_object())
+    return fail("expected an object of remote values");
+  Values values;
+  for (auto it = root.begin(); it != root.end(); ++it)
+  {
+    const auto& v = it.value();
+    if (v.is_string())
+      values[it.key()] = v.get<std::string>();
+    else if (v.is_boolean())
+      values[it.key()] = v.get<bool>() ? "true" : "false";
+    else if (v.is_number())
+      values[it.key()] = v.dump();
+    else
+      return fail("\"" + it.key() + "\": expected a string, number or boolean");
+  }
+  _source = [values](std::function<void(std::optional<Values>)> done) { done(values); };
+  return true;
+}
+
+void Analytics::FetchAsync(std::function<void(bool)> onComplete)
+{
+  if (!_source)
+  {
+    if (onComplete)
+      onComplete(false);
+    return;
+  }
+  _source(
+      [this, onComplete](std::optional<Values> values)
+      {
+        const bool ok = values.has_value();
+        if (ok)
+          _fetched = std::move(values);
+        if (onComplete)
+          onComplete(ok);
+      });
+}
+
+bool Analytics::Activate()
+{
+  if (!_fetched)
+    return false;
+  _active = std::move(*_fetched);
+  _fetched.reset();
+  return true;
+}
+
+const std::string* Analytics::Find(const std::string& key) const
+{
+  if (auto it = _active.find(key); it != _active.end())
+    return &it->second;
+  if (auto it = _defaults.find(key); it != _defaults.end())
+    return &it->second;
+  return nullptr;
+}
+
+std::string Analytics::GetString(const std::string& key) const
+{
+  const std::string* v = Find(key);
+  return v ? *v : std::string();
+}
+
+double Analytics::GetDouble(const std::string& key) const
+{
+  const std::string* v = Find(key);
+  return v ? std::strtod(v->c_str(), nullptr) : 0.0;
+}
+
+long Analytics::GetLong(const std::string& key) const
+{
+  return static_cast<long>(GetDouble(key));
+}
+
+bool Analytics::GetBool(const std::string& key) const
+{
+  const std::string v = GetString(key);
+  return v == "true" || v == "1" || v == "True";
+}
+
+} // namespace platform

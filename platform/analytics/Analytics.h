@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/core/Scene.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform
+{
+
+// The analytics and remote-configuration SDK, simulated: scene.System<Analytics>().
+//
+// Events are recorded with their parameters (DebugListing shows them). Remote values follow the
+// usual three steps: SetDefaults, then FetchAsync (values from the fetch source: a values file or
+// whatever the host installs, such as the services stand-in), then Activate, which makes the
+// fetched values the ones Get* reads. A key never fetched reads its default; a key with neither
+// reads as empty / 0 / false.
+class Analytics : public engine::FrameSystem
+{
+public:
+  using Parameters = std::vector<std::pair<std::string, std::string>>;
+  using Values = std::map<std::string, std::string>;
+  // Answers once: the values, or nullopt when the fetch failed.
+  using FetchSource = std::function<void(std::function<void(std::optional<Values>)>)>;
+
+  struct LoggedEvent
+  {
+    std::string name;
+    Parameters parameters;
+  };
+
+  explicit Analytics(engine::Scene&) {}
+
+  void LogEvent(const std::string& name, Parameters parameters = {});
+  const std::vector<LoggedEvent>& events() const { return _events; }
+  int CountEvents(const std::string& name) const;
+  // One line per event: "name key=value key=value".
+  std::string DebugListing() const;
+
+  void SetDefaults(Values defaults);
+  // The values of a JSON object file (strings, numbers and booleans, by key) become the fetch
+  // source. False, with `error` naming the file and key, when it does not read.
+  bool UseValuesFile(const std::filesystem::path& path, std::string* error);
+  void SetFetchSource(FetchSource source) { _source = std::move(source); }
+  // Without a source, the fetch fails. `onComplete(success)` runs when the source answered.
+  void FetchAsync(std::function<void(bool)> onComplete);
+  // Makes the last fetched values active; false when there was nothing new.
+  bool Activate();
+
+  std::string GetString(const std::string& key) const;
+  double GetDouble(const std::string& key) const;
+  long GetLong(const std::string& key) const;
+  bool GetBool(const std::string& key) const;
+
+private:
+  const std::string* Find(const std::string& key) const;
+
+  std::vector<LoggedEvent> _events;
+  Values _defaults, _active;
+  std::optional<Values> _fetched;
+  FetchSource _source;
+};
+
+} // namespace platform

@@ -1,0 +1,98 @@
+#include "engine/storage/Json.h"
+#include "engine/storage/PreferenceStore.h"
+#include "support/CommandFixture.h"
+#include "vela/core/Constants.h"
+#include "vela/support/ServicesProcess.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using testsupport::HttpCall;
+using testsupport::ServicesProcess;
+
+namespace
+{
+// Runs of the game with the SDK pointed at a services stand-in of the test's own.
+class SdkRunTest : public CommandFixture
+{
+protected:
+  // Settings as shipped, but on the stand-in's ports.
+  std::string WriteSettings(const ServicesProcess::Ports& p)
+  {
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "settings.json";
+    std::ofstream(file) << R"({"DebugMode": true, "DevelopmentMode": true, "LogLevel": 2,
+      "OrvoGameId": "stitchworks", "AndroidBannerAdUnitId": "sim-banner",
+      "AndroidInterstitialAdUnitId": "sim-interstitial",
+      "AndroidRewardedVideoAdUnitId": "sim-rewarded",
+      "DebugHosts": {"Analytics": "http://127.0.0.1:)"
+                        << p.analytics << R"("},
+      "LocalPorts": {"Consent": )"
+                        << p.consent << R"(, "GameConfig": )" << p.config << R"(, "CrossPromo": )"
+                        << p.crossPromo << "}}";
+    return file.string();
+  }
+  int Requests(const ServicesProcess& services, const std::string& endpoint)
+  {
+    auto counts = engine::Json::Parse(HttpCall("GET", services.Control("requests")).body);
+    return counts && counts->contains(endpoint) ? (*counts)[endpoint].get<int>() : 0;
+  }
+
+  testsupport::TempDir _servicesDir;
+};
+} // namespace
+
+TEST_F(SdkRunTest, SettingsThatDoNotReadRefuseTheRunNamingFileAndField)
+{
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "bad.json";
+  for (const auto& [text, field] :
+       {std::pair{R"({"LogLevel": 9})", "LogLevel"},
+        std::pair{R"({"Ads": {"interstitial": {"fill": 1}}})", "Ads.interstitial.fill"}})
+  {
+    std::ofstream(file) << text;
+    EXPECT_EQ(Run({"autoplay", "--levels", "0", "--settings", file.string()}), 2);
+    EXPECT_NE(err.str().find(file.string() + ": " + field), std::string::npos) << err.str();
+  }
+  EXPECT_EQ(Run({"autoplay", "--levels", "0", "--ad", "interstitial:sometimes"}), 2);
+  EXPECT_NE(err.str().find("unknown switch \"sometimes\""), std::string::npos) << err.str();
+}
+
+TEST_F(SdkRunTest, ARunWithTheStandInDownPlaysOnAndTheNextRunSendsWhatWaited)
+{
+  ServicesProcess services;
+  ASSERT_TRUE(services.Start(_servicesDir.path(), ""));
+  const ServicesProcess::Ports ports = services.ports();
+  const std::string settings = WriteSettings(ports);
+  services.Stop();
+
+  ASSERT_EQ(Run({"autoplay", "--levels", "3", "--settings", settings}), 0) << err.str();
+  EXPECT_NE(out.str().find("autoplay: 3 level(s) finished"), std::string::npos) << out.str();
+  EXPECT_TRUE(engine::PreferenceStore(dir).HasKey(vela::Constants::EventData))
+      << "the first session's events wait for the service";
+
+  ASSERT_TRUE(services.Start(_servicesDir.path(), "", {}, ports));
+  ASSERT_EQ(Run({"autoplay", "--levels", "0", "--settings", settings}), 0) << err.str();
+  EXPECT_EQ(Requests(services, "GDPRGetConsent"), 1);
+  EXPECT_EQ(Requests(services, "GetGameConfig"), 1);
+  EXPECT_EQ(Requests(services, "IdentityGeoLocation"), 1);
+  const std::string events = HttpCall("GET", services.Control("events")).body;
+  for (const char* type : {"\"first_open\"", "\"session_start\"", "\"ad_request\"", "\"ad_load\""})
+    EXPECT_NE(events.find(type), std::string::npos) << type;
+  EXPECT_FALSE(engine::PreferenceStore(dir).HasKey(vela::Constants::EventData))
+      << "nothing left waiting";
+}
+
+TEST_F(SdkRunTest, ThreeLevelsAgainstTheStandInMakeTheWholeChainOnce)
+{
+  ServicesProcess services;
+  ASSERT_TRUE(services.Start(_servicesDir.path(), ""));
+  ASSERT_EQ(Run({"autoplay", "--levels", "3", "--settings", WriteSettings(services.ports())}), 0)
+      << err.str();
+  for (const char* endpoint : {"GDPRGetConsent", "GetGameConfig", "IdentityGeoLocation"})
+    EXPECT_EQ(Requests(services, endpoint), 1) << endpoint;
+  const std::string events = HttpCall("GET", services.Control("events")).body;
+  EXPECT_NE(events.find("\"first_open\""), std::string::npos);
+  EXPECT_NE(events.find("\"session_start\""), std::string::npos);
+  EXPECT_FALSE(engine::PreferenceStore(dir).HasKey(vela::Constants::EventData));
+}

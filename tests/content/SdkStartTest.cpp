@@ -1,0 +1,74 @@
+#include "content/SdkStart.h"
+
+#include "engine/core/Scene.h"
+#include "engine/storage/PreferenceStore.h"
+#include "platform/ads/AdMediation.h"
+#include "platform/analytics/Analytics.h"
+#include "support/TestTempDir.h"
+#include "vela/analytics/EventQueue.h"
+#include "vela/core/Constants.h"
+#include "vela/core/PreferenceStorage.h"
+#include "vela/core/Vela.h"
+#include "vela/core/VelaRuntime.h"
+#include "vela/http/RequestRunner.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Settings whose services are down: every request is refused at once (port 1 on loopback).
+content::SdkSettings ServicesDown()
+{
+  content::SdkSettings s;
+  s.vela.DebugMode = true;
+  s.vela.DevelopmentMode = true;
+  s.vela.LocalPorts = {1, 1, 1};
+  s.vela.DebugHosts.Analytics = "http://127.0.0.1:1";
+  s.vela.CipherKeyVariable = "";
+  s.vela.AndroidInterstitialAdUnitId = "sim-interstitial";
+  return s;
+}
+} // namespace
+
+TEST(SdkStartTest, TheSdkWorksOnTheScenesStoreUntilTheSceneHasGone)
+{
+  const auto dir = test_support::TestTempDir("sdkstart");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "values.json") << R"({"coins": 350})";
+  content::SdkSettings settings = ServicesDown();
+  settings.remoteValues.file = (dir / "values.json").string();
+  {
+    auto scene = std::make_unique<engine::Scene>();
+    engine::PreferenceStore store(dir);
+    content::StartSdk(*scene, store, settings);
+    ASSERT_NE(vela::Vela::Registered(), nullptr);
+    EXPECT_EQ(&vela::PreferenceStorage::Instance().Store(), &store);
+    EXPECT_FALSE(scene->System<platform::AdMediation>().simulation().autoClose)
+        << "ads wait for their close button";
+    for (int i = 0; i < 100 && !store.HasKey(vela::Constants::EventData); ++i)
+    {
+      scene->Step();
+      vela::RequestRunner::Instance()->WaitForActivity(20);
+    }
+    EXPECT_TRUE(store.HasKey(vela::Constants::AnalyticsData)) << "the user record is the game's";
+    EXPECT_TRUE(scene->System<platform::AdMediation>().config()) << "ads started";
+
+    bool fetched = false;
+    auto& analytics = scene->System<platform::Analytics>();
+    analytics.FetchAsync([&](bool ok) { fetched = ok; });
+    ASSERT_TRUE(fetched);
+    analytics.Activate();
+    EXPECT_EQ(analytics.GetLong("coins"), 350);
+
+    // The store outlives the scene here, so its last writes can be checked; the SDK must have let
+    // go of it by the time the scene is gone.
+    scene.reset();
+    EXPECT_NE(&vela::PreferenceStorage::Instance().Store(), &store);
+    EXPECT_EQ(vela::VelaRuntime::CurrentScene(), nullptr);
+    EXPECT_TRUE(engine::PreferenceStore(dir).HasKey(vela::Constants::EventData))
+        << "waiting events are on disk";
+  }
+  vela::PreferenceStorage::Instance().Use(nullptr);
+  std::filesystem::remove_all(dir);
+}
