@@ -30,6 +30,8 @@ public:
   const SessionConsentResult& Result() const { return _result; }
 
 private:
+  // The engine's own start-up hook is not this Start.
+  using AutoSingletonComponent<GDPR>::Start;
   void OnAnswer(const GetConsentResponse& answer);
   void Complete(SessionConsentResult result);
 
