@@ -185,7 +185,7 @@ TEST_F(PickingLevelsTest, PlayEveryStageInBothWays)
     int id;
     int index; // in the built-in play order
   };
-  const Case cases[] = {{4, 18}, {12, 26}, {20, 34}};
+  const Case cases[] = {{4, 18}, {12, 26}, {20, 34}, {64, 6}};
   for (const char* way : {"WithHand", "WithTool"})
     for (const Case& c : cases)
     {
