@@ -71,17 +71,21 @@ engine::Routine CrossPromotionPanel::PlayRoutine()
 {
   if (engine::Object* root = CrossPromoGO.Get())
     root->SetActive(true);
+  if (platform::VideoPlayer* player = Player.Get())
+    player->Prepare();
+  // The wait captures only the panel, which owns the routine (GCC 12 frees a capture that needs
+  // destroying twice when the awaited object is a temporary).
+  co_await engine::WaitUntil{[this]
+                             {
+                               const platform::VideoPlayer* player = Player.Get();
+                               return !player || player->IsPrepared();
+                             }};
   platform::VideoPlayer* player = Player.Get();
   if (!player)
     co_return;
-  engine::Ref<platform::VideoPlayer> ref(player);
-  player->Prepare();
-  co_await engine::WaitUntil{[ref] { return !ref || ref->IsPrepared(); }};
-  if (!ref)
-    co_return;
   if (engine::ui::RawImage* image = Image.Get())
-    image->texture = ref->texture();
-  ref->Play();
+    image->texture = player->texture();
+  player->Play();
 }
 
 const GetCrossPromotionResponse* CrossPromotionPanel::Report(Tracked what)
