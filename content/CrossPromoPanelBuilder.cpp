@@ -84,9 +84,9 @@ vela::CrossPromotionPanel& BuildCrossPromotionPanel(engine::Scene& scene)
   window.AddComponent<engine::ui::Image>().color = kWindow;
 
   auto& headline =
-      Label(Place(window, "HeadlineText", {0.5f, 1.0f}, {0.0f, -40.0f}, {540.0f, 110.0f}), 38);
+      Label(Place(window, "HeadlineText", {0.5f, 1.0f}, {0.0f, -30.0f}, {440.0f, 120.0f}), 38);
   panel.HeadlineText = &headline;
-  auto& video = Place(window, "Video", {0.5f, 0.5f}, {0.0f, 20.0f}, {450.0f, 800.0f})
+  auto& video = Place(window, "Video", {0.5f, 0.5f}, {0.0f, -10.0f}, {432.0f, 768.0f})
                     .AddComponent<engine::ui::RawImage>();
   video.raycastTarget = false;
   panel.Image = &video;

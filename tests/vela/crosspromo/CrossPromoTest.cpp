@@ -147,6 +147,8 @@ TEST_F(CrossPromoTest, ACacheExactlySixtyDaysOldIsKeptAndOneMillisecondOlderIsDe
 
 TEST_F(CrossPromoTest, TheFirstGameNotInstalledIsDownloadedAndStored)
 {
+  // A data dir given relative (--data-dir data) still gives the player an absolute file:// path.
+  scene().application().SetDataDir(std::filesystem::relative(_dataDir.path()));
   VelaCrossPromo& promo = InitAndFinish();
   ASSERT_TRUE(promo.IsReady());
   EXPECT_EQ(promo.Game()->GameId, "pawclinic") << "the first two are installed";
