@@ -1,6 +1,7 @@
 #include "content/GameSceneBuilder.h"
 
 #include "content/BoneBuilder.h"
+#include "content/CrossPromoPanelBuilder.h"
 #include "content/DirtBuilder.h"
 #include "content/DirtContent.h"
 #include "content/HairBuilder.h"
@@ -39,6 +40,7 @@
 #include "game/stages/InfectionCleaningSettings.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIManager.h"
+#include "vela/crosspromo/CrossPromotionPanel.h"
 
 #include <cmath>
 #include <optional>
@@ -527,6 +529,13 @@ public:
     _out.ui = BuildGameUI(_scene, manager, _content.ui);
   }
 
+  // The SDK's cross-promotion panel, above the game's UI: it comes with the SDK.
+  void CrossPromotion()
+  {
+    if (_settings.sdk)
+      _out.crossPromotionPanel = &BuildCrossPromotionPanel(_scene);
+  }
+
   // Touch input, which sees the UI (a finger over a button is not on the scene).
   void Input()
   {
@@ -589,6 +598,7 @@ GameScene BuildGameScene(const Content& content, const GameSceneSettings& settin
   build.Lights();
   build.Hospital();
   build.GameFlowAndUI();
+  build.CrossPromotion();
   build.Input();
   build.Publish();
   return out;

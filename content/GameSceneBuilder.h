@@ -30,6 +30,10 @@ class HospitalManager;
 class Level;
 class LevelManager;
 class UIManager;
+namespace vela
+{
+class CrossPromotionPanel;
+}
 namespace Utilities
 {
 class TouchManager;
@@ -69,6 +73,8 @@ struct GameScene
   // The canvas, the panels and the buttons a player (or the bot) presses.
   GameUI ui;
   engine::Ref<Utilities::TouchManager> touchManager;
+  // The SDK's cross-promotion panel; built only for runs with the SDK.
+  engine::Ref<vela::CrossPromotionPanel> crossPromotionPanel;
   engine::Ref<GameCamera> gameCamera;
   engine::Ref<HospitalManager> hospitalManager;
   engine::Ref<LightSwitcher> lightSwitcher;

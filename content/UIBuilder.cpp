@@ -218,8 +218,13 @@ void BuildMenuPanel(Object& canvas, GameUI& ui)
   const auto play = AddButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 260.0f}, {440.0f, 150.0f},
                               Palette::kPlay, "PLAY", 64);
   panel.playButton = play.button;
+  // Top left, opposite the coin counter.
+  const auto moreGames = AddButton(root, "MoreGamesButton", {0.0f, 1.0f}, {139.0f, -62.0f},
+                                   {230.0f, 76.0f}, Palette::kPlainClaim, "MORE GAMES", 28);
+  panel.moreGamesButton = moreGames.button;
   ui.menuPanel = &panel;
   ui.playButton = play.button;
+  ui.moreGamesButton = moreGames.button;
 }
 
 void BuildGameplayPanel(Object& canvas, GameUI& ui, const UISettings& settings)

@@ -68,6 +68,8 @@ struct GameUI
   engine::Ref<engine::ui::Button> coinMultiplierButton;
   engine::Ref<engine::ui::Button> disclaimerCloseButton;
   engine::Ref<engine::ui::Button> disclaimerLinkButton;
+  // "MoreGamesButton": shows the cross-promotion panel; on the menu only while a video is ready.
+  engine::Ref<engine::ui::Button> moreGamesButton;
 };
 
 // Canvas size the layout is drawn for (portrait phone); other screens scale to it.

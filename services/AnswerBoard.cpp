@@ -124,4 +124,20 @@ bool AnswerBoard::SetGameConfig(const std::string& json, std::string* error)
   return true;
 }
 
+std::vector<vela::GetCrossPromotionResponse> AnswerBoard::CrossPromo() const
+{
+  std::lock_guard lock(_mutex);
+  return _answers.cross_promo;
+}
+
+bool AnswerBoard::SetCrossPromo(const std::string& json, std::string* error)
+{
+  std::vector<vela::GetCrossPromotionResponse> games;
+  if (!engine::Json::FromJson(json, games, error))
+    return false;
+  std::lock_guard lock(_mutex);
+  _answers.cross_promo = std::move(games);
+  return true;
+}
+
 } // namespace services

@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace services
 {
@@ -35,6 +36,9 @@ public:
   bool SetRemoteValues(const std::string& json, std::string* error);
   // Game configuration members by their wire names; members left out keep their values.
   bool SetGameConfig(const std::string& json, std::string* error);
+  // The promoted games; a JSON list of them replaces the list in force.
+  std::vector<vela::GetCrossPromotionResponse> CrossPromo() const;
+  bool SetCrossPromo(const std::string& json, std::string* error);
 
 private:
   mutable std::mutex _mutex;

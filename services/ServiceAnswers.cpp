@@ -52,19 +52,37 @@ ServiceAnswers ServiceAnswers::Defaults()
   a.location.Region = "Berlin";
   a.location.City = "Berlin";
 
-  vela::GetCrossPromotionResponse game;
-  game.AndroidBundleId = "com.stitchworks.dentalrush";
-  game.AppStoreId = "1500000001";
-  game.ButtonText = "Play now";
-  game.Format = "video";
-  game.Text = "Fix every smile in Dental Rush!";
-  game.Url = "{crosspromo}/videos/dentalrush.mp4";
-  game.ImpressionUrl = "{crosspromo}/track/impression?game=dentalrush";
-  game.ClickUrl = "{crosspromo}/track/click?game=dentalrush";
-  game.GameId = "dentalrush";
-  game.GameName = "Dental Rush";
-  game.Creative = "teeth-01";
-  a.cross_promo.push_back(game);
+  // Four games; the development settings' simulated phone has the first two installed, so a run
+  // skips them and promotes the third.
+  struct Promoted
+  {
+    const char* id;
+    const char* name;
+    const char* text;
+  };
+  const Promoted games[] = {
+      {"dentalrush", "Dental Rush", "Fix every smile in Dental Rush!"},
+      {"bonedoctor", "Bone Doctor", "Set the bones, save the day!"},
+      {"pawclinic", "Paw Clinic", "Heal every pet in town in Paw Clinic!"},
+      {"eyecare", "Eye Care ER", "Sharp eyes needed in Eye Care ER!"},
+  };
+  int storeId = 1500000001;
+  for (const Promoted& p : games)
+  {
+    vela::GetCrossPromotionResponse game;
+    game.AndroidBundleId = std::string("com.stitchworks.") + p.id;
+    game.AppStoreId = std::to_string(storeId++);
+    game.ButtonText = "PLAY NOW";
+    game.Format = "video";
+    game.Text = p.text;
+    game.Url = "{crosspromo}/videos/testcard.mp4";
+    game.ImpressionUrl = std::string("{crosspromo}/track/impression?game=") + p.id;
+    game.ClickUrl = std::string("{crosspromo}/track/click?game=") + p.id;
+    game.GameId = p.id;
+    game.GameName = p.name;
+    game.Creative = std::string(p.id) + "-testcard";
+    a.cross_promo.push_back(game);
+  }
   return a;
 }
 

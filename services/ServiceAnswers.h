@@ -16,7 +16,7 @@ namespace services
 
 // What the stand-in answers. The defaults are a plausible live service for a player in Europe:
 // consent is needed and not yet given, the SDK's remote settings are the service's usual ones,
-// one game is promoted. An answers file (--answers) overrides any part; members it leaves out
+// four games are promoted. An answers file (--answers) overrides any part; members it leaves out
 // keep these defaults.
 //
 // In cross-promotion addresses, "{crosspromo}" stands for the stand-in's own cross-promotion

@@ -25,8 +25,9 @@ const char* const kFooter =
     "  GetGameConfig        POST http://127.0.0.1:3002\n"
     "  IdentityGeoLocation  GET  http://127.0.0.1:3002\n"
     "  remote game values   GET  http://127.0.0.1:3002/remote_values\n"
-    "  CrossPromo           POST http://127.0.0.1:3003 (videos under /videos/, hits under "
-    "/track/)\n"
+    "  CrossPromo           POST http://127.0.0.1:3003 (videos of --videos under /videos/, "
+    "impression\n"
+    "                       and click hits under /track/, listed by GET /_control/tracking)\n"
     "  Analytics            POST http://127.0.0.1:3004\n"
     "Bodies are sealed with the key in STITCHWORKS_VELA_KEY (or the one --settings names) when\n"
     "a request's Content-Type is text/plain, plain JSON when it is application/json; --debug\n"
@@ -38,12 +39,13 @@ const char* const kControlHelp =
     "  GET /_control/health, GET|POST|DELETE /_control/faults, GET /_control/events,\n"
     "  GET /_control/requests, GET /_control/advertising_ids, GET /_control/answers,\n"
     "  POST /_control/consent, POST /_control/remote_values,\n"
-    "  POST /_control/game_config\n"
+    "  POST /_control/game_config, POST /_control/cross_promo, GET /_control/tracking\n"
     "POST /_control/faults takes {\"endpoint\":NAME,\"status\":N,\"body\":TEXT,\"delay_ms\":MS,\n"
     "\"drop\":true,\"garbage\":true,\"wrong_key\":true,\"times\":N}.\n"
     "POST /_control/consent takes {\"case\":\"given\"|\"refused\"|\"needed\"|\"not_needed\"} or\n"
     "the answer's members; POST /_control/game_config takes game configuration members\n"
-    "({\"force_log_level\":true,\"log_level\":3,...}); members left out keep their values.\n";
+    "({\"force_log_level\":true,\"log_level\":3,...}); members left out keep their values.\n"
+    "POST /_control/cross_promo takes the promoted games, a JSON list of answers.\n";
 
 std::filesystem::path DefaultDataDir()
 {
@@ -98,6 +100,7 @@ int Main(const std::vector<std::string>& args)
   std::string dataDir;
   std::string answersFile;
   std::string settingsFile;
+  std::string videoDir = DefaultVideoDir().string();
   std::vector<std::string> faultSpecs;
   bool debug = false;
   bool quiet = false;
@@ -112,6 +115,8 @@ int Main(const std::vector<std::string>& args)
   app.add_option("--data-dir", dataDir, "where received events and consents are kept")
       ->capture_default_str();
   app.add_option("--answers", answersFile, "JSON file overriding the default answers");
+  app.add_option("--videos", videoDir, "folder of the promoted videos served under /videos/")
+      ->capture_default_str();
   std::string consentCase;
   app.add_option("--consent", consentCase,
                  "the consent answer: given, refused, needed (default), not_needed");
@@ -145,6 +150,7 @@ int Main(const std::vector<std::string>& args)
 
   ServerOptions options;
   options.dataDir = dir;
+  options.videoDir = videoDir;
   options.debug = debug;
   options.quiet = quiet;
   auto port = [&](int given, int offset) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <httplib.h>
 #include <map>
 #include <openssl/rand.h>
@@ -52,6 +53,7 @@ struct ServicesServer::Impl
   std::map<std::string, bool> consents; // advertising id -> ads consent given
   // The advertising ids the consent and configuration queries carried, per endpoint, in order.
   std::map<std::string, std::vector<std::string>> advertisingIds;
+  std::vector<engine::Json::Value> trackingHits; // impressions and clicks, in order
   std::condition_variable stopping;
   bool stopped = false;
   bool started = false;
@@ -275,45 +277,7 @@ struct ServicesServer::Impl
                  Count("RemoteValues");
                  res.set_content(engine::Json::ToJson(answers->RemoteValues()), "application/json");
                });
-    crossPromo.Post(
-        "/",
-        [this](const httplib::Request& req, httplib::Response& res)
-        {
-          Serve(vela::RequestType::CrossPromo, req, res,
-                [this](const std::string& json, std::string& out, std::string& problem)
-                {
-                  vela::GetCrossPromotionRequest query;
-                  if (!Read(json, query, problem))
-                    return false;
-                  std::vector<vela::GetCrossPromotionResponse> games;
-                  const std::string base = CrossPromoBase();
-                  for (auto game : options.answers.cross_promo)
-                  {
-                    if (!query.BundleId.empty() && game.AndroidBundleId == query.BundleId)
-                      continue; // never promote the asking game to itself
-                    for (std::string* url : {&game.Url, &game.ImpressionUrl, &game.ClickUrl})
-                      ReplaceAll(*url, "{crosspromo}", base);
-                    games.push_back(std::move(game));
-                  }
-                  out = engine::Json::ToJson(games);
-                  return true;
-                });
-        });
-    crossPromo.Get(R"(/videos/([A-Za-z0-9_.-]+))",
-                   [this](const httplib::Request& req, httplib::Response& res)
-                   {
-                     Count("video");
-                     // Stand-in bytes: the client stores and plays back whatever it downloads.
-                     res.set_content("stitchworks-services stand-in video " + req.matches[1].str() +
-                                         "\n",
-                                     "video/mp4");
-                   });
-    crossPromo.Get(R"(/track/(impression|click))",
-                   [this](const httplib::Request& req, httplib::Response& res)
-                   {
-                     Count("track-" + req.matches[1].str());
-                     res.set_content("ok", "text/plain");
-                   });
+    CrossPromoRoutes();
     analytics.Post("/",
                    [this](const httplib::Request& req, httplib::Response& res)
                    {
@@ -411,6 +375,7 @@ struct ServicesServer::Impl
                     std::lock_guard lock(mutex);
                     res.set_content(engine::Json::ToJson(advertisingIds), "application/json");
                   });
+      CrossPromoControl(*server);
       server->Get("/_control/answers", [this](const httplib::Request&, httplib::Response& res)
                   { res.set_content(engine::Json::ToJson(answers->All()), "application/json"); });
       server->Get("/_control/events",
@@ -433,6 +398,111 @@ struct ServicesServer::Impl
       server->set_read_timeout(5, 0);
       server->set_write_timeout(5, 0);
     }
+  }
+
+  // The cross-promotion list (the promoted games' addresses on this stand-in), the promoted
+  // videos (files of the video dir) and the tracking hits, which are recorded.
+  void CrossPromoRoutes()
+  {
+    crossPromo.Post(
+        "/",
+        [this](const httplib::Request& req, httplib::Response& res)
+        {
+          Serve(vela::RequestType::CrossPromo, req, res,
+                [this](const std::string& json, std::string& out, std::string& problem)
+                {
+                  vela::GetCrossPromotionRequest query;
+                  if (!Read(json, query, problem))
+                    return false;
+                  std::vector<vela::GetCrossPromotionResponse> games;
+                  const std::string base = CrossPromoBase();
+                  for (auto game : answers->CrossPromo())
+                  {
+                    if (!query.BundleId.empty() && game.AndroidBundleId == query.BundleId)
+                      continue; // never promote the asking game to itself
+                    for (std::string* url : {&game.Url, &game.ImpressionUrl, &game.ClickUrl})
+                      ReplaceAll(*url, "{crosspromo}", base);
+                    games.push_back(std::move(game));
+                  }
+                  out = engine::Json::ToJson(games);
+                  return true;
+                });
+        });
+    // A file name only: no folder, no leading dot.
+    crossPromo.Get(R"(/videos/([A-Za-z0-9_-]+\.[A-Za-z0-9]+))",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     Count("video");
+                     const std::string name = req.matches[1].str();
+                     const auto file = options.videoDir / name;
+                     std::string bytes;
+                     if (!ReadVideo(file, bytes))
+                     {
+                       res.status = 404;
+                       res.set_content("no video " + name + " in " + options.videoDir.string(),
+                                       "text/plain");
+                       Note(req, "video", 404, false);
+                       return;
+                     }
+                     res.set_content(std::move(bytes), VideoType(name));
+                     Note(req, "video", 200, false);
+                   });
+    crossPromo.Get(R"(/track/(impression|click))",
+                   [this](const httplib::Request& req, httplib::Response& res)
+                   {
+                     const std::string kind = req.matches[1].str();
+                     Count("track-" + kind);
+                     engine::Json::Value hit = {{"kind", kind}};
+                     for (const auto& [name, value] : req.params)
+                       hit[name] = value;
+                     {
+                       std::lock_guard lock(mutex);
+                       trackingHits.push_back(std::move(hit));
+                     }
+                     res.set_content("ok", "text/plain");
+                     Note(req, "track", 200, false);
+                   });
+  }
+
+  static bool ReadVideo(const std::filesystem::path& file, std::string& bytes)
+  {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+      return false;
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+  }
+
+  static const char* VideoType(const std::string& name)
+  {
+    for (auto [extension, type] : {std::pair{".webm", "video/webm"},
+                                   {".mkv", "video/x-matroska"},
+                                   {".mov", "video/quicktime"}})
+      if (name.ends_with(extension))
+        return type;
+    return "video/mp4";
+  }
+
+  //   POST /_control/cross_promo   the promoted games (a JSON list), replacing the list in force
+  //   GET  /_control/tracking      the impression and click hits received, oldest first
+  void CrossPromoControl(httplib::Server& server)
+  {
+    server.Post("/_control/cross_promo",
+                [this](const httplib::Request& req, httplib::Response& res)
+                {
+                  std::string error;
+                  SetAnswer(res, "cross_promo", answers->SetCrossPromo(req.body, &error), error);
+                });
+    server.Get("/_control/tracking",
+               [this](const httplib::Request&, httplib::Response& res)
+               {
+                 std::lock_guard lock(mutex);
+                 engine::Json::Value list = engine::Json::Value::array();
+                 for (const auto& hit : trackingHits)
+                   list.push_back(hit);
+                 res.set_content(engine::Json::Dump(list), "application/json");
+               });
   }
 
   // The answer of a control request that set `what`: the answers in force, or 400 naming the
@@ -466,6 +536,11 @@ struct ServicesServer::Impl
     return true;
   }
 };
+
+std::filesystem::path DefaultVideoDir()
+{
+  return STITCHWORKS_VIDEO_DIR;
+}
 
 ServicesServer::ServicesServer(ServerOptions options) : _impl(std::make_unique<Impl>())
 {

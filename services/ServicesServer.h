@@ -13,6 +13,9 @@
 namespace services
 {
 
+// The folder of promoted videos shipped with the game's content.
+std::filesystem::path DefaultVideoDir();
+
 struct ServerOptions
 {
   // Ports on 127.0.0.1; 0 takes any free port.
@@ -21,6 +24,8 @@ struct ServerOptions
   int crossPromoPort = 3003; // CrossPromo (POST "/"), promoted videos, tracking hits
   int analyticsPort = 3004;  // Analytics (POST "/")
   std::filesystem::path dataDir;
+  // Served under the cross-promotion port's /videos/NAME.
+  std::filesystem::path videoDir = DefaultVideoDir();
   ServiceAnswers answers = ServiceAnswers::Defaults();
   // The 32-character key shared with the SDK; sealed requests are refused without one.
   std::string key;
@@ -38,6 +43,8 @@ struct ServerOptions
 //   DELETE /_control/faults     clear all faults, or ?endpoint=NAME for one
 //   GET    /_control/events     every analytics event received, as a JSON array
 //   GET    /_control/requests   requests received per endpoint
+//   POST   /_control/cross_promo  the promoted games (JSON list), replacing those in force
+//   GET    /_control/tracking   the cross-promotion impression and click hits received
 class ServicesServer
 {
 public:

@@ -52,6 +52,13 @@ public:
   // over it). Without any camera the area stays `background`.
   void Render(engine::Scene& scene, const PixelRect& viewport, const engine::Vec4& background);
 
+  // The GL texture of a run-time texture the UI draws (a video frame), uploaded when new or
+  // changed; 0 for an empty texture.
+  GLuint UiTexture(const std::shared_ptr<engine::Texture2D>& texture)
+  {
+    return TextureFor(texture);
+  }
+
   size_t cachedMeshes() const { return _meshes.size(); }
   // How many texture uploads the renderer made (a painted texture counts once per change).
   long textureUploads() const { return _textureUploads; }

@@ -281,6 +281,12 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     return {false, 1};
 
   scene.System<engine::ui::UISystem>().SetScreenSize(screenSize);
+  window.painter.SetTextureSource(
+      [&window](const std::shared_ptr<engine::Texture2D>& texture) -> void*
+      {
+        const GLuint id = window.renderer().UiTexture(texture);
+        return id ? reinterpret_cast<void*>(static_cast<intptr_t>(id)) : nullptr;
+      });
   // The bot reports state changes itself; a player's run gets the same lines from the window.
   std::unique_ptr<WindowBot> bot;
   std::unique_ptr<MouseTouch> mouse;

@@ -495,7 +495,19 @@ void UiPainter::Paint(const engine::ui::UISystem& ui, ImDrawList& list,
       PaintImage(list, *image, item, q, viewport);
       continue;
     }
-    // Raw images and other graphics: their rectangle in their colour.
+    if (const auto* raw = dynamic_cast<const engine::ui::RawImage*>(item.graphic);
+        raw && raw->texture && _textureSource)
+      if (void* id = _textureSource(raw->texture))
+      {
+        // Texture rows run bottom to top: the top corners take the top of the uv rectangle.
+        const engine::ui::Rect& uv = raw->uvRect;
+        const auto& [bl, tl, tr, br] = q.corners;
+        list.AddImageQuad(id, tl, tr, br, bl, ImVec2(uv.x, uv.y + uv.height),
+                          ImVec2(uv.x + uv.width, uv.y + uv.height), ImVec2(uv.x + uv.width, uv.y),
+                          ImVec2(uv.x, uv.y), ToIm(item.color));
+        continue;
+      }
+    // Raw images without a texture and other graphics: their rectangle in their colour.
     FillShape(list, q, StyleOf(q, viewport), ToIm(item.color));
   }
   list.PopClipRect();

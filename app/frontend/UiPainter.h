@@ -2,13 +2,19 @@
 
 #include "app/frontend/Viewport.h"
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <vector>
 
 struct ImDrawList;
 struct ImFont;
 struct ImGuiIO;
 
+namespace engine
+{
+class Texture2D;
+}
 namespace engine::ui
 {
 class UISystem;
@@ -30,6 +36,12 @@ public:
   // (said on `err`).
   void LoadFonts(ImGuiIO& io, std::ostream& err);
 
+  // The draw list's texture id of a run-time texture (a video frame on a raw image), uploaded
+  // again by the source whenever it changed; null when it cannot be drawn. Without a source raw
+  // images are drawn as their colour.
+  using TextureSource = std::function<void*(const std::shared_ptr<engine::Texture2D>&)>;
+  void SetTextureSource(TextureSource source) { _textureSource = std::move(source); }
+
   // `viewport` maps the engine screen into the draw list's coordinates (window units).
   void Paint(const engine::ui::UISystem& ui, ImDrawList& list, const Viewport& viewport) const;
 
@@ -42,6 +54,7 @@ private:
   // The face baked nearest above `pixelSize` (the largest one when none is).
   ImFont* Pick(bool bold, float pixelSize) const;
 
+  TextureSource _textureSource;
   std::vector<SizedFont> _bold;
   std::vector<SizedFont> _regular;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "engine/core/Ref.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
 
+#include <memory>
 #include <string>
 
 namespace engine::ui
@@ -16,12 +17,14 @@ class RawImage : public Graphic
 public:
   // A texture asset by name.
   std::string textureName;
-  // A texture made at run time (a render texture); drawn instead of `textureName` while set.
-  Ref<Trackable> texture;
+  // A texture made at run time (a video player's frame), shared with its maker, which may write
+  // new pixels into it at any frame; drawn instead of `textureName` while set. The front end
+  // uploads it again whenever its revision moves.
+  std::shared_ptr<Texture2D> texture;
   // The part of the texture shown, in texture coordinates (0..1, origin bottom left).
   Rect uvRect{0.0f, 0.0f, 1.0f, 1.0f};
 
-  bool HasTexture() const { return static_cast<bool>(texture) || !textureName.empty(); }
+  bool HasTexture() const { return texture != nullptr || !textureName.empty(); }
 };
 
 } // namespace engine::ui

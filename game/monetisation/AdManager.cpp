@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "vela/crosspromo/CrossPromotionPanel.h"
+#include "vela/crosspromo/VelaCrossPromo.h"
 
 bool AdManager::_rewardedAvailable = false;
 
@@ -30,4 +32,17 @@ void AdManager::showInterstitial(std::function<void()> closeCallback)
 void AdManager::showRewarded(std::function<void()>, RewardedTypes)
 {
   engine::Log::Info("************ REWARDED NOT LOADED*************");
+}
+
+bool AdManager::IsCrossPromotionReady() const
+{
+  const vela::VelaCrossPromo* promo = vela::VelaCrossPromo::Registered();
+  return promo && promo->IsReady() && vela::CrossPromotionPanel::Registered();
+}
+
+void AdManager::ShowCrossPromotion()
+{
+  if (!IsCrossPromotionReady())
+    return;
+  vela::CrossPromotionPanel::Registered()->Show();
 }

@@ -26,6 +26,11 @@ public:
   void showInterstitial(std::function<void()> closeCallback);
   void showRewarded(std::function<void()> rewardAction, RewardedTypes type);
 
+  // Cross promotion of the publisher's other games: a promoted game's video is stored and can
+  // be shown now; and the SDK's panel that plays it (nothing happens while none is ready).
+  bool IsCrossPromotionReady() const;
+  void ShowCrossPromotion();
+
 protected:
   void Awake() override;
   void OnDestroy() override;

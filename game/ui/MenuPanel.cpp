@@ -6,6 +6,7 @@
 #include "game/core/BasicRoutineHandler.h"
 #include "game/core/GameManager.h"
 #include "game/hospital/HospitalManager.h"
+#include "game/monetisation/AdManager.h"
 
 namespace
 {
@@ -21,6 +22,33 @@ void MenuPanel::Awake()
   if (engine::ui::Button* button = playButton.Get())
     _connections += button->OnClick.Subscribe([this] { PlayButton_OnClick(); });
   SetPlayButtonVisible(true);
+  if (engine::ui::Button* button = moreGamesButton.Get())
+  {
+    _connections += button->OnClick.Subscribe(
+        []
+        {
+          if (AdManager* ads = AdManager::Instance())
+            ads->ShowCrossPromotion();
+        });
+    button->object().SetActive(false);
+  }
+}
+
+void MenuPanel::Update()
+{
+  engine::ui::Button* button = moreGamesButton.Get();
+  if (!button)
+    return;
+  const AdManager* ads = AdManager::Instance();
+  const bool ready = ads && ads->IsCrossPromotionReady();
+  if (button->object().activeSelf() != ready)
+    button->object().SetActive(ready);
+}
+
+bool MenuPanel::IsMoreGamesButtonVisible() const
+{
+  const engine::ui::Button* button = moreGamesButton.Get();
+  return button && button->object().activeSelf();
 }
 
 void MenuPanel::PlayButton_OnClick()

@@ -14,7 +14,8 @@ class UnitStageWidget;
 // The panel over the hospital view: the unit-stage strip and the Play button. Play is accepted
 // only while the hospital view is idle (MenuState Default); it then hides itself and raises
 // OnPlayClicked. Once the camera has reached the patient (PatientReady), the panel waits 1.5 s
-// of scaled game time and raises OnGameStartRequested.
+// of scaled game time and raises OnGameStartRequested. The More games button shows another of
+// the publisher's games (AdManager's cross promotion); it is there only while one is ready.
 class MenuPanel : public BaseUIPanel
 {
 public:
@@ -22,6 +23,7 @@ public:
 
   engine::Ref<UnitStageWidget> unitStageWidget;
   engine::Ref<engine::ui::Button> playButton;
+  engine::Ref<engine::ui::Button> moreGamesButton;
 
   engine::Event<> OnPlayClicked;
   engine::Event<> OnGameStartRequested;
@@ -32,9 +34,11 @@ public:
   bool IsWaitingForStart() const { return static_cast<bool>(_startWait); }
   void SetPlayButtonVisible(bool visible);
   bool IsPlayButtonVisible() const;
+  bool IsMoreGamesButtonVisible() const;
 
 protected:
   void Awake() override;
+  void Update() override;
 
 private:
   void PlayButton_OnClick();

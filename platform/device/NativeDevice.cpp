@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace platform
 {
@@ -21,16 +22,26 @@ bool NativeDevice::IsPackageInstalled(const std::string& package) const
          _sim.installedPackages.end();
 }
 
+namespace
+{
+constexpr std::string_view kMarketDetails = "market://details?id=";
+constexpr std::string_view kStoreWebPage = "https://play.google.com/store/apps/details?id=";
+} // namespace
+
 void NativeDevice::OpenURL(const std::string& url)
 {
   _opened.push_back(url);
   engine::Log::Info("Opening URL: " + url);
-  _scene.application().OpenURL(url);
+  // A phone hands "market://" to its store app; the desktop has the store's web page instead.
+  if (url.starts_with(kMarketDetails))
+    _scene.application().OpenURL(std::string(kStoreWebPage) + url.substr(kMarketDetails.size()));
+  else
+    _scene.application().OpenURL(url);
 }
 
 void NativeDevice::OpenStorePage(const std::string& bundleId)
 {
-  OpenURL("https://play.google.com/store/apps/details?id=" + bundleId);
+  OpenURL(std::string(kStoreWebPage) + bundleId);
 }
 
 void NativeDevice::SetApplicationPaused(bool paused)

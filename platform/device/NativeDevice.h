@@ -59,7 +59,8 @@ public:
   bool IsPackageInstalled(const std::string& package) const;
 
   // Hands an address to the desktop: the window opens it with the desktop's opener; headless it
-  // is only logged ("Opening URL: ..."). Every address is recorded.
+  // is only logged ("Opening URL: ..."). Every address is recorded as given; a store address
+  // ("market://details?id=...") reaches the desktop as the store's web page.
   void OpenURL(const std::string& url);
   // The store page of an application.
   void OpenStorePage(const std::string& bundleId);

@@ -1,6 +1,7 @@
 #include "engine/storage/Json.h"
 #include "engine/storage/PreferenceStore.h"
 #include "support/CommandFixture.h"
+#include "support/TestVideo.h"
 #include "vela/core/Constants.h"
 #include "vela/support/ServicesProcess.h"
 
@@ -95,4 +96,36 @@ TEST_F(SdkRunTest, ThreeLevelsAgainstTheStandInMakeTheWholeChainOnce)
   EXPECT_NE(events.find("\"first_open\""), std::string::npos);
   EXPECT_NE(events.find("\"session_start\""), std::string::npos);
   EXPECT_FALSE(engine::PreferenceStore(dir).HasKey(vela::Constants::EventData));
+}
+
+TEST_F(SdkRunTest, ARunWithCrossPromotionOnEndsWithTheFirstGameNotInstalledCached)
+{
+  ServicesProcess services;
+  ASSERT_TRUE(services.Start(_servicesDir.path(), ""));
+  // The shipped settings' switch and simulated phone, which has the first two games installed.
+  std::string settings = WriteSettings(services.ports());
+  {
+    auto json = engine::Json::Parse(
+        std::string(std::istreambuf_iterator<char>(std::ifstream(settings).rdbuf()), {}));
+    ASSERT_TRUE(json);
+    (*json)["UseCrossPromotion"] = true;
+    (*json)["Device"]["installedPackages"] = {"com.stitchworks.dentalrush",
+                                              "com.stitchworks.bonedoctor"};
+    std::ofstream(settings) << engine::Json::Dump(*json);
+  }
+  ASSERT_EQ(Run({"autoplay", "--levels", "1", "--settings", settings}), 0) << err.str();
+  EXPECT_EQ(Requests(services, "CrossPromo"), 1);
+  EXPECT_EQ(Requests(services, "video"), 1);
+  const auto video = dir / "VelaCrossVideos" / "pawclinic.mp4";
+  ASSERT_TRUE(std::filesystem::exists(video));
+  EXPECT_EQ(std::filesystem::file_size(video),
+            std::filesystem::file_size(test_support::TestVideo()));
+  engine::PreferenceStore store(dir);
+  EXPECT_NE(store.GetString(vela::Constants::CrossPromotionData).find("\"GameId\":\"pawclinic\""),
+            std::string::npos);
+  EXPECT_TRUE(store.HasKey(vela::Constants::CrossPromotionCacheTime));
+
+  // The next run finds it cached and asks for nothing.
+  ASSERT_EQ(Run({"autoplay", "--levels", "0", "--settings", settings}), 0) << err.str();
+  EXPECT_EQ(Requests(services, "CrossPromo"), 1);
 }

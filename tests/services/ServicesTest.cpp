@@ -1,3 +1,4 @@
+#include "support/TestVideo.h"
 #include "vela/analytics/AnalyticsMessages.h"
 #include "vela/consent/ConsentMessages.h"
 #include "vela/core/Crpyto.h"
@@ -265,7 +266,14 @@ TEST_F(ServicesTest, AnswersComeFromTheFileAndConsentIsRemembered)
   ASSERT_EQ(games.size(), 1u); // never the asking game itself
   EXPECT_EQ(games[0].GameId, "g1");
   EXPECT_EQ(games[0].Url, Url(p.crossPromo, "/videos/g1.mp4"));
-  EXPECT_EQ(HttpCall("GET", games[0].Url).status, 200);
+  // Videos are the files of the stand-in's video dir (the content's), by name only.
+  EXPECT_EQ(HttpCall("GET", games[0].Url).status, 404);
+  const testsupport::HttpResult video = HttpCall("GET", Url(p.crossPromo, "/videos/testcard.mp4"));
+  EXPECT_EQ(video.status, 200);
+  std::ifstream shipped(test_support::TestVideo(), std::ios::binary);
+  EXPECT_EQ(video.body, std::string(std::istreambuf_iterator<char>(shipped), {}));
+  EXPECT_EQ(HttpCall("GET", Url(p.crossPromo, "/videos/..%2Fcrosspromo%2Ftestcard.mp4")).status,
+            404);
 }
 
 TEST_F(ServicesTest, AConsentThatCannotBeStoredIsNotAcknowledged)

@@ -17,6 +17,8 @@
 #include "vela/core/VelaRuntime.h"
 #include "vela/core/VelaSettings.h"
 #include "vela/core/Version.h"
+#include "vela/crosspromo/CrossPromotionPanel.h"
+#include "vela/crosspromo/VelaCrossPromo.h"
 #include "vela/http/IdentityMessages.h"
 #include "vela/http/RequestRunner.h"
 
@@ -265,7 +267,17 @@ void Vela::OnGetGameConfig(const GetGameConfigResponse& config)
   }
   if (VelaAnalytics* analytics = VelaAnalytics::Instance())
     analytics->EngagementTrackerSeconds = config.EngagementTrackerSeconds;
-  // Cross promotion comes with its own panel, which this build does not have yet.
+  StartCrossPromotion(config);
+}
+
+void Vela::StartCrossPromotion(const GetGameConfigResponse& config)
+{
+  // Both switches, and a panel in the scene to play the video in.
+  if (!VelaSettings::Current().UseCrossPromotion || !config.UseCrossPromotion ||
+      !CrossPromotionPanel::Registered())
+    return;
+  if (VelaCrossPromo* promo = VelaCrossPromo::Instance())
+    promo->Init(_advertisingId);
 }
 
 void Vela::InitAttribution()

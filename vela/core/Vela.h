@@ -61,6 +61,7 @@ private:
   void OnGDPRFlowComplete(const SessionConsentResult& result);
   void InitAds(const SessionConsentResult& result);
   void OnGetGameConfig(const GetGameConfigResponse& config);
+  void StartCrossPromotion(const GetGameConfigResponse& config);
   void InitAttribution();
   void InitAnalytics();
   bool NetworkReachable() const;

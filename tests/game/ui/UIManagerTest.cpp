@@ -1,6 +1,7 @@
 #include "game/ui/UIManager.h"
 
 #include "UIFixture.h"
+#include "content/CrossPromoPanelBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PanelGroup.h"
@@ -13,7 +14,15 @@
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
 #include "game/ui/UnitStageWidget.h"
+#include "platform/video/VideoPlayer.h"
 #include "support/AdRequests.h"
+#include "support/TestTempDir.h"
+#include "support/TestVideo.h"
+#include "vela/core/Clock.h"
+#include "vela/core/Constants.h"
+#include "vela/crosspromo/CrossPromotionPanel.h"
+#include "vela/crosspromo/VelaCrossPromo.h"
+#include "vela/support/VelaReset.h"
 
 using namespace ui_test;
 
@@ -335,4 +344,47 @@ TEST_F(UIManagerTest, PlayComesBackWhenTheLevelCannotBeCreated)
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_TRUE(log.Contains("could not be created"));
   EXPECT_TRUE(ui.menuPanel->IsPlayButtonVisible());
+}
+
+TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensItsPanel)
+{
+  testsupport::ResetVela();
+  vela::VelaRuntime::Attach(*scene);
+  const auto dataDir = test_support::TestTempDir("stitchworks-moregames-");
+  scene->application().SetDataDir(dataDir);
+  vela::CrossPromotionPanel& panel = content::BuildCrossPromotionPanel(*scene);
+  StartToMenu();
+  scene->Step();
+  EXPECT_FALSE(ui.menuPanel->IsMoreGamesButtonVisible()) << "no cross promotion yet";
+
+  // A video an earlier run stored.
+  vela::GetCrossPromotionResponse game;
+  game.GameId = "pawclinic";
+  game.Url = "http://127.0.0.1/videos/testcard.mp4";
+  game.Text = "Heal every pet!";
+  auto& prefs = vela::PreferenceStorage::Instance();
+  prefs.SetString(vela::Constants::CrossPromotionData, engine::Json::ToJson(game));
+  prefs.SetString(vela::Constants::CrossPromotionCacheTime, std::to_string(vela::UnixTimeMs()));
+  std::filesystem::create_directories(dataDir / vela::VelaCrossPromo::kFolderName);
+  const auto video = dataDir / vela::VelaCrossPromo::kFolderName / "pawclinic.mp4";
+  std::filesystem::copy_file(test_support::TestVideo(), video);
+  vela::VelaCrossPromo::Instance();
+  scene->Step();
+  ASSERT_TRUE(ui.menuPanel->IsMoreGamesButtonVisible());
+
+  Tap(*ui.moreGamesButton);
+  EXPECT_TRUE(panel.IsShown());
+  EXPECT_EQ(panel.HeadlineText->text, "Heal every pet!");
+  scene->StepSeconds(0.5f);
+  EXPECT_TRUE(panel.Player->IsPlaying());
+  Tap(*panel.CloseButton);
+  EXPECT_FALSE(panel.IsShown());
+  EXPECT_FALSE(panel.Player->IsPlaying());
+
+  std::filesystem::remove(video);
+  scene->Step();
+  EXPECT_FALSE(ui.menuPanel->IsMoreGamesButtonVisible()) << "its file is gone";
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+  testsupport::ResetVela();
 }

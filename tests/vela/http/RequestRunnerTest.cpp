@@ -1,6 +1,7 @@
 #include "vela/http/RequestRunner.h"
 
 #include "engine/core/Log.h"
+#include "support/TestVideo.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/http/IdentityMessages.h"
 #include "vela/support/VelaFixture.h"
@@ -434,18 +435,21 @@ TEST_F(RequestRunnerTest, TrackUrlOnlyLogsAndDownloadHandsOverTheBytes)
   std::vector<uint8_t> bytes;
   int errors = 0;
   runner->Download(
-      base + "/videos/promo.mp4", [&](std::vector<uint8_t> b) { bytes = b; }, [&] { ++errors; });
+      base + "/videos/testcard.mp4", [&](std::vector<uint8_t> b) { bytes = b; }, [&] { ++errors; });
+  runner->Download(
+      base + "/videos/promo.mp4", [&](std::vector<uint8_t>) { ADD_FAILURE(); }, [&] { ++errors; });
   runner->Download(
       base + "/videos/../../etc", [&](std::vector<uint8_t>) { ADD_FAILURE(); }, [&] { ++errors; });
   runner->Download(
       "file:///etc/hostname", [&](std::vector<uint8_t>) { ADD_FAILURE(); }, [&] { ++errors; });
-  ASSERT_TRUE(PumpUntil([&] { return !bytes.empty() && errors == 2 && runner->InFlight() == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return !bytes.empty() && errors == 3 && runner->InFlight() == 0; }));
   Pump(2);
+  std::ifstream shipped(test_support::TestVideo(), std::ios::binary);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-            "stitchworks-services stand-in video promo.mp4\n");
-  EXPECT_EQ(errors, 2);
+            std::string(std::istreambuf_iterator<char>(shipped), {}));
+  EXPECT_EQ(errors, 3);
   EXPECT_TRUE(log.Contains("[DEBUG]Vela/DownloadFile: Downloading file from url " + base +
-                           "/videos/promo.mp4"));
+                           "/videos/testcard.mp4"));
   EXPECT_TRUE(log.Contains("[DEBUG]Vela/TrackUrl: Tracked url " + base + "/track/impression"));
   EXPECT_TRUE(log.Contains("[DEBUG]Vela/TrackUrl: Failed tracking url " + base + "/track/nowhere"));
 }
