@@ -27,7 +27,8 @@ protected:
   {
     VelaFixture::SetUp();
     _key = testsupport::RandomKey();
-    ASSERT_TRUE(_services.Start(_servicesDir.path(), _key));
+    // Consent on record: the chain runs through without the dialog (tests/vela/consent ask).
+    ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {"--consent", "given"}));
     VelaSettings settings = testsupport::SettingsFor(_services.ports(), true, _key);
     settings.LogLevel = LogLevel::Info;
     settings.AndroidBannerAdUnitId = "sim-banner";
@@ -90,14 +91,13 @@ TEST_F(VelaTest, AFirstStartRunsTheWholeChainAndALaterOneSkipsTheIdentity)
   EXPECT_NE(events.find("\"session_start\""), std::string::npos) << events;
   EXPECT_EQ(VelaAnalytics::Registered()->GetUserData()->Location.City, "Berlin");
 
-  // The stand-in's default answer: consent needed. Until the dialog exists: not given.
+  // Consent on record with ads consent: personalised ads, no dialog texts kept.
   EXPECT_TRUE(Vela::Registered()->ConsentResult()->NeedsConsent);
-  EXPECT_FALSE(Vela::Registered()->ConsentResult()->AdsConsent);
-  EXPECT_TRUE(PreferenceStorage::Instance().HasKey(Constants::GDPRPrefKey));
-  EXPECT_TRUE(log.Contains("GDPR Completed. Needs Consent: True Ads Consent: False"));
-  EXPECT_TRUE(log.Contains("no consent dialog yet"));
-  EXPECT_EQ(Mediation().config()->extras.at("npa"), "1");
-  EXPECT_EQ(Mediation().userConsent(), false);
+  EXPECT_TRUE(Vela::Registered()->ConsentResult()->AdsConsent);
+  EXPECT_FALSE(PreferenceStorage::Instance().HasKey(Constants::GDPRPrefKey));
+  EXPECT_TRUE(log.Contains("GDPR Completed. Needs Consent: True Ads Consent: True"));
+  EXPECT_EQ(Mediation().config()->extras.count("npa"), 0u);
+  EXPECT_EQ(Mediation().userConsent(), true);
   EXPECT_EQ(_adsRequested, 1);
   EXPECT_GE(Mediation().CountCalls("load interstitial sim-interstitial"), 1);
   EXPECT_GE(Mediation().CountCalls("load rewarded sim-rewarded"), 1);
