@@ -37,6 +37,7 @@ struct ServerOptions
 //   POST   /_control/faults     set one endpoint's fault (JSON, see ParseFaultJson)
 //   DELETE /_control/faults     clear all faults, or ?endpoint=NAME for one
 //   GET    /_control/events     every analytics event received, as a JSON array
+//   GET    /_control/consents   the consent choice on record per device, as a JSON array
 //   GET    /_control/requests   requests received per endpoint
 class ServicesServer
 {
