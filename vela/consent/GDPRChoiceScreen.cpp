@@ -5,7 +5,7 @@
 namespace vela
 {
 
-void GDPRChoiceScreen::Awake()
+void GDPRChoiceScreen::Wire()
 {
   OnClick(AcceptButton, [this] { OnAcceptButtonClicked(); });
   OnClick(CancelButton, [this] { OnCancelButtonClicked(); });

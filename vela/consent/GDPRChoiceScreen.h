@@ -35,7 +35,7 @@ public:
   void OnCancelButtonClicked();
 
 protected:
-  void Awake() override;
+  void Wire() override;
 };
 
 } // namespace vela

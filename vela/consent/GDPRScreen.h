@@ -36,9 +36,21 @@ std::string WithGameName(std::string text, std::string_view productName);
 // Base of the consent dialog's screens: sets labels from the consent service's texts, keeping the
 // label's designer text (captured the first time the label is set) for a text the service left
 // empty, and opens the publisher's pages through the platform's browser.
+//
+// The screens are built hidden: a screen's start is when it is first shown, and it runs at once,
+// before the frame is drawn (log lines of that step carry the tag "Start").
 class GDPRScreen : public VelaComponent
 {
 protected:
+  // The screen's buttons are connected, then the screen starts.
+  void Awake() final
+  {
+    Wire();
+    OnStart();
+  }
+  virtual void Wire() {}
+  virtual void OnStart() {}
+
   // The label shows `localized` (with its line breaks) when it is not empty, else its designer
   // text; a title also gets the game name in either. A null label is skipped.
   void SetLabel(const engine::Ref<engine::ui::Text>& label, const std::string& localized,

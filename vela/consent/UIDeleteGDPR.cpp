@@ -5,12 +5,12 @@
 namespace vela
 {
 
-void UIDeleteGDPR::Awake()
+void UIDeleteGDPR::Wire()
 {
   OnClick(CloseButton, [this] { OnCloseButtonClicked(); });
 }
 
-void UIDeleteGDPR::Start()
+void UIDeleteGDPR::OnStart()
 {
   const GDPRLocalization texts = ReadTexts("Start");
   SetLabel(TitleText, texts.delete_title, true);

@@ -6,7 +6,7 @@
 namespace vela
 {
 
-void UIDidNotSharePanelGDPR::Start()
+void UIDidNotSharePanelGDPR::OnStart()
 {
   const GDPRLocalization texts = ReadTexts("Start");
   SetLabel(TitleText, texts.warning_result_title, true);

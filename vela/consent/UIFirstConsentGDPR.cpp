@@ -22,7 +22,7 @@ void Flip(const engine::Ref<UIToggleButton>& toggle)
 }
 } // namespace
 
-void UIFirstConsentGDPR::Awake()
+void UIFirstConsentGDPR::Wire()
 {
   OnClick(AdvertisingRowButton, [this] { Flip(AdvertisingToggle); });
   OnClick(AnalyticsRowButton, [this] { Flip(AnalyticsToggle); });

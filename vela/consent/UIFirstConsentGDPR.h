@@ -31,7 +31,7 @@ public:
   void OnBackButtonClicked();
 
 protected:
-  void Awake() override;
+  void Wire() override;
 };
 
 } // namespace vela

@@ -9,7 +9,7 @@
 namespace vela
 {
 
-void UIInitialGDPR::Awake()
+void UIInitialGDPR::Wire()
 {
   OnClick(PrivacyRowButton, [this] { OnRowClicked(OrvoPrivacyToggle); });
   OnClick(AgeRowButton, [this] { OnRowClicked(AgeToggle); });
@@ -20,7 +20,7 @@ void UIInitialGDPR::Awake()
   OnClick(AgeLinkButton, [this] { OpenPage(VelaSettings::Current().TermsUrl); });
 }
 
-void UIInitialGDPR::Start()
+void UIInitialGDPR::OnStart()
 {
   SetTogglesOff();
   if (engine::ui::Button* start = StartButton.Get())

@@ -45,8 +45,8 @@ public:
   void OnAcceptButton();
 
 protected:
-  void Awake() override;
-  void Start() override;
+  void Wire() override;
+  void OnStart() override;
   void OnDisable() override;
 
 private:

@@ -5,12 +5,12 @@
 namespace vela
 {
 
-void UILearnMoreGDPR::Awake()
+void UILearnMoreGDPR::Wire()
 {
   OnClick(PrivacySettingsButton, [this] { OnPrivacySettingsButtonClicked(); });
 }
 
-void UILearnMoreGDPR::Start()
+void UILearnMoreGDPR::OnStart()
 {
   const GDPRLocalization texts = ReadTexts("Start");
   SetLabel(GameTitle, texts.learn_more_title, true);

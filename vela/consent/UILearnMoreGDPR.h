@@ -29,8 +29,8 @@ public:
   void OnPrivacySettingsButtonClicked();
 
 protected:
-  void Awake() override;
-  void Start() override;
+  void Wire() override;
+  void OnStart() override;
 };
 
 } // namespace vela

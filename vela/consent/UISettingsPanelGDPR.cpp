@@ -9,7 +9,7 @@
 namespace vela
 {
 
-void UISettingsPanelGDPR::Awake()
+void UISettingsPanelGDPR::Wire()
 {
   OnClick(SaveButton, [this] { OnSaveButtonClicked(); });
   OnClick(AdvertisingRowButton,
@@ -28,7 +28,7 @@ void UISettingsPanelGDPR::Awake()
           });
 }
 
-void UISettingsPanelGDPR::Start()
+void UISettingsPanelGDPR::OnStart()
 {
   const GDPRLocalization texts = ReadTexts("Start");
   SetLabel(TitleText, texts.privacy_title, true);

@@ -38,8 +38,8 @@ public:
   void OnSaveButtonClicked();
 
 protected:
-  void Awake() override;
-  void Start() override;
+  void Wire() override;
+  void OnStart() override;
   void OnEnable() override;
 };
 

@@ -6,7 +6,7 @@
 namespace vela
 {
 
-void UISettingsPanelGDPROn::Awake()
+void UISettingsPanelGDPROn::Wire()
 {
   OnClick(SaveButton, [this] { OnSaveButtonClicked(); });
   OnClick(HyperLinkButton, [this] { OnHyperLinkClicked(); });

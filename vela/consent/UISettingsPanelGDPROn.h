@@ -36,7 +36,7 @@ public:
   bool IsHyperLinkClicked() const { return _isHyperLinkClicked; }
 
 protected:
-  void Awake() override;
+  void Wire() override;
   void OnEnable() override;
   void OnDisable() override { _isHyperLinkClicked = false; }
 

@@ -6,13 +6,13 @@
 namespace vela
 {
 
-void UISupportBannerGDPR::Awake()
+void UISupportBannerGDPR::Wire()
 {
   OnClick(PrivacyButton, [this] { OnPrivacyButtonClicked(); });
   OnClick(CloseButton, [this] { OnCloseButtonClicked(); });
 }
 
-void UISupportBannerGDPR::Start()
+void UISupportBannerGDPR::OnStart()
 {
   const std::optional<GDPRLocalization> texts = ReadGDPRLocalization("Start");
   if (texts)

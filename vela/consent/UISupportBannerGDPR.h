@@ -28,8 +28,8 @@ public:
   void OnCloseButtonClicked();
 
 protected:
-  void Awake() override;
-  void Start() override;
+  void Wire() override;
+  void OnStart() override;
 };
 
 } // namespace vela

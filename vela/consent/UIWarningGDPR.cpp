@@ -6,7 +6,7 @@
 namespace vela
 {
 
-void UIWarningGDPR::Start()
+void UIWarningGDPR::OnStart()
 {
   const GDPRLocalization texts = ReadTexts("Start");
   SetLabel(TitleText, texts.warning_title, true);

@@ -13,7 +13,7 @@ public:
   void OnAcceptButtonClicked() override;
 
 protected:
-  void Start() override;
+  void OnStart() override;
 };
 
 } // namespace vela
