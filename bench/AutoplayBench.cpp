@@ -223,8 +223,8 @@ void BM_Autoplay(benchmark::State& state)
   state.counters["all p99_us"] = Percentile(all, 0.99);
   state.counters["all max_us"] = all.back();
 }
-// The first three levels of the play order are the ones the game has every stage for.
-BENCHMARK(BM_Autoplay)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Ten levels, as the frame-cost figures were first taken over; every stage they name is played.
+BENCHMARK(BM_Autoplay)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "content/ContentLoader.h"
 
+#include "content/BoneBuilder.h"
 #include "content/DirtContent.h"
 #include "content/JsonFields.h"
 #include "content/PatientBuilder.h"
@@ -329,6 +330,12 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       if (wf.valid())
         gameplay.wound = ReadWound(wf);
     }
+    if (const Value* b = gf.Find("bones", false))
+    {
+      Fields bf(*b, gf.Path("bones"), f.context());
+      if (bf.valid())
+        gameplay.bones = ReadBones(bf);
+    }
     if (const Value* g = gf.Find("glass", false))
     {
       Fields glass(*g, gf.Path("glass"), f.context());
@@ -410,8 +417,8 @@ std::optional<LevelDefinition> ReadLevelFile(const std::filesystem::path& dir,
 }
 
 // The layers the scene objects are put on, by the names the stage settings use.
-constexpr std::array<const char*, 7> kRequiredLayers{"Character", "MoveArea", "Wound",    "Glass",
-                                                     "Tray",      "Dirt",     "Infection"};
+constexpr std::array<const char*, 8> kRequiredLayers{"Character", "MoveArea", "Wound",     "Glass",
+                                                     "Tray",      "Dirt",     "Infection", "Bone"};
 
 void ReadStageFiles(Content& out)
 {
@@ -434,6 +441,8 @@ bool HasGameplayField(const GameplayDefinition& gameplay, std::string_view field
     return gameplay.hair.has_value();
   if (field == "infection")
     return gameplay.infection.has_value();
+  if (field == "bones")
+    return gameplay.bones.has_value();
   return false;
 }
 

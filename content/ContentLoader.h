@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/BoneDefinition.h"
 #include "content/DirtDefinition.h"
 #include "content/StageSettings.h"
 #include "content/UIBuilder.h"
@@ -135,6 +136,8 @@ struct GlassDefinition
 struct GameplayDefinition
 {
   std::optional<WoundDefinition> wound;
+  // For the bone stages; it lies in the wound, so it needs one.
+  std::optional<BonesDefinition> bones;
   std::optional<GlassDefinition> glass;
   std::optional<DirtDefinition> dirt;
   std::optional<HairDefinition> hair;

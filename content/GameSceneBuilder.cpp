@@ -1,5 +1,6 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/BoneBuilder.h"
 #include "content/DirtBuilder.h"
 #include "content/DirtContent.h"
 #include "content/HairBuilder.h"
@@ -286,6 +287,10 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
+      if (source.bones)
+        BuildLevelBones(scene, holder, *source.bones, toLevel * pose.position,
+                        toLevel * pose.rotation, context.boneLayer, context.dirtyBoneMaterial,
+                        context.cleanBoneMaterial, gameplay);
 
       const SkinDepth skin = SkinAroundWound(context.patient, c.gender, w);
       if (source.hair)
@@ -462,6 +467,9 @@ public:
     _levelContext->glassLayer = stageSettings.Layer("Glass");
     _levelContext->dirtLayer = stageSettings.Layer("Dirt");
     _levelContext->woundMaterial = _woundMaterial;
+    _levelContext->boneLayer = stageSettings.Layer("Bone");
+    _levelContext->dirtyBoneMaterial = _dirtyBoneMaterial;
+    _levelContext->cleanBoneMaterial = _cleanBoneMaterial;
 
     engine::Object& templates = _scene.CreateObject("LevelTemplates");
     templates.SetActive(false);

@@ -111,10 +111,13 @@ struct LevelBuildContext
   int infectionLayer = 0;
   int glassLayer = 0;
   int dirtLayer = 0;
+  int boneLayer = 0;
   std::shared_ptr<engine::Material> woundMaterial;
   // The blobs' animation and its suck length (from the infection-cleaning tuning).
   std::shared_ptr<const engine::AnimatorController> infectionAnimation;
   float infectionSuckLength = 0.5f;
+  std::shared_ptr<engine::Material> dirtyBoneMaterial;
+  std::shared_ptr<engine::Material> cleanBoneMaterial;
 };
 
 // Builds one level object from its template under `parent` and returns its Level:
@@ -125,7 +128,8 @@ struct LevelBuildContext
 //                    a flat collider on the MoveArea layer level with the wound's skin; its
 //                    dirt over the wound, when it has one (see BuildDirt); its Hair and
 //                    Infections around the wound when it has them (see BuildHair,
-//                    BuildInfections), lying on the skin
+//                    BuildInfections), lying on the skin; and the broken bone in the wound,
+//                    when it has one (see BuildLevelBones)
 Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& definition,
                         engine::Object* parent, const LevelBuildContext& context);
 

@@ -12,6 +12,8 @@
   X(ShaveGameplayStage)                                                                            \
   X(InfectionCleaning)                                                                             \
   X(Injection)                                                                                     \
+  X(BoneSwap)                                                                                      \
+  X(BoneRepair)                                                                                    \
   X(GlassPickingGameplayStage)
 
 namespace content

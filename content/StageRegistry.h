@@ -61,8 +61,8 @@ struct StageType
   // The stage works around the gameplay's wound (it places its tool there) without opening or
   // closing it: a gameplay using it must have a wound all the same.
   bool needsWound = false;
-  // The field of the gameplay in the level file ("hair", "infection") holding what the stage
-  // works on, which a gameplay using it must have; empty for none.
+  // The field of the gameplay in the level file ("hair", "infection", "bones") holding what the
+  // stage works on, which a gameplay using it must have; empty for none.
   std::string gameplayField;
   // Reads stages/<typeName>.json into settings.byType[typeName] (defaults where a value was
   // missing or bad; every problem added to `errors`). Empty for a type without designer values.

@@ -14,21 +14,5 @@ public:
   int holdFrames = 40;
   int settleFrames = 50;
 
-  void Begin(const StageBotContext& context) override;
   void Frame(const StageBotContext& context) override;
-
-private:
-  enum class Phase
-  {
-    WaitForLance,
-    Drag,
-    Hold,
-    Settle,
-  };
-  Phase _phase = Phase::WaitForLance;
-  engine::Vec3 _from{0.0f};
-  engine::Vec3 _to{0.0f};
-  int _step = 0;
-  int _steps = 0;
-  int _wait = 0;
 };

@@ -14,6 +14,8 @@
   X(ShaveGameplayStage)                                                                            \
   X(InfectionCleaning)                                                                             \
   X(Injection)                                                                                     \
+  X(BoneSwap)                                                                                      \
+  X(BoneRepair)                                                                                    \
   X(GlassPickingGameplayStage)
 
 #define STITCHWORKS_DECLARE_STAGE_BOT(TypeName) std::unique_ptr<StageBot> Make##TypeName##Bot();
@@ -25,6 +27,44 @@ void StageBot::Begin(const StageBotContext& context)
   if (_isDown)
     Release(context);
   _frames = 0;
+  _drag = Drag{};
+}
+
+void StageBot::StartDrag(const StageBotContext& context, const engine::Vec3& from,
+                         const engine::Vec3& to, int steps, int holdFrames, int settleFrames)
+{
+  _drag = Drag{DragPhase::Move, from, to, 0, steps < 1 ? 1 : steps, holdFrames, settleFrames};
+  Press(context, ScreenOf(context, from));
+}
+
+bool StageBot::DragFrame(const StageBotContext& context, const std::function<void()>& onLift)
+{
+  switch (_drag.phase)
+  {
+  case DragPhase::None:
+    return false;
+  case DragPhase::Move:
+    ++_drag.step;
+    MoveTo(context,
+           ScreenOf(context, engine::math::Lerp(_drag.from, _drag.to,
+                                                static_cast<float>(_drag.step) / _drag.steps)));
+    if (_drag.step >= _drag.steps)
+      _drag.phase = DragPhase::Hold;
+    return true;
+  case DragPhase::Hold:
+    if (--_drag.hold > 0)
+      return true;
+    Release(context);
+    if (onLift)
+      onLift();
+    _drag.phase = DragPhase::Settle;
+    return true;
+  case DragPhase::Settle:
+    if (--_drag.settle <= 0)
+      _drag.phase = DragPhase::None;
+    return true;
+  }
+  return false;
 }
 
 engine::Vec2 StageBot::ScreenOf(const StageBotContext& context, const engine::Vec3& world)

@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -52,9 +53,37 @@ protected:
   bool IsDown() const { return _isDown; }
   void CountFrame() { ++_frames; }
 
+  // A drag in world space, one frame at a time: press at `from`, move over `steps` frames in
+  // equal steps to `to`, keep the finger there `holdFrames` frames, lift, and rest
+  // `settleFrames` frames. While IsDragging, DragFrame gives the frame's command.
+  void StartDrag(const StageBotContext& context, const engine::Vec3& from, const engine::Vec3& to,
+                 int steps, int holdFrames, int settleFrames);
+  // Gives this frame's command and returns true while the drag runs; false once it is over (from
+  // the frame after its rest ended). Calls `onLift` in the frame the finger lifts.
+  bool DragFrame(const StageBotContext& context, const std::function<void()>& onLift = {});
+  bool IsDragging() const { return _drag.phase != DragPhase::None; }
+
 private:
+  enum class DragPhase
+  {
+    None,
+    Move,
+    Hold,
+    Settle,
+  };
+  struct Drag
+  {
+    DragPhase phase = DragPhase::None;
+    engine::Vec3 from{0.0f};
+    engine::Vec3 to{0.0f};
+    int step = 0;
+    int steps = 1;
+    int hold = 0;
+    int settle = 0;
+  };
   bool _isDown = false;
   int _frames = 0;
+  Drag _drag;
 };
 
 // The bot of one stage type: its type name in the stage registry and its factory.

@@ -1,4 +1,3 @@
-#include "content/StageRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "support/CommandFixture.h"
@@ -139,9 +138,9 @@ TEST_F(UnbuiltStageTest, AutoplayFailsNamingLevelAndStageAndValidateWarns)
   };
   const Case cases[] = {
       {"beside a built stage",
-       "\"stageTypeName\": \"SewWoundGameplayStage\"}, {\"stageTypeName\": \"BoneSwap\"",
-       "BoneSwap", 1},
-      {"alone", "\"stageTypeName\": \"BoneSwap\"", "BoneSwap", 0},
+       "\"stageTypeName\": \"SewWoundGameplayStage\"}, {\"stageTypeName\": \"DrainStage\"",
+       "DrainStage", 1},
+      {"alone", "\"stageTypeName\": \"DrainStage\"", "DrainStage", 0},
       {"a name of no stage", "\"stageTypeName\": \"Sewing\"", "Sewing", 0},
   };
   for (const Case& c : cases)
@@ -186,7 +185,7 @@ TEST_F(PickingLevelsTest, PlayEveryStageInBothWays)
     int id;
     int index; // in the built-in play order
   };
-  const Case cases[] = {{4, 18}, {12, 26}, {20, 34}};
+  const Case cases[] = {{4, 18}, {12, 26}, {20, 34}, {64, 6}};
   for (const char* way : {"WithHand", "WithTool"})
     for (const Case& c : cases)
     {
@@ -215,7 +214,9 @@ TEST_F(PickingLevelsTest, PlayEveryStageInBothWays)
     }
 }
 
-TEST_F(AutoplayTest, TheLevelsThatShaveCleanAndInjectPlayEveryStageFromTouches)
+// Each level with a skin or bone stage, played from a save at its place in the built-in play
+// order, plays every stage it names from touches.
+TEST_F(AutoplayTest, TheSkinAndBoneLevelsPlayEveryStageFromTouches)
 {
   struct Case
   {
@@ -233,6 +234,12 @@ TEST_F(AutoplayTest, TheLevelsThatShaveCleanAndInjectPlayEveryStageFromTouches)
        10,
        {"InfectionCleaning", "Injection", "LanceCutGameplayStage", "SewWoundGameplayStage"}},
       {65, 9, {"ShaveGameplayStage", "CleanUpGameplayStage", "SewWoundGameplayStage"}},
+      {6, 20, {"BoneSwap", "SewWoundGameplayStage"}},
+      {7, 21, {"BoneRepair", "SewWoundGameplayStage"}},
+      {14, 28, {"BoneSwap", "SewWoundGameplayStage"}},
+      {15, 29, {"BoneRepair", "SewWoundGameplayStage"}},
+      {59, 8, {"BoneSwap", "SewWoundGameplayStage"}},
+      {61, 4, {"BoneRepair", "CleanUpGameplayStage", "SewWoundGameplayStage"}},
   };
   for (const Case& c : cases)
   {
@@ -243,19 +250,6 @@ TEST_F(AutoplayTest, TheLevelsThatShaveCleanAndInjectPlayEveryStageFromTouches)
     save.replace(save.find(index), index.size(),
                  "\"currentLevelIndex\":" + std::to_string(c.playOrderIndex));
     ASSERT_EQ(Run({"prefs", "set", "SaveData", save}), 0);
-    // A level with a stage the game does not have yet is reported, never paid as played.
-    std::string missing;
-    for (const std::string& stage : c.stages)
-      if (!content::FindStageType(stage))
-        missing += (missing.empty() ? "" : ", ") + stage;
-    if (!missing.empty())
-    {
-      EXPECT_EQ(Run({"autoplay", "--levels", "1"}), 1);
-      EXPECT_NE(err.str().find("(id " + std::to_string(c.id) + ")"), std::string::npos)
-          << err.str();
-      EXPECT_NE(err.str().find("(" + missing + ")"), std::string::npos) << err.str();
-      continue;
-    }
     ASSERT_EQ(Run({"autoplay", "--levels", "1"}), 0) << err.str();
     const std::string lines = out.str();
     EXPECT_NE(lines.find("level 1 (id " + std::to_string(c.id) + "): finished"), std::string::npos)

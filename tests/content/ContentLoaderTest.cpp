@@ -17,10 +17,7 @@ namespace
 {
 // The stage types levels name that the game does not have yet. A stage's engineer takes its name
 // off when the stage is registered (content/StageRegistry.h says how).
-const std::set<std::string> kStageTypesNotBuiltYet{
-    "BoneRepair",
-    "BoneSwap",
-};
+const std::set<std::string> kStageTypesNotBuiltYet{};
 
 // A name unique to the running test (parameterised names hold '/').
 // A copy of the shipped content in a temporary dir, which a test may spoil.
@@ -240,6 +237,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "levelTemplate.gameplays[0].infection.positions[0]"},
         BadCase{"SyringeDirection", "levels/level_016.json", "\"syringeDirection\": 2",
                 "\"syringeDirection\": 4", "levelTemplate.gameplays[0].syringeDirection"},
+        // The broken bones of a level.
+        BadCase{"NoBones", "levels/level_055.json", "\"LanceCutGameplayStage\"", "\"BoneSwap\"",
+                "levelTemplate.gameplays[0].bones"},
+        BadCase{"NoBonePieces", "levels/level_007.json", "\"fragmentCount\": 3",
+                "\"fragmentCount\": 0", "levelTemplate.gameplays[0].bones.fragmentCount"},
+        BadCase{"BonePiecesTooShort", "levels/level_014.json", "\"length\": 0.13",
+                "\"length\": 0.05", "levelTemplate.gameplays[0].bones.length"},
+        BadCase{"BoneRadius", "levels/level_059.json", "\"radius\": 0.008", "\"radius\": \"thin\"",
+                "levelTemplate.gameplays[0].bones.radius"},
         // The foreign objects of a glass-picking gameplay.
         BadCase{"NoGlass", "levels/level_055.json", "\"SewWoundGameplayStage\"",
                 "\"GlassPickingGameplayStage\"", "levelTemplate.gameplays[0].glass"},

@@ -6,6 +6,7 @@
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
@@ -21,6 +22,7 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/AutoSewWithSpline.h"
+#include "game/stages/BoneSwap.h"
 #include "game/stages/GlassPickingGameplayStage.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/stages/SewWoundGameplayStage.h"
@@ -144,6 +146,47 @@ TEST_F(GameSceneBuilderTest, TheRemoteWoundColourIsWhatTheWoundIsDrawnWith)
   RemoteValuesController::WoundMaterialColor = "#0000FF";
   game.gameManager->SetRemoteValues();
   EXPECT_EQ(drawnColour(), engine::Color::Blue());
+}
+
+// The remote bone colours are the colours the bones of a level are drawn with: the dirty pieces
+// in the body, and the clean pieces, the whole bone and the pieces the tray turns clean.
+TEST_F(GameSceneBuilderTest, TheRemoteBoneColoursAreWhatTheBonesAreDrawnWith)
+{
+  {
+    // Level 6 (a bone swap) is the 21st of the built-in play order.
+    std::string record = kFirstRunRecord;
+    const std::string from = R"("currentLevelIndex":0)";
+    record.replace(record.find(from), from.size(), R"("currentLevelIndex":20)");
+    engine::PreferenceStore store(dataDir);
+    store.SetString("SaveData", record);
+    ASSERT_TRUE(store.Save());
+  }
+  content::GameScene game = Build();
+  game.scene->Step();
+  RemoteValuesController::DirtyBoneMaterialColor = "#00FF00";
+  RemoteValuesController::CleanBoneMaterialColor = "#0000FF";
+  StepToMenu(game);
+  game.gameManager->StartGameplay(1.0f);
+  game.scene->Step();
+  const Level* level = game.gameplayController->CurrentLevel();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(game.levelManager->CurrentLevelId(), 6);
+  const Gameplay& gameplay = level->gameplays.at(0);
+  ASSERT_TRUE(gameplay.brokenDirtyBoneParent && gameplay.brokenCleanBoneParent &&
+              gameplay.healthyBone);
+  const auto colour = [](const engine::Object& o)
+  { return o.GetComponent<engine::MeshRenderer>()->sharedMaterial()->color; };
+  for (const auto& piece : gameplay.brokenDirtyBoneParent->children())
+    EXPECT_EQ(colour(*piece), engine::Color::Green()) << piece->name();
+  for (const auto& piece : gameplay.brokenCleanBoneParent->children())
+    EXPECT_EQ(colour(*piece), engine::Color::Blue()) << piece->name();
+  EXPECT_EQ(colour(*gameplay.healthyBone), engine::Color::Blue());
+  const BoneSwap* swap = game.Find<BoneSwap>();
+  ASSERT_NE(swap, nullptr);
+  ASSERT_NE(swap->cleanBoneMaterial, nullptr);
+  EXPECT_EQ(swap->cleanBoneMaterial->color, engine::Color::Blue());
+  RemoteValuesController::DirtyBoneMaterialColor = "FFFFFF";
+  RemoteValuesController::CleanBoneMaterialColor = "ABABA5";
 }
 
 TEST_F(GameSceneBuilderTest, StandInStagesPlayAShippedLevelToTheEnd)

@@ -139,6 +139,16 @@ TEST_F(StageSettingsLoaderTest, EveryProblemIsNamedByFileAndField)
        "stages/InfectionCleaning.json: cleanerOffset: missing"},
       {"Injection.json", "\"pusherResistance\": 0.1", "\"pusherResistance\": 0",
        "stages/Injection.json: pusherResistance: must be above 0, found 0"},
+      {"BoneSwap.json", "\"CleanBoneOnTray\"]", "\"CleanBoneOnTray\", \"DirtyBoneOnTray\"]",
+       "stages/BoneSwap.json: boneLayer: must leave out layer 12"},
+      {"BoneRepair.json", "[\"Bone\", \"CleanBoneOnTray\"]", "[\"Bone\"]",
+       "stages/BoneRepair.json: boneLayer: must include layer 15"},
+      {"BoneRepair.json", "[\"Bone\", \"CleanBoneOnTray\"]", "[\"Default\", \"CleanBoneOnTray\"]",
+       "stages/BoneRepair.json: boneLayer: must leave out layer 0"},
+      {"BoneSwap.json", "\"traySize\": [0.16, 0.008, 0.3]", "\"traySize\": [0.16, 0, 0.3]",
+       "stages/BoneSwap.json: traySize: every side must be above 0"},
+      {"BoneSwap.json", "\"snapRange\": 0.015", "\"snapRange\": -1",
+       "stages/BoneSwap.json: snapRange: must lie between 0 and 1"},
   };
   for (const Case& c : cases)
   {

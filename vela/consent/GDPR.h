@@ -44,6 +44,8 @@ public:
   }
 
 private:
+  // The engine's own start-up hook is not this Start.
+  using AutoSingletonComponent<GDPR>::Start;
   void OnAnswer(const GetConsentResponse& answer);
   void Complete(vela::SessionConsentResult result);
   // The device fields of both consent requests.

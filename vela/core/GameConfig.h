@@ -23,6 +23,8 @@ public:
   GetGameConfigRequest MakeRequest(const std::string& userAdvertisingId) const;
 
 private:
+  // The engine's own start-up hook is not this Start.
+  using AutoSingletonComponent<GameConfig>::Start;
   void Finish(const GetGameConfigResponse& config);
 
   Completion _onComplete;

@@ -6,15 +6,17 @@
 #include "app/bot/StageBot.h"
 #include "game/stages/StageTestScene.h"
 
+#include <functional>
 #include <memory>
 
 namespace bot_test
 {
 
 // Starts `stage` as the required stage and lets `bot` play it until it finishes or `maxFrames`
-// pass. Returns the frames it took, or -1 when it did not finish.
+// pass. `afterStart` runs once the stage has started (a camera flight the stage waits for).
+// Returns the frames it took, or -1 when it did not finish.
 inline int PlayStage(stage_test::StageScene& world, BaseGameplayStage& stage, StageBot& bot,
-                     int maxFrames = 3600)
+                     int maxFrames = 3600, const std::function<void()>& afterStart = {})
 {
   int finished = 0;
   engine::Connection c = stage.OnStageFinished.Subscribe(
@@ -25,6 +27,8 @@ inline int PlayStage(stage_test::StageScene& world, BaseGameplayStage& stage, St
       });
   world.Prepare(stage);
   world.Start(stage);
+  if (afterStart)
+    afterStart();
   StageBotContext context{*world.scene, *world.camera, *world.touches, stage, world.wound};
   bot.Begin(context);
   for (int frame = 0; frame < maxFrames; ++frame)

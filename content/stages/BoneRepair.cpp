@@ -1,0 +1,22 @@
+// The bone repair's registry entry: its settings file and its objects (see content/BoneBuilder.h).
+
+#include "game/stages/BoneRepair.h"
+
+#include "content/BoneBuilder.h"
+#include "content/stages/StageEntry.h"
+#include "game/stages/BoneStageSettings.h"
+
+namespace content
+{
+
+StageType RegisterBoneRepair()
+{
+  StageType type = MakeStageType(ReadBoneStage<BoneRepairSettings>,
+                                 BuildBoneStage<BoneRepair, BoneRepairSettings>);
+  // The pieces are those of the bone that lies in the wound.
+  type.needsWound = true;
+  type.gameplayField = "bones";
+  return type;
+}
+
+} // namespace content

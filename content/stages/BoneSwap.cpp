@@ -1,0 +1,22 @@
+// The bone swap's registry entry: its settings file and its objects (see content/BoneBuilder.h).
+
+#include "game/stages/BoneSwap.h"
+
+#include "content/BoneBuilder.h"
+#include "content/stages/StageEntry.h"
+#include "game/stages/BoneStageSettings.h"
+
+namespace content
+{
+
+StageType RegisterBoneSwap()
+{
+  StageType type =
+      MakeStageType(ReadBoneStage<BoneSwapSettings>, BuildBoneStage<BoneSwap, BoneSwapSettings>);
+  // The pieces are those of the bone that lies in the wound.
+  type.needsWound = true;
+  type.gameplayField = "bones";
+  return type;
+}
+
+} // namespace content
