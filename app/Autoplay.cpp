@@ -10,6 +10,7 @@
 #include "engine/input/ScriptedTouchSource.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
+#include "vela/http/RequestRunner.h"
 
 #include <ostream>
 
@@ -33,7 +34,7 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
 
   engine::Scene& scene = *game.scene;
   auto& touches = scene.System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
-  AutoplayBot bot(game, touches, out, options.levels);
+  AutoplayBot bot(game, touches, out, options.levels, options.consent);
   const long levelBudget = options.maxFrames > 0 ? options.maxFrames : kLevelFrameBudget;
 
   long frames = 0;
@@ -49,6 +50,12 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
     scene.Step();
     ++frames;
     CrashAtFrame(options, frames, out);
+    // Frames run faster than real time here: the SDK's start-up requests (the consent check
+    // above all) get the time a phone's loading screen gives them, so the dialog comes at the
+    // start as it would on a phone.
+    if (vela::RequestRunner* runner = vela::RequestRunner::Registered();
+        runner && runner->InFlight() > 0)
+      runner->WaitForActivity(20);
   }
 
   long menuFrames = 0;

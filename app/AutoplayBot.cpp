@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 
 #include "app/AdBot.h"
+#include "app/UiTap.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -31,8 +32,9 @@ constexpr int kFramesAfterTap = 10;
 } // namespace
 
 AutoplayBot::AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& touches,
-                         std::ostream& out, int levels)
-    : _game(game), _touches(touches), _out(out), _levels(levels)
+                         std::ostream& out, int levels, ConsentAnswer consent)
+    : _game(game), _touches(touches), _out(out), _levels(levels),
+      _consentBot(*game.scene, touches, out, consent)
 {
   _connections += game.gameManager->OnGameStateChanged.Subscribe([this](GameState o, GameState n)
                                                                  { OnStateChanged(o, n); });
@@ -132,23 +134,8 @@ void AutoplayBot::OnStageFinished(BaseGameplayStage& stage)
 
 bool AutoplayBot::TapWhenReady(engine::ui::Button* button)
 {
-  if (!button || !button->IsInteractable() || !button->object().activeInHierarchy())
+  if (!TapIfReady(*_game.scene, _touches, button))
     return false;
-  const engine::ui::GroupState groups = engine::ui::ResolveGroups(button->object());
-  if (groups.alpha < 0.99f)
-    return false; // still fading in: a person waits until it is there
-  auto* rect = button->GetComponent<engine::ui::RectTransform>();
-  if (!rect)
-    return false;
-  const engine::Vec2 at = rect->ScreenRect().center();
-  // Only what is really on top takes the tap: a fade or another panel over it means wait.
-  const engine::ui::Graphic* top = _game.scene->System<engine::ui::UISystem>().Raycast(at);
-  const engine::Object* hit = top ? &top->object() : nullptr;
-  while (hit && hit != &button->object())
-    hit = hit->parent();
-  if (!hit)
-    return false;
-  _touches.Tap(at);
   _waitFrames = kFramesAfterTap;
   return true;
 }
@@ -194,6 +181,9 @@ void AutoplayBot::Frame()
   // A full-screen ad covers the game: close it as a player would before anything else.
   engine::Scene& scene = *_game.scene;
   if (AttendAds(scene.System<platform::AdMediation>(), scene.System<engine::Screen>().size()))
+    return;
+  // The consent dialog lies over the game until it is answered.
+  if (_consentBot.Frame())
     return;
   if (_waitFrames > 0)
   {

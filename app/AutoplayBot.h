@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ConsentBot.h"
 #include "app/bot/StageBot.h"
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Event.h"
@@ -34,8 +35,9 @@ namespace app
 class AutoplayBot
 {
 public:
+  // `consent` is how the bot answers the SDK's consent dialog when it appears.
   AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& touches, std::ostream& out,
-              int levels);
+              int levels, ConsentAnswer consent = ConsentAnswer::Accept);
   AutoplayBot(const AutoplayBot&) = delete;
   AutoplayBot& operator=(const AutoplayBot&) = delete;
   ~AutoplayBot();
@@ -65,6 +67,7 @@ private:
   int _levels;
   int _levelsFinished = 0;
   engine::Connections _connections;
+  ConsentBot _consentBot;
 
   GameState _state = GameState::None;
   bool _playPressed = false;

@@ -95,6 +95,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   };
   addAdSwitches(play);
   addAdSwitches(&cli);
+  std::string consent = "accept";
+  auto addConsent = [&](CLI::App* app)
+  {
+    app->add_option("--consent", consent,
+                    "how the bot answers the consent dialog: accept (advertising allowed) or "
+                    "refuse (advertising declined)")
+        ->check(CLI::IsMember({"accept", "refuse"}));
+  };
+  addConsent(play);
+  addConsent(&cli);
   play->add_option("--max-frames", o.maxFrames, "close the window after this many frames")
       ->check(WholeNumber(1, LONG_MAX));
   std::string frameTimes;
@@ -111,6 +121,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
       ->check(WholeNumber(1, LONG_MAX));
   autoplay->add_option("--kill-at-save", o.killAtSave)->group("")->check(WholeNumber(1, LONG_MAX));
   addAdSwitches(autoplay);
+  addConsent(autoplay);
 
   auto* prefs = cli.add_subcommand("prefs", "inspect or edit the preference store");
   common(prefs);
@@ -176,6 +187,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   o.settingsFile = settings;
   o.validateDir = validateDir;
   o.frameTimesFile = frameTimes;
+  o.consent = consent == "refuse" ? ConsentAnswer::Refuse : ConsentAnswer::Accept;
   return {o, 0, {}};
 }
 

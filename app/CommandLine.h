@@ -18,6 +18,13 @@ enum class Command
   Validate,
 };
 
+// How the bot answers the SDK's consent dialog.
+enum class ConsentAnswer
+{
+  Accept, // privacy, age and advertising on, then start
+  Refuse, // privacy and age on, advertising off: the warning, the last screen, the support banner
+};
+
 struct Screenshot
 {
   long frame = 0;
@@ -35,6 +42,8 @@ struct Options
   // the settings file's.
   std::vector<std::string> adSwitches;
   uint64_t seed = 1;
+  // play --bot and autoplay: the bot's answer to the consent dialog.
+  ConsentAnswer consent = ConsentAnswer::Accept;
 
   // autoplay
   int levels = 1;

@@ -2,7 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UISystem.h"
 #include "platform/analytics/Analytics.h"
 #include "vela/core/PreferenceStorage.h"
 #include "vela/core/Vela.h"
@@ -77,6 +79,10 @@ void StartSdk(engine::Scene& scene, engine::PreferenceStore& store, const SdkSet
       engine::Log::Warning("Remote values: " + error + "; the built-in values apply");
   }
 
+  // The SDK's consent dialog is pressed by touches through the UISystem, which must see each
+  // frame's touches: the input system is made first (systems run in creation order).
+  engine::Input& input = scene.System<engine::Input>();
+  scene.System<engine::ui::UISystem>().SetTouchProvider([&input] { return input.touches(); });
   vela::Vela::AutoInitialize(scene);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputHandler.h"
 #include "game/ui/AnimatedTextWidget.h"
@@ -78,9 +79,7 @@ Object& Element(Object& parent, std::string name, Vec2 anchor, Vec2 pivot, Vec2 
 // A UI element covering its parent.
 Object& Stretched(Object& parent, std::string name)
 {
-  Object& o = engine::ui::CreateUIObject(parent, std::move(name));
-  o.GetComponent<RectTransform>()->StretchToParent();
-  return o;
+  return engine::ui::CreateStretchedUIObject(parent, std::move(name));
 }
 
 Object& Centered(Object& parent, std::string name, Vec2 position, Vec2 size)
@@ -89,15 +88,8 @@ Object& Centered(Object& parent, std::string name, Vec2 position, Vec2 size)
 }
 
 // Decorations take no touches, so the scene below them keeps its input.
-engine::ui::Image& AddImage(Object& o, Color color, bool takesTouches = false,
-                            std::string sprite = {})
-{
-  auto& image = o.AddComponent<engine::ui::Image>();
-  image.color = color;
-  image.raycastTarget = takesTouches;
-  image.sprite = engine::ui::Sprite{std::move(sprite), {}};
-  return image;
-}
+using engine::ui::AddImage;
+using engine::ui::AddText;
 
 engine::ui::Image& AddFilledImage(Object& o, Color color, engine::ui::FillMethod method, int origin,
                                   float amount)
@@ -108,20 +100,6 @@ engine::ui::Image& AddFilledImage(Object& o, Color color, engine::ui::FillMethod
   image.fillOrigin = origin;
   image.SetFillAmount(amount);
   return image;
-}
-
-engine::ui::Text& AddText(Object& o, std::string text, int fontSize, Color color,
-                          TextAnchor alignment = TextAnchor::MiddleCenter,
-                          engine::ui::FontStyle style = engine::ui::FontStyle::Bold)
-{
-  auto& label = o.AddComponent<engine::ui::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.color = color;
-  label.alignment = alignment;
-  label.fontStyle = style;
-  label.raycastTarget = false;
-  return label;
 }
 
 struct LabelledButton

@@ -9,39 +9,65 @@ ServiceAnswers ServiceAnswers::Defaults()
   a.consent.NeedsConsent = true;
   a.consent.HasConsent = false;
   a.consent.AdsConsent = false;
+  // Every text of the dialog, as a live consent service sends them; a backslash followed by n is
+  // its line break.
   vela::GDPRLocalization& t = a.consent.Text;
   t.lang = "en";
-  t.initial_text_title = "Welcome to [REPLACE_GAME_NAME]";
-  t.initial_text_desc =
-      "We and our partners use data to keep this game free. Please review and accept our terms.";
-  t.initial_text_privacy_policy = "I accept the Privacy Policy and confirm I am over 16.";
-  t.initial_text_ads_consent = "Show me ads that fit my interests.";
-  t.initial_text_analytics = "Help us improve the game with anonymous analytics.";
+  t.initial_text_title = "Welcome to [REPLACE_GAME_NAME]!";
+  t.initial_text_desc = "Before you start: we and our advertising partners use data from this "
+                        "device to keep the game free. Please read and confirm the points below.";
+  t.initial_text_information =
+      "We use your advertising id, your device model and language, and how you play.";
+  t.initial_text_privacy_policy = "I have read the Privacy Policy and I accept it.";
+  t.initial_text_ads_consent =
+      "Personalised ads: partners may use my data to show ads that fit me (optional).";
+  t.initial_text_analytics = "I am at least 16 years old and accept the Terms of Use.";
   t.initial_text_accept_button = "Play [REPLACE_GAME_NAME]";
-  t.learn_more_title = "Why we ask";
-  t.learn_more_desc = "Ads keep [REPLACE_GAME_NAME] free to play.";
+  t.initial_text_tell_more = "Tell me more";
+  t.learn_more_title = "How [REPLACE_GAME_NAME] uses your data";
+  t.learn_more_desc = "Ads keep the game free for everyone.";
+  t.learn_more_row_2 = "You can change your choice at any time in the privacy settings.";
   t.learn_more_row_1 = "We never sell your personal data.";
-  t.learn_more_row_2 = "You can change your choice at any time in the settings.";
-  t.learn_more_row_3 = "Without personalised ads you still see ads, just less relevant ones.";
+  t.learn_more_row_3 = "Without personalised ads you still see ads, only less relevant ones.";
+  t.learn_more_desc_2 = "Our partners only receive what they need to show and measure ads.";
   t.learn_more_accept_button = "Got it";
-  t.warning_title = "Are you sure?";
-  t.warning_desc = "Without data sharing the ads you see will be less relevant.";
+  t.learn_more_privacy_settings = "Privacy settings";
+  t.partners_title = "Our partners";
+  t.partners_desc = "These companies show and measure the ads in the game.";
+  t.warning_title = "Play without personalised ads?";
+  t.warning_desc = "You will still see ads, but they will not match your interests.\\nYou can "
+                   "allow data sharing later in the privacy settings.";
   t.warning_accept_button = "Back";
   t.warning_confirm = "Continue without sharing";
   t.warning_result_title = "Choice saved";
-  t.warning_result_desc = "You can allow data sharing later in the privacy settings.";
-  t.warning_result_accept_button = "Allow sharing";
-  t.warning_result_confirm = "Keep my choice";
+  t.warning_result_desc = "We will not share data from this device for advertising.\\n"
+                          "Personalised ads help keep the game free: you can allow them at any "
+                          "time.";
+  t.warning_result_accept_button = "Privacy settings";
+  t.warning_result_confirm = "OK, let's play";
   t.privacy_title = "Privacy settings";
-  t.privacy_desc_off = "Data sharing for advertising is off.";
-  t.privacy_desc = "Data sharing for advertising is on.";
+  t.privacy_desc_off =
+      "Data sharing for personalised ads is off. Switch it on to support the game.";
+  t.privacy_desc = "Data sharing for personalised ads is on.\\nThank you for supporting the game!";
+  t.privacy_desc_2 = "You can stop sharing data for advertising at any time.";
   t.privacy_desc_button = "Save";
   t.privacy_button_first_phase = "Close";
+  t.privacy_button_second_phase = "Save my choice";
   t.privacy_row_1 = "Personalised ads";
-  t.am_title = "Access or modify my data";
-  t.delete_title = "Delete my data";
-  t.delete_desc = "To delete your data, write to privacy@stitchworks.example.";
+  t.privacy_row_2 = "Game analytics";
+  t.access_modify_data = "Access or change my data";
+  t.delete_my_data = "Delete my data";
+  t.am_idfa_label = "Advertising id";
+  t.am_message_label = "Your message";
+  t.am_email_label = "Email address";
+  t.am_name_label = "Name";
+  t.am_save_btn = "Send request";
   t.am_back_btn = "Back";
+  t.am_title = "Access or change my data";
+  t.am_desc = "Tell us what you would like to see or change, and we will answer by email.";
+  t.delete_title = "Delete my data";
+  t.delete_desc = "To have your data deleted, send us a request from the page below. We answer "
+                  "within 30 days.";
   t.banner_desc = "Support us by allowing data sharing";
 
   a.game_config = vela::GetGameConfigResponse::Defaults();

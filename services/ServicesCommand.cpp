@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "services/AnswerBoard.h"
+#include "services/ConsentStore.h"
 #include "services/EventStore.h"
 #include "services/ServicesServer.h"
 #include "vela/core/VelaSettings.h"
@@ -32,12 +33,15 @@ const char* const kFooter =
     "Bodies are sealed with the key in STITCHWORKS_VELA_KEY (or the one --settings names) when\n"
     "a request's Content-Type is text/plain, plain JSON when it is application/json; --debug\n"
     "takes plain JSON only. Received analytics events are kept in\n"
-    "DATA_DIR/analytics-events.jsonl; `stitchworks-services events` lists them.\n\n";
+    "DATA_DIR/analytics-events.jsonl; `stitchworks-services events` lists them. Consent\n"
+    "choices are kept per device in DATA_DIR/consents.json and answer that device's next\n"
+    "consent query; `stitchworks-services consents` lists them.\n\n";
 
 const char* const kControlHelp =
     "Control endpoints, on every port:\n"
     "  GET /_control/health, GET|POST|DELETE /_control/faults, GET /_control/events,\n"
     "  GET /_control/requests, GET /_control/advertising_ids, GET /_control/answers,\n"
+    "  GET /_control/consents,\n"
     "  POST /_control/consent, POST /_control/remote_values,\n"
     "  POST /_control/game_config, POST /_control/cross_promo, GET /_control/tracking\n"
     "POST /_control/faults takes {\"endpoint\":NAME,\"status\":N,\"body\":TEXT,\"delay_ms\":MS,\n"
@@ -71,6 +75,22 @@ bool ResolveKey(const std::string& settingsFile, std::string& key, std::string& 
   if (settings.CipherKey.size())
     OPENSSL_cleanse(settings.CipherKey.data(), settings.CipherKey.size());
   return true;
+}
+
+// One compact JSON object per device: {"device_id":...,"idfa":...,"ads_consent":...}.
+int ListConsents(const std::filesystem::path& dataDir)
+{
+  std::string problem;
+  const ConsentStore store(dataDir, &problem);
+  if (!problem.empty())
+  {
+    std::fprintf(stderr, "stitchworks-services: %s\n", problem.c_str());
+    return 1;
+  }
+  for (const ConsentChoice& choice : store.List())
+    std::printf("%s\n", engine::Json::ToJson(choice).c_str());
+  std::fflush(stdout);
+  return 0;
 }
 
 int ListEvents(const std::filesystem::path& dataDir, bool countOnly)
@@ -128,6 +148,9 @@ int Main(const std::vector<std::string>& args)
   bool countOnly = false;
   events->add_flag("--count", countOnly, "print only how many");
   events->add_option("--data-dir", dataDir, "the stand-in's data dir");
+  CLI::App* consents =
+      app.add_subcommand("consents", "list the consent choice on record for each device");
+  consents->add_option("--data-dir", dataDir, "the stand-in's data dir");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try
@@ -147,6 +170,8 @@ int Main(const std::vector<std::string>& args)
       dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
   if (events->parsed())
     return ListEvents(dir, countOnly);
+  if (consents->parsed())
+    return ListConsents(dir);
 
   ServerOptions options;
   options.dataDir = dir;

@@ -1,7 +1,7 @@
 #include "services/ServicesServer.h"
 
-#include "engine/storage/DurableFile.h"
 #include "services/AnswerBoard.h"
+#include "services/ConsentStore.h"
 #include "services/EventStore.h"
 #include "vela/analytics/AnalyticsMessages.h"
 #include "vela/core/Crpyto.h"
@@ -45,12 +45,12 @@ struct ServicesServer::Impl
   FaultBoard faults;
   std::unique_ptr<AnswerBoard> answers; // settable through /_control/consent and /game_config
   std::unique_ptr<EventStore> events;
+  std::unique_ptr<ConsentStore> consents;
   httplib::Server consent, config, crossPromo, analytics;
   std::vector<std::thread> threads;
   std::map<std::string, int> ports;
-  std::mutex mutex; // requests counts, consents
+  std::mutex mutex; // requests counts, advertising ids
   std::map<std::string, int> requests;
-  std::map<std::string, bool> consents; // advertising id -> ads consent given
   // The advertising ids the consent and configuration queries carried, per endpoint, in order.
   std::map<std::string, std::vector<std::string>> advertisingIds;
   std::vector<engine::Json::Value> trackingHits; // impressions and clicks, in order
@@ -58,28 +58,13 @@ struct ServicesServer::Impl
   bool stopped = false;
   bool started = false;
 
-  std::filesystem::path ConsentsFile() const { return options.dataDir / "consents.json"; }
-
   void LoadConsents()
   {
-    if (!std::filesystem::exists(ConsentsFile()))
-      return;
     std::string problem;
-    if (!engine::Json::FromJsonFile(ConsentsFile(), consents, &problem))
-    {
-      consents.clear();
+    consents = std::make_unique<ConsentStore>(options.dataDir, &problem);
+    if (!problem.empty())
       std::fprintf(stderr, "stitchworks-services: %s; starting with no stored consents\n",
                    problem.c_str());
-    }
-  }
-
-  // Synced to disk before the choice is acknowledged; false (and `problem`) when it could not be.
-  bool SaveConsents(std::string& problem)
-  {
-    if (engine::WriteFileDurably(ConsentsFile(), engine::Json::ToJson(consents), &problem))
-      return true;
-    problem = "the consent could not be stored: " + problem;
-    return false;
   }
 
   void Count(const std::string& name)
@@ -213,36 +198,34 @@ struct ServicesServer::Impl
                            {
                              std::lock_guard lock(mutex);
                              advertisingIds["GDPRGetConsent"].push_back(query.UserAdvertisingId);
-                             if (auto it = consents.find(query.UserAdvertisingId);
-                                 it != consents.end())
-                             {
-                               answer.HasConsent = true;
-                               answer.AdsConsent = it->second;
-                             }
+                           }
+                           if (auto choice =
+                                   consents->Find(query.DeviceId, query.UserAdvertisingId))
+                           {
+                             answer.HasConsent = true;
+                             answer.AdsConsent = choice->ads_consent;
                            }
                            out = engine::Json::ToJson(answer);
                            return true;
                          });
                  });
-    consent.Post("/s",
-                 [this](const httplib::Request& req, httplib::Response& res)
-                 {
-                   Serve(vela::RequestType::GDPRSetConsent, req, res,
-                         [this](const std::string& json, std::string& out, std::string& problem)
-                         {
-                           vela::SetConsentRequest choice;
-                           if (!Read(json, choice, problem))
-                             return false;
-                           {
-                             std::lock_guard lock(mutex);
-                             consents[choice.UserAdvertisingId] = choice.AdsConsent;
-                             if (!SaveConsents(problem))
-                               return false;
-                           }
-                           out = engine::Json::ToJson(vela::SetConsentResponse{true});
-                           return true;
-                         });
-                 });
+    consent.Post(
+        "/s",
+        [this](const httplib::Request& req, httplib::Response& res)
+        {
+          Serve(vela::RequestType::GDPRSetConsent, req, res,
+                [this](const std::string& json, std::string& out, std::string& problem)
+                {
+                  vela::SetConsentRequest choice;
+                  if (!Read(json, choice, problem))
+                    return false;
+                  if (!consents->Record(
+                          {choice.DeviceId, choice.UserAdvertisingId, choice.AdsConsent}, &problem))
+                    return false;
+                  out = engine::Json::ToJson(vela::SetConsentResponse{true});
+                  return true;
+                });
+        });
     config.Post("/",
                 [this](const httplib::Request& req, httplib::Response& res)
                 {
@@ -386,6 +369,8 @@ struct ServicesServer::Impl
                       list.push_back(std::move(event));
                     res.set_content(engine::Json::Dump(list), "application/json");
                   });
+      server->Get("/_control/consents", [this](const httplib::Request&, httplib::Response& res)
+                  { res.set_content(engine::Json::ToJson(consents->List()), "application/json"); });
       server->Get("/_control/requests",
                   [this](const httplib::Request&, httplib::Response& res)
                   {

@@ -42,6 +42,7 @@ struct ServerOptions
 //   POST   /_control/faults     set one endpoint's fault (JSON, see ParseFaultJson)
 //   DELETE /_control/faults     clear all faults, or ?endpoint=NAME for one
 //   GET    /_control/events     every analytics event received, as a JSON array
+//   GET    /_control/consents   the consent choice on record per device, as a JSON array
 //   GET    /_control/requests   requests received per endpoint
 //   POST   /_control/cross_promo  the promoted games (JSON list), replacing those in force
 //   GET    /_control/tracking   the cross-promotion impression and click hits received

@@ -28,6 +28,7 @@
 #include "platform/ads/AdMediation.h"
 #include "platform/device/NativeDevice.h"
 #include "vela/ads/VelaAds.h"
+#include "vela/consent/GDPRUI.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -113,6 +114,16 @@ void TestAdKey(SDL_Keycode key)
     ads->ShowInterstitial({}, true);
   else if (key == SDLK_F8)
     ads->ShowRewardedVideo({}, "FreeGold");
+}
+
+// Testers' key for the SDK's privacy settings until the debug options have their panel: F9 opens
+// the consent dialog's settings panel.
+void PrivacySettingsKey(SDL_Keycode key)
+{
+  if (key != SDLK_F9)
+    return;
+  if (vela::GDPRUI* dialog = vela::GDPRUI::Instance())
+    dialog->ActivateSettingsPanel();
 }
 
 // SDL, the GL context, ImGui and the renderer, released in the reverse order of creation.
@@ -355,7 +366,10 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
       else if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3)
         debugOverlay = !debugOverlay;
       else if (e.type == SDL_KEYDOWN && !e.key.repeat)
+      {
         TestAdKey(e.key.keysym.sym);
+        PrivacySettingsKey(e.key.keysym.sym);
+      }
       // Losing and regaining the focus is the phone app going to the background and back.
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         scene.System<platform::NativeDevice>().SetApplicationPaused(true);

@@ -12,7 +12,7 @@ namespace app
 WindowBot::WindowBot(content::GameScene& game, const Options& options, std::ostream& out,
                      std::ostream& err)
     : _touches(game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>()),
-      _bot(game, _touches, out, options.levels), _err(err)
+      _bot(game, _touches, out, options.levels, options.consent), _err(err)
 {
 }
 

@@ -13,6 +13,15 @@ TEST(CommandLineTest, ParsesCommandsAndOptions)
   EXPECT_EQ(r.options->levels, 3);
   EXPECT_EQ(r.options->seed, 7u);
   EXPECT_EQ(r.options->dataDir, "/tmp/x");
+  EXPECT_EQ(r.options->consent, app::ConsentAnswer::Accept);
+
+  for (auto args : {std::vector<std::string>{"autoplay", "--consent", "refuse"},
+                    std::vector<std::string>{"play", "--bot", "--consent", "refuse"}})
+  {
+    r = ParseCommandLine(args);
+    ASSERT_TRUE(r.options) << args[0];
+    EXPECT_EQ(r.options->consent, app::ConsentAnswer::Refuse) << args[0];
+  }
 
   r = ParseCommandLine({"prefs", "set", "SaveData", "{}", "--data-dir", "d"});
   ASSERT_TRUE(r.options);
@@ -49,6 +58,7 @@ TEST(CommandLineTest, BadArgumentsGiveOneUsageLineAndExitTwo)
       {"autoplay", "--levels", "1.5"},
       {"autoplay", "--levels", "99999999999"},
       {"play", "--max-frames", "-3"},
+      {"autoplay", "--consent", "maybe"},
   };
   for (const auto& args : cases)
   {

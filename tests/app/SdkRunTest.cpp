@@ -33,11 +33,6 @@ protected:
                         << p.crossPromo << "}}";
     return file.string();
   }
-  int Requests(const ServicesProcess& services, const std::string& endpoint)
-  {
-    auto counts = engine::Json::Parse(HttpCall("GET", services.Control("requests")).body);
-    return counts && counts->contains(endpoint) ? (*counts)[endpoint].get<int>() : 0;
-  }
 
   testsupport::TempDir _servicesDir;
 };
@@ -74,9 +69,9 @@ TEST_F(SdkRunTest, ARunWithTheStandInDownPlaysOnAndTheNextRunSendsWhatWaited)
 
   ASSERT_TRUE(services.Start(_servicesDir.path(), "", {}, ports));
   ASSERT_EQ(Run({"autoplay", "--levels", "0", "--settings", settings}), 0) << err.str();
-  EXPECT_EQ(Requests(services, "GDPRGetConsent"), 1);
-  EXPECT_EQ(Requests(services, "GetGameConfig"), 1);
-  EXPECT_EQ(Requests(services, "IdentityGeoLocation"), 1);
+  EXPECT_EQ(services.Requests("GDPRGetConsent"), 1);
+  EXPECT_EQ(services.Requests("GetGameConfig"), 1);
+  EXPECT_EQ(services.Requests("IdentityGeoLocation"), 1);
   const std::string events = HttpCall("GET", services.Control("events")).body;
   for (const char* type : {"\"first_open\"", "\"session_start\"", "\"ad_request\"", "\"ad_load\""})
     EXPECT_NE(events.find(type), std::string::npos) << type;
@@ -91,7 +86,7 @@ TEST_F(SdkRunTest, ThreeLevelsAgainstTheStandInMakeTheWholeChainOnce)
   ASSERT_EQ(Run({"autoplay", "--levels", "3", "--settings", WriteSettings(services.ports())}), 0)
       << err.str();
   for (const char* endpoint : {"GDPRGetConsent", "GetGameConfig", "IdentityGeoLocation"})
-    EXPECT_EQ(Requests(services, endpoint), 1) << endpoint;
+    EXPECT_EQ(services.Requests(endpoint), 1) << endpoint;
   const std::string events = HttpCall("GET", services.Control("events")).body;
   EXPECT_NE(events.find("\"first_open\""), std::string::npos);
   EXPECT_NE(events.find("\"session_start\""), std::string::npos);
@@ -114,8 +109,8 @@ TEST_F(SdkRunTest, ARunWithCrossPromotionOnEndsWithTheFirstGameNotInstalledCache
     std::ofstream(settings) << engine::Json::Dump(*json);
   }
   ASSERT_EQ(Run({"autoplay", "--levels", "1", "--settings", settings}), 0) << err.str();
-  EXPECT_EQ(Requests(services, "CrossPromo"), 1);
-  EXPECT_EQ(Requests(services, "video"), 1);
+  EXPECT_EQ(services.Requests("CrossPromo"), 1);
+  EXPECT_EQ(services.Requests("video"), 1);
   const auto video = dir / "VelaCrossVideos" / "pawclinic.mp4";
   ASSERT_TRUE(std::filesystem::exists(video));
   EXPECT_EQ(std::filesystem::file_size(video),
@@ -127,5 +122,50 @@ TEST_F(SdkRunTest, ARunWithCrossPromotionOnEndsWithTheFirstGameNotInstalledCache
 
   // The next run finds it cached and asks for nothing.
   ASSERT_EQ(Run({"autoplay", "--levels", "0", "--settings", settings}), 0) << err.str();
-  EXPECT_EQ(Requests(services, "CrossPromo"), 1);
+  EXPECT_EQ(services.Requests("CrossPromo"), 1);
+}
+
+TEST_F(SdkRunTest, TheBotAnswersTheConsentDialogOfAFirstStartAndTheNextStartIsNotAsked)
+{
+  struct Case
+  {
+    std::vector<std::string> flag;
+    bool ads;
+    std::vector<const char*> screens;
+  };
+  for (const Case& c : {Case{{}, true, {"consent: screen initial"}},
+                        Case{{"--consent", "refuse"},
+                             false,
+                             {"consent: screen initial", "consent: screen warning",
+                              "consent: screen last", "consent: support banner shown"}}})
+  {
+    SCOPED_TRACE(c.ads ? "accept" : "refuse");
+    testsupport::TempDir servicesDir;
+    ServicesProcess services;
+    ASSERT_TRUE(services.Start(servicesDir.path(), ""));
+    std::filesystem::remove_all(dir); // a first start of the game
+    std::vector<std::string> args = {"autoplay", "--levels", "1", "--settings",
+                                     WriteSettings(services.ports())};
+    args.insert(args.end(), c.flag.begin(), c.flag.end());
+
+    ASSERT_EQ(Run(args), 0) << err.str();
+    for (const char* line : c.screens)
+      EXPECT_NE(out.str().find(line), std::string::npos) << line << "\n" << out.str();
+    EXPECT_NE(out.str().find(std::string("consent: dialog closed, ads consent ") +
+                             (c.ads ? "given" : "refused")),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("autoplay: 1 level(s) finished"), std::string::npos);
+    const std::string consents = HttpCall("GET", services.Control("consents")).body;
+    EXPECT_NE(consents.find(std::string("\"ads_consent\":") + (c.ads ? "true" : "false")),
+              std::string::npos)
+        << consents;
+
+    ASSERT_EQ(Run(args), 0) << err.str();
+    EXPECT_EQ(out.str().find("consent: screen"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("consent: support banner shown") != std::string::npos, !c.ads)
+        << "consent on record without ads: the banner at start";
+    EXPECT_EQ(services.Requests("GDPRGetConsent"), 2);
+    EXPECT_EQ(services.Requests("GDPRSetConsent"), 1);
+  }
 }

@@ -3,6 +3,7 @@
 #include "vela/consent/ConsentMessages.h"
 #include "vela/core/Crpyto.h"
 #include "vela/core/GameConfigMessages.h"
+#include "vela/core/Ids.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
 #include "vela/support/ServicesProcess.h"
 
@@ -89,7 +90,8 @@ TEST_F(ServicesTest, HelpListsTheEndpointsAndTheFaultSwitches)
                            "--port-base",
                            "--data-dir",
                            "--answers",
-                           "events"})
+                           "events",
+                           "consents"})
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -274,6 +276,57 @@ TEST_F(ServicesTest, AnswersComeFromTheFileAndConsentIsRemembered)
   EXPECT_EQ(video.body, std::string(std::istreambuf_iterator<char>(shipped), {}));
   EXPECT_EQ(HttpCall("GET", Url(p.crossPromo, "/videos/..%2Fcrosspromo%2Ftestcard.mp4")).status,
             404);
+}
+
+TEST_F(ServicesTest, ConsentChoicesAreKeptPerDeviceAnsweredAndListed)
+{
+  ASSERT_TRUE(_services.Start(_dir.path(), _key));
+  const int port = _services.ports().consent;
+  auto query = [&](const std::string& device)
+  {
+    vela::BaseRequest q;
+    q.UserAdvertisingId = vela::kZeroGuid; // two phones with limited tracking share the id
+    q.DeviceId = device;
+    vela::GetConsentResponse answer;
+    EXPECT_TRUE(engine::Json::FromJson(SealedPost(port, "/c", engine::Json::ToJson(q)).value_or(""),
+                                       answer));
+    return answer;
+  };
+  // The default answer asks for consent, with every text of the dialog filled in.
+  const vela::GetConsentResponse first = query("phone-a");
+  EXPECT_TRUE(first.NeedsConsent);
+  EXPECT_FALSE(first.HasConsent);
+  const auto texts = engine::Json::ToValue(first.Text);
+  EXPECT_EQ(texts.size(), 49u);
+  for (const auto& [member, text] : texts.items())
+    EXPECT_FALSE(text.get<std::string>().empty()) << member;
+
+  for (const auto& [device, ads] : {std::pair{"phone-a", true}, std::pair{"phone-b", false}})
+  {
+    vela::SetConsentRequest choice;
+    choice.UserAdvertisingId = vela::kZeroGuid;
+    choice.DeviceId = device;
+    choice.AdsConsent = ads;
+    ASSERT_EQ(SealedPost(port, "/s", engine::Json::ToJson(choice)), R"({"acknowledged":true})");
+  }
+  for (const auto& [device, ads] : {std::pair{"phone-a", true}, std::pair{"phone-b", false}})
+  {
+    const vela::GetConsentResponse answer = query(device);
+    EXPECT_TRUE(answer.HasConsent) << device;
+    EXPECT_EQ(answer.AdsConsent, ads) << device;
+  }
+  EXPECT_FALSE(query("phone-c").HasConsent);
+
+  const std::string listed =
+      R"([{"device_id":"phone-a","idfa":"00000000-0000-0000-0000-000000000000","ads_consent":true},)"
+      R"({"device_id":"phone-b","idfa":"00000000-0000-0000-0000-000000000000","ads_consent":false}])";
+  EXPECT_EQ(HttpCall("GET", _services.Control("consents")).body, listed);
+  _services.Stop();
+  ProgramRun run =
+      RunServices({"consents", "--data-dir", _dir.path().string()}, _dir.path() / "err");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find(R"({"device_id":"phone-b","idfa":)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(R"("ads_consent":true})"), std::string::npos) << run.out;
 }
 
 TEST_F(ServicesTest, AConsentThatCannotBeStoredIsNotAcknowledged)

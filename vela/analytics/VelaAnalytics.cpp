@@ -195,6 +195,11 @@ void VelaAnalytics::LogGenericEventWithParams(const std::string& key,
   Track(GenericEventWithParams(key, extraParams));
 }
 
+void VelaAnalytics::LogGDPRGaveConsent(bool adsConsent)
+{
+  Track(GDPRGaveConsentEvent(adsConsent ? 1 : 0));
+}
+
 void VelaAnalytics::LogMarketEvent(const std::string& type, const std::string& id,
                                    const std::string& cost)
 {

@@ -62,6 +62,8 @@ public:
                      const ExtraParams& extraParams = {});
   void LogGenericEvent(const std::string& key);
   void LogGenericEventWithParams(const std::string& key, const ExtraParams& extraParams);
+  // The user's consent choice: "gdpr_gave_consent" with "consent" 1 or 0.
+  void LogGDPRGaveConsent(bool adsConsent);
   void LogMarketEvent(const std::string& type, const std::string& id, const std::string& cost);
   void LogMarketEvent(const std::string& type, const std::string& id, int32_t cost);
   void LogMarketClick();

@@ -1,6 +1,8 @@
 #include "vela/consent/GDPR.h"
 
 #include "engine/core/Scene.h"
+#include "vela/analytics/VelaAnalytics.h"
+#include "vela/consent/GDPRUI.h"
 #include "vela/core/Constants.h"
 #include "vela/core/Device.h"
 #include "vela/core/Log.h"
@@ -12,6 +14,17 @@
 namespace vela
 {
 
+void GDPR::Fill(BaseRequest& request, const std::string& advertisingId) const
+{
+  request.UserAdvertisingId = advertisingId;
+  request.BundleId = scene().application().bundleId;
+  request.Locale = Device::Current().locale;
+  request.AppVersion = scene().application().version;
+  request.SdkVersion = Version::Number;
+  request.DeviceId = Device::Current().deviceId;
+  request.OrvoId = VelaSettings::Current().OrvoGameId;
+}
+
 void GDPR::Start(const std::string& advertisingId, Completion onComplete)
 {
   if (_started)
@@ -20,16 +33,10 @@ void GDPR::Start(const std::string& advertisingId, Completion onComplete)
     return;
   }
   _started = true;
-  _onComplete = std::move(onComplete);
+  _completeAction = std::move(onComplete);
 
   BaseRequest request;
-  request.UserAdvertisingId = advertisingId;
-  request.BundleId = scene().application().bundleId;
-  request.Locale = Device::Current().locale;
-  request.AppVersion = scene().application().version;
-  request.SdkVersion = Version::Number;
-  request.DeviceId = Device::Current().deviceId;
-  request.OrvoId = VelaSettings::Current().OrvoGameId;
+  Fill(request, advertisingId);
 
   RequestRunner* runner = RequestRunner::Instance();
   if (!runner)
@@ -61,36 +68,87 @@ void GDPR::OnAnswer(const GetConsentResponse& answer)
   if (answer.HasConsent)
   {
     if (!answer.AdsConsent)
-      Log::Instance().Debug("Ads consent was refused: the support banner belongs to the consent "
-                            "dialog, which this build does not have yet",
-                            "GetConsent");
+      if (GDPRUI* dialog = GDPRUI::Instance())
+        dialog->ActivateSupportBanner();
     Complete({answer.NeedsConsent, answer.AdsConsent});
     return;
   }
-  if (answer.NeedsConsent)
+  if (!answer.NeedsConsent)
   {
-    PreferenceStorage::Instance().SetString(Constants::GDPRPrefKey,
-                                            engine::Json::ToJson(answer.Text));
-    Log::Instance().Warn("Consent is needed, but this build has no consent dialog yet: ads start "
-                         "non-personalised",
-                         "GetConsent");
+    Complete({false, true});
+    return;
+  }
+  PreferenceStorage::Instance().SetString(Constants::GDPRPrefKey,
+                                          engine::Json::ToJson(answer.Text));
+  GDPRUI* dialog = GDPRUI::Instance();
+  if (!dialog)
+  {
+    // A build without the dialog's canvas cannot ask: ads start non-personalised, and the next
+    // start asks again.
+    Log::Instance().Error("Consent is needed, but there is no consent dialog to ask with: ads "
+                          "start non-personalised",
+                          "GetConsent");
     Complete({true, false});
     return;
   }
-  Complete({false, true});
+  dialog->ActivateInitialScreen();
+  if (VelaAnalytics* analytics = VelaAnalytics::Instance())
+    analytics->LogGenericEvent("gdpr_consent_screen_show");
 }
 
-void GDPR::Complete(SessionConsentResult result)
+void GDPR::Complete(vela::SessionConsentResult result)
 {
+  _sessionConsentResult = result;
   if (_complete)
     return;
   _complete = true;
-  _result = result;
-  if (auto done = std::move(_onComplete))
+  if (auto done = std::move(_completeAction))
   {
-    _onComplete = nullptr;
+    _completeAction = nullptr;
     done(result);
   }
+}
+
+void GDPR::GiveConsent(bool adsConsent)
+{
+  Complete({true, adsConsent});
+
+  SetConsentRequest request;
+  const VelaAnalytics* analytics = VelaAnalytics::Instance();
+  const UserData* user = analytics ? analytics->GetUserData() : nullptr;
+  Fill(request, user ? user->AdvertisingIdentifier : std::string());
+  request.AdsConsent = adsConsent;
+  if (RequestRunner* runner = RequestRunner::Instance())
+  {
+    engine::Ref<GDPR> self(this);
+    runner->Post<SetConsentRequest, SetConsentResponse>(
+        RequestType::GDPRSetConsent, request, false,
+        [self](const SetConsentResponse* answer)
+        {
+          if (GDPR* gdpr = self.Get())
+            gdpr->OnSetConsentSuccess(answer);
+        },
+        [self](const RequestError& error)
+        {
+          if (GDPR* gdpr = self.Get())
+            gdpr->OnSetConsentError(error);
+        });
+  }
+  else
+    OnSetConsentError(RequestError{});
+
+  if (VelaAnalytics* front = VelaAnalytics::Instance())
+    front->LogGDPRGaveConsent(adsConsent);
+}
+
+void GDPR::OnSetConsentSuccess(const SetConsentResponse*)
+{
+  Log::Instance().Debug("GDPRSetConsent success", "OnSetConsentSuccess");
+}
+
+void GDPR::OnSetConsentError(const RequestError&)
+{
+  Log::Instance().Debug("GDPRSetConsent failed", "OnSetConsentError");
 }
 
 } // namespace vela

@@ -7,6 +7,7 @@
 #include "vela/analytics/EventQueue.h"
 #include "vela/analytics/VelaAnalytics.h"
 #include "vela/consent/GDPR.h"
+#include "vela/consent/GDPRCanvas.h"
 #include "vela/core/Constants.h"
 #include "vela/core/Device.h"
 #include "vela/core/GameConfig.h"
@@ -29,6 +30,7 @@ void Vela::AutoInitialize(engine::Scene& scene)
 {
   VelaRuntime::Attach(scene);
   Vela::Instance();
+  BuildGDPRCanvas(scene);
 }
 
 LogLevel Vela::ClampLogLevel(int level, const char* source)

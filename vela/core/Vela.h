@@ -35,8 +35,9 @@ public:
     ConsentComplete,
   };
 
-  // Makes the SDK's start-up objects in `scene` (the core and the analytics front) and attaches
-  // the SDK to it; call once, before the scene's own components are set up.
+  // Makes the SDK's start-up objects in `scene` (the core, the analytics front and the consent
+  // dialog's canvas) and attaches the SDK to it; call once, before the scene's own components are
+  // set up, and after the touch input is connected to the UI (see BuildGDPRCanvas).
   static void AutoInitialize(engine::Scene& scene);
 
   void SetVIPUser();

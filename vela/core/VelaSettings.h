@@ -66,6 +66,12 @@ struct VelaSettings
   // variable wins when both are set.
   std::string CipherKey;
 
+  // The publisher's pages the consent dialog links to.
+  std::string PrivacyPolicyUrl = "https://stitchworks.example/privacy";
+  std::string ConsentInformationUrl = "https://stitchworks.example/privacy/advertising";
+  std::string TermsUrl = "https://stitchworks.example/terms";
+  std::string DataRequestUrl = "https://stitchworks.example/privacy/my-data";
+
   // Bodies are sealed exactly when neither debug nor development mode is on.
   bool EncryptionEnabled() const { return !DebugMode && !DevelopmentMode; }
   // The key from the environment variable, else from the file; empty when neither has one.
@@ -87,6 +93,7 @@ STITCHWORKS_JSON_RECORD(VelaSettings, DebugMode, DevelopmentMode, LogLevel, UseC
                         OrvoGameId, AndroidBannerAdUnitId, AndroidInterstitialAdUnitId,
                         AndroidRewardedVideoAdUnitId, AttributionAppToken, AttributionEnvironment,
                         MediatedNetworkIds, HTTPRequestTimeout, ProductionHosts, DebugHosts,
-                        LocalHost, LocalPorts, CipherKeyVariable, CipherKey)
+                        LocalHost, LocalPorts, CipherKeyVariable, CipherKey, PrivacyPolicyUrl,
+                        ConsentInformationUrl, TermsUrl, DataRequestUrl)
 
 } // namespace vela

@@ -8,13 +8,19 @@
 #include "engine/input/PointerTouchSource.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameManager.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/OperationToolItem.h"
 #include "game/ui/OperationToolsWidget.h"
+#include "vela/consent/GDPRUI.h"
+#include "vela/consent/UIInitialGDPR.h"
+#include "vela/consent/UIToggleButton.h"
+#include "vela/consent/UIWarningGDPR.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -195,6 +201,52 @@ TEST(MouseTouchGameTest, DragOnAButtonDoesNotMoveTheToolButOnTheSceneItDoes)
   toolsRect->SetAnchoredPosition(home);
   scene.Step();
   EXPECT_GT(drag(), 0.005f) << "the same drag on the scene did not move the lance";
+}
+
+// The SDK's consent dialog in the whole game, answered with the mouse: it is drawn above the game's
+// UI, and the window's clicks reach it, not the game below.
+TEST(MouseTouchGameTest, TheMouseAnswersTheConsentDialogDrawnOverTheGame)
+{
+  content::GameSceneSettings settings;
+  settings.sdk = content::SdkSettings{};
+  settings.sdk->vela.DebugMode = true; // nothing is sent anywhere
+  settings.sdk->vela.LocalHost = "";
+  settings.sdk->vela.CipherKeyVariable = "";
+  content::GameScene game = content::BuildGameScene(settings);
+  ASSERT_TRUE(game.ok());
+  engine::Scene& scene = *game.scene;
+  auto& pointer = scene.System<engine::Input>().UseSource<engine::PointerTouchSource>();
+  MouseTouch mouse(pointer);
+  const Viewport view(kPhone, kPhone);
+  scene.StepFrames(5);
+  vela::GDPRUI* dialog = vela::GDPRUI::Instance();
+  ASSERT_NE(dialog, nullptr);
+  dialog->ActivateInitialScreen();
+  scene.Step();
+
+  const auto& ui = scene.System<engine::ui::UISystem>();
+  const std::vector<engine::ui::UIDrawItem> drawn = ui.DrawList();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().canvas, dialog->Canvas()) << "the dialog is drawn last, over the game";
+  const auto click = [&](const engine::ui::Selectable* control)
+  {
+    const Vec2 at = view.ScreenToWindow(
+        control->GetComponent<engine::ui::RectTransform>()->ScreenRect().center());
+    mouse.Press(at, view);
+    mouse.Hold(view);
+    scene.Step();
+    mouse.Release(at, view);
+    mouse.Hold(view);
+    scene.StepFrames(2);
+  };
+  vela::UIInitialGDPR& initial = *dialog->InitialScreen;
+  click(initial.PrivacyRowButton.Get());
+  click(initial.AgeRowButton.Get());
+  EXPECT_TRUE(initial.OrvoPrivacyToggle->State);
+  EXPECT_TRUE(initial.AgeToggle->State);
+  click(initial.StartButton.Get());
+  EXPECT_TRUE(dialog->WarningScreen->object().activeInHierarchy());
+  EXPECT_FALSE(initial.object().activeInHierarchy());
 }
 
 } // namespace

@@ -27,7 +27,8 @@ protected:
   {
     VelaFixture::SetUp();
     _key = testsupport::RandomKey();
-    ASSERT_TRUE(_services.Start(_servicesDir.path(), _key));
+    // Consent on record: the chain runs through without the dialog (tests/vela/consent ask).
+    ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {"--consent", "given"}));
     VelaSettings settings = testsupport::SettingsFor(_services.ports(), true, _key);
     settings.LogLevel = LogLevel::Info;
     settings.AndroidBannerAdUnitId = "sim-banner";
@@ -61,12 +62,6 @@ protected:
     ASSERT_TRUE(PumpUntil([this] { return ChainDone(); }));
     Pump(3); // the mediation answers its initialisation on the next frame
   }
-  // Requests per endpoint, as the stand-in counted them.
-  int Requests(const std::string& endpoint)
-  {
-    auto counts = engine::Json::Parse(HttpCall("GET", _services.Control("requests")).body);
-    return counts && counts->contains(endpoint) ? (*counts)[endpoint].get<int>() : 0;
-  }
   std::string ReceivedEvents() { return HttpCall("GET", _services.Control("events")).body; }
 
   testsupport::TempDir _servicesDir;
@@ -81,23 +76,22 @@ TEST_F(VelaTest, AFirstStartRunsTheWholeChainAndALaterOneSkipsTheIdentity)
 {
   engine::LogCapture log;
   LaunchAndFinish();
-  EXPECT_EQ(Requests("GDPRGetConsent"), 1);
-  EXPECT_EQ(Requests("GetGameConfig"), 1);
-  EXPECT_EQ(Requests("IdentityGeoLocation"), 1);
-  ASSERT_TRUE(PumpUntil([this] { return Requests("Analytics") >= 2 && ChainDone(); }));
+  EXPECT_EQ(_services.Requests("GDPRGetConsent"), 1);
+  EXPECT_EQ(_services.Requests("GetGameConfig"), 1);
+  EXPECT_EQ(_services.Requests("IdentityGeoLocation"), 1);
+  ASSERT_TRUE(PumpUntil([this] { return _services.Requests("Analytics") >= 2 && ChainDone(); }));
   const std::string events = ReceivedEvents();
   EXPECT_NE(events.find("\"first_open\""), std::string::npos) << events;
   EXPECT_NE(events.find("\"session_start\""), std::string::npos) << events;
   EXPECT_EQ(VelaAnalytics::Registered()->GetUserData()->Location.City, "Berlin");
 
-  // The stand-in's default answer: consent needed. Until the dialog exists: not given.
+  // Consent on record with ads consent: personalised ads, no dialog texts kept.
   EXPECT_TRUE(Vela::Registered()->ConsentResult()->NeedsConsent);
-  EXPECT_FALSE(Vela::Registered()->ConsentResult()->AdsConsent);
-  EXPECT_TRUE(PreferenceStorage::Instance().HasKey(Constants::GDPRPrefKey));
-  EXPECT_TRUE(log.Contains("GDPR Completed. Needs Consent: True Ads Consent: False"));
-  EXPECT_TRUE(log.Contains("no consent dialog yet"));
-  EXPECT_EQ(Mediation().config()->extras.at("npa"), "1");
-  EXPECT_EQ(Mediation().userConsent(), false);
+  EXPECT_TRUE(Vela::Registered()->ConsentResult()->AdsConsent);
+  EXPECT_FALSE(PreferenceStorage::Instance().HasKey(Constants::GDPRPrefKey));
+  EXPECT_TRUE(log.Contains("GDPR Completed. Needs Consent: True Ads Consent: True"));
+  EXPECT_EQ(Mediation().config()->extras.count("npa"), 0u);
+  EXPECT_EQ(Mediation().userConsent(), true);
   EXPECT_EQ(_adsRequested, 1);
   EXPECT_GE(Mediation().CountCalls("load interstitial sim-interstitial"), 1);
   EXPECT_GE(Mediation().CountCalls("load rewarded sim-rewarded"), 1);
@@ -106,8 +100,8 @@ TEST_F(VelaTest, AFirstStartRunsTheWholeChainAndALaterOneSkipsTheIdentity)
   // The next start: the user record has its city, so no identity request.
   NewScene();
   LaunchAndFinish();
-  EXPECT_EQ(Requests("IdentityGeoLocation"), 1);
-  EXPECT_EQ(Requests("GDPRGetConsent"), 2);
+  EXPECT_EQ(_services.Requests("IdentityGeoLocation"), 1);
+  EXPECT_EQ(_services.Requests("GDPRGetConsent"), 2);
   EXPECT_EQ(VelaAnalytics::Registered()->GetUserData()->AmountSession, 2);
 }
 
@@ -144,13 +138,13 @@ TEST_F(VelaTest, AnOfflineStartWaitsASecondAtATimeUntilTheNetworkReturns)
   EXPECT_EQ(log.Count("Checking internet connection..."), 1u);
   EXPECT_EQ(log.Count("[WARN]Vela/CheckInternetConnection: Not connected..."), 4u);
   EXPECT_EQ(Vela::Registered()->State(), Vela::StartupState::WaitingForNetwork);
-  EXPECT_EQ(Requests("GDPRGetConsent"), 0);
+  EXPECT_EQ(_services.Requests("GDPRGetConsent"), 0);
 
   Device().SetReachable(true);
   ASSERT_TRUE(PumpUntil([this] { return ChainDone(); }));
   EXPECT_EQ(log.Count("Connected to the internet!"), 1u);
   EXPECT_EQ(log.Count("Not connected..."), 4u);
-  EXPECT_EQ(Requests("GDPRGetConsent"), 1);
+  EXPECT_EQ(_services.Requests("GDPRGetConsent"), 1);
 }
 
 TEST_F(VelaTest, LimitedTrackingSendsTheAllZeroIdEverywhere)
@@ -159,7 +153,7 @@ TEST_F(VelaTest, LimitedTrackingSendsTheAllZeroIdEverywhere)
   sim.limitedTracking = true;
   Device().Use(sim);
   LaunchAndFinish();
-  ASSERT_TRUE(PumpUntil([this] { return Requests("Analytics") >= 2 && ChainDone(); }));
+  ASSERT_TRUE(PumpUntil([this] { return _services.Requests("Analytics") >= 2 && ChainDone(); }));
   EXPECT_EQ(Vela::Registered()->AdvertisingId(), kZeroGuid);
   auto ids = engine::Json::Parse(HttpCall("GET", _services.Control("advertising_ids")).body);
   ASSERT_TRUE(ids);

@@ -2,6 +2,8 @@
 
 // Runs the services stand-in as a child process for tests, and talks to its control endpoints.
 
+#include "engine/storage/Json.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -304,6 +306,12 @@ public:
     return HttpCall("POST", Control("faults"), json, "application/json").status == 200;
   }
   bool ClearFaults() const { return HttpCall("DELETE", Control("faults")).status == 200; }
+  // How many requests to `endpoint` (a request type's name) the stand-in has counted.
+  int Requests(const std::string& endpoint) const
+  {
+    auto counts = engine::Json::Parse(HttpCall("GET", Control("requests")).body);
+    return counts && counts->contains(endpoint) ? (*counts)[endpoint].get<int>() : 0;
+  }
 
 private:
   ChildProcess _child;
