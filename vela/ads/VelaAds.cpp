@@ -77,6 +77,13 @@ void VelaAds::OnSdkInitialized()
   RequestAds();
 }
 
+void VelaAds::UpdateConsent(bool adsConsent)
+{
+  _consent.AdsConsent = adsConsent;
+  if (_initComplete)
+    SetConsent(adsConsent);
+}
+
 void VelaAds::SetConsent(bool granted)
 {
   if (platform::AdMediation* mediation = Mediation())

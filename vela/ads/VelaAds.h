@@ -30,6 +30,10 @@ public:
             const std::string& rewardedAdUnit, const SessionConsentResult& consent,
             bool nonPersonalised);
 
+  // A choice the player made after the start (the privacy settings): the mediation SDK hears it at
+  // once, or at its initialisation when that has not come yet. Ads are not initialised again.
+  void UpdateConsent(bool adsConsent);
+
   // `onComplete` runs once the ad closed (also when it failed to display), never when no ad is
   // shown.
   void ShowInterstitial(std::function<void()> onComplete, bool ignoreConditions);

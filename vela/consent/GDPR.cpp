@@ -1,6 +1,7 @@
 #include "vela/consent/GDPR.h"
 
 #include "engine/core/Scene.h"
+#include "vela/ads/VelaAds.h"
 #include "vela/analytics/VelaAnalytics.h"
 #include "vela/consent/GDPRUI.h"
 #include "vela/core/Constants.h"
@@ -111,7 +112,13 @@ void GDPR::Complete(vela::SessionConsentResult result)
 
 void GDPR::GiveConsent(bool adsConsent)
 {
+  // A later choice (the privacy settings) also reaches the ads already running: a player who
+  // withdraws consent gets no more personalised ads in this run.
+  const bool later = _complete;
   Complete({true, adsConsent});
+  if (later)
+    if (VelaAds* ads = VelaAds::Registered())
+      ads->UpdateConsent(adsConsent);
 
   SetConsentRequest request;
   const VelaAnalytics* analytics = VelaAnalytics::Instance();

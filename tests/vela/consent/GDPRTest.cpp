@@ -161,7 +161,9 @@ TEST_F(GDPRTest, AFailedPostOnlyLogsAndTheNextStartAsksAgain)
   EXPECT_EQ(ShownScreen(Dialog()), "InitialScreen");
 }
 
-TEST_F(GDPRTest, LaterChoicesFromTheSettingsAreSentButDoNotStartAdsAgain)
+// A later choice is sent and reaches the ads already running (a withdrawal stops personalised ads
+// in this run), without initialising them again.
+TEST_F(GDPRTest, LaterChoicesFromTheSettingsAreSentAndReachTheRunningAdsWithoutStartingThemAgain)
 {
   Launch();
   WaitForTheQuery();
@@ -178,5 +180,19 @@ TEST_F(GDPRTest, LaterChoicesFromTheSettingsAreSentButDoNotStartAdsAgain)
       PumpUntil([this] { return _services.Requests("GDPRSetConsent") == 2 && ChoiceAnswered(); }));
   EXPECT_TRUE(GDPR::Registered()->SessionConsentResult()->AdsConsent);
   EXPECT_FALSE(Vela::Registered()->ConsentResult()->AdsConsent) << "the start-up heard once";
+  EXPECT_EQ(Mediation().userConsent(), std::optional<bool>(true));
+
+  // Withdrawn again through the panel for a given consent: its link, save, warning, last screen.
+  Dialog().ActivateSettingsPanel();
+  scene().Step();
+  UISettingsPanelGDPROn& on = *Dialog().SettingsPanelOn;
+  Tap(on.HyperLinkButton.Get());
+  Tap(on.SaveButton.Get());
+  Tap(Dialog().WarningScreen->AcceptButton.Get());
+  Tap(Dialog().LastScreen->AcceptButton.Get());
+  ASSERT_TRUE(
+      PumpUntil([this] { return _services.Requests("GDPRSetConsent") == 3 && ChoiceAnswered(); }));
+  EXPECT_FALSE(GDPR::Registered()->SessionConsentResult()->AdsConsent);
+  EXPECT_EQ(Mediation().userConsent(), std::optional<bool>(false));
   EXPECT_EQ(Mediation().CountCalls("initialize"), inits);
 }

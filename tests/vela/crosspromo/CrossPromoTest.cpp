@@ -100,11 +100,7 @@ protected:
     EXPECT_TRUE(PumpUntil([] { return RequestRunner::Instance()->InFlight() == 0; }));
     return promo;
   }
-  int Requests(const std::string& endpoint)
-  {
-    auto counts = engine::Json::Parse(HttpCall("GET", _services.Control("requests")).body);
-    return counts && counts->contains(endpoint) ? (*counts)[endpoint].get<int>() : 0;
-  }
+  int Requests(const std::string& endpoint) const { return _services.Requests(endpoint); }
   std::string Tracking() { return HttpCall("GET", _services.Control("tracking")).body; }
   std::string Events() { return HttpCall("GET", _services.Control("events")).body; }
   std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir)
