@@ -1,17 +1,20 @@
 // What the SDK reads back from the store and from its settings file: the stored event queue,
-// the analytics user record and the settings. The first byte picks which.
+// the analytics user record, the consent dialog's texts, the promoted game and the settings. The
+// first byte picks which.
 
 #include "fuzz/FuzzSupport.h"
 #include "vela/analytics/AnalyticsMessages.h"
 #include "vela/analytics/AnalyticsRecords.h"
+#include "vela/consent/ConsentMessages.h"
 #include "vela/core/VelaSettings.h"
+#include "vela/crosspromo/CrossPromoMessages.h"
 
 #include <fstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   fuzz::Quiet();
-  switch (fuzz::Pick(data, size, 3))
+  switch (fuzz::Pick(data, size, 5))
   {
   case 0:
   {
@@ -27,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       (void)engine::Json::ToJson(user);
     break;
   }
+  case 2:
+    fuzz::RoundTrip<vela::GDPRLocalization>(fuzz::Text(data, size));
+    break;
+  case 3:
+    fuzz::RoundTrip<vela::GetCrossPromotionResponse>(fuzz::Text(data, size));
+    break;
   default:
   {
     const auto file = fuzz::Scratch() / "settings.json";
