@@ -11,6 +11,9 @@
 
 class GameCamera;
 
+// How far a stage's touch rays look into the scene (the camera flies well within it).
+inline constexpr float kStageRayDistance = 10.0f;
+
 // Static queries on the first touch ("mouse" in a name means the first touch) for the stages.
 // The queries read the scene of the live InputHandler (the last one set up, cleared when its
 // scene goes); without one they answer "no touch".

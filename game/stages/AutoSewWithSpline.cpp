@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr float kRayDistance = 10.0f;
 constexpr float kSurfaceRayDistance = 5.0f;
 constexpr float kJointRaise = 3.0f;
 constexpr float kPointsPerJoint = 50.0f;
@@ -173,7 +172,7 @@ bool AutoSewWithSpline::RaycastAndAddPoint(const engine::Vec3& origin, int index
   platform::Spline* spline = _sewSpline.Get();
   engine::RaycastHit hit;
   const bool found = scene().System<engine::Physics>().Raycast(origin, engine::math::kDown, hit,
-                                                               kRayDistance, characterLayer);
+                                                               kStageRayDistance, characterLayer);
   if (spline)
     spline->SetPoint(index, platform::SplinePoint(found ? hit.point : origin));
   return found;
@@ -279,7 +278,7 @@ void AutoSewWithSpline::SetNeedlePositionAndRotation()
   const engine::Vec3 e = GetWoundEndPosition();
   engine::RaycastHit hit;
   const bool found = scene().System<engine::Physics>().Raycast(
-      e + engine::math::kUp, engine::math::kDown, hit, kRayDistance, characterLayer);
+      e + engine::math::kUp, engine::math::kDown, hit, kStageRayDistance, characterLayer);
   const float y = found ? hit.point.y : e.y + 0.1f;
   OnPlaceTool.Invoke(*needle, engine::Vec3(e.x, y, e.z), 1.0f);
   const float a = engine::math::SignedAngle(GetWoundDirection2D(), engine::Vec2(0.0f, -1.0f));
@@ -324,7 +323,7 @@ float AutoSewWithSpline::MoveNeedle()
   if (!needle)
     return 0.0f;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(needleOffset, hit, kRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(needleOffset, hit, kStageRayDistance, moveAreaLayer))
     return 0.0f;
   engine::Transform& t = needle->transform();
   if (InputHandler::GetMouseButtonDown() || (InputHandler::GetMouseButton() && _isFirstMove))

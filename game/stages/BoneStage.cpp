@@ -222,7 +222,7 @@ void BoneStage::GameCamera_OnCameraMoveEnded()
   const engine::Vec3 edge = LeftEdgeAtDepthOf(woundPosition);
   engine::RaycastHit hit;
   const bool found = scene().System<engine::Physics>().Raycast(
-      edge + engine::math::kUp, engine::math::kDown, hit, kRayDistance, moveAreaLayer);
+      edge + engine::math::kUp, engine::math::kDown, hit, kStageRayDistance, moveAreaLayer);
   const float height = found ? hit.point.y : woundPosition.y + 0.1f;
   engine::Transform& t = tray->transform();
   const engine::Vec3 p = t.position();
@@ -283,7 +283,8 @@ void BoneStage::FixedUpdate()
 BoneFragment* BoneStage::RaycastBone() const
 {
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kRayDistance, boneLayer))
+  if (!InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
+                                              boneLayer))
     return nullptr;
   const engine::Object* object = hit.object();
   return object ? object->GetComponentInParent<BoneFragment>() : nullptr;
@@ -313,7 +314,7 @@ void BoneStage::PlaceBoneToTray()
     return;
   engine::Transform& t = bone->transform();
   engine::RaycastHit hit;
-  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kRayDistance, trayLayer))
+  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance, trayLayer))
   {
     --_remainingBoneCount;
     t.SetPosition(hit.point);
@@ -373,7 +374,8 @@ void BoneStage::PlaceBoneToBody()
   if (!bone)
     return;
   engine::RaycastHit hit;
-  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kRayDistance, moveAreaLayer))
+  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
+                                             moveAreaLayer))
   {
     const bool snappable = CheckSnapability(hit.point);
     BoneFragment* target = _targetCleanBone.Get();

@@ -47,7 +47,6 @@ public:
   static constexpr int kDirtyOnTrayLayer = 12;
   static constexpr int kCleanOnTrayLayer = 15;
   static constexpr int kPlacedLayer = 0;
-  static constexpr float kRayDistance = 10.0f;
   static constexpr float kTrayMoveDuration = 0.5f;
 
   // Designer-set.

@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr float kRayDistance = 10.0f;
 // The cotton turns and moves this many times the frame time of the way to the hit per frame.
 constexpr float kCottonFollow = 20.0f;
 constexpr int kSampleStep = 4;
@@ -130,7 +129,7 @@ void CleanUpGameplayStage::Update()
   if (!IsCorrectRequriedStage() || glm::length(InputHandler::DeltaMousePosition()) <= kRubThreshold)
     return;
   engine::RaycastHit hit;
-  if (InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kRayDistance, dirtLayer))
+  if (InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance, dirtLayer))
   {
     platform::DecalPainter* painter = decalPainter.Get();
     engine::Collider* collider = hit.collider.Get();
@@ -168,8 +167,9 @@ void CleanUpGameplayStage::MoveCotton()
   if (!cotton || !InputHandler::IsPointerOverScene())
     return;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kRayDistance, characterLayer) &&
-      !InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance,
+                                              characterLayer) &&
+      !InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance, moveAreaLayer))
     return;
   engine::Transform& t = cotton->transform();
   const float step = time().deltaTime() * kCottonFollow;

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr float kRayDistance = 10.0f;
 constexpr float kFollowSpeed = 20.0f;
 const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 
@@ -98,8 +97,9 @@ bool InfectionCleaning::MoveCleaner()
   if (!InputHandler::IsPointerOverScene())
     return false;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kRayDistance, infectionLayer) &&
-      !InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance,
+                                              infectionLayer) &&
+      !InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance, moveAreaLayer))
     return false;
   engine::Transform& cleaner = cleanerTransform->transform();
   cleaner.SetPosition(

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr float kRayDistance = 10.0f;
 constexpr float kHomeTolerance = 0.01f;
 const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 } // namespace
@@ -108,7 +107,8 @@ void Injection::PushSyringe()
   if (!pusher)
     return;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(syringeOffset, hit, kRayDistance, moveAreaLayer) ||
+  if (!InputHandler::RaycastWithMousePosition(syringeOffset, hit, kStageRayDistance,
+                                              moveAreaLayer) ||
       !InputHandler::IsPointerOverScene())
     return;
   const engine::Vec2 delta = InputHandler::DeltaMousePosition();

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr float kRayDistance = 10.0f;
 
 float HorizontalDistance(const engine::Vec3& a, const engine::Vec3& b)
 {
@@ -78,7 +77,7 @@ void LanceCutGameplayStage::OnStartGameplayStage()
   _isFirstMove = true;
   engine::RaycastHit hit;
   const bool found = scene().System<engine::Physics>().Raycast(
-      _lastLancePosition + engine::math::kUp, engine::math::kDown, hit, kRayDistance,
+      _lastLancePosition + engine::math::kUp, engine::math::kDown, hit, kStageRayDistance,
       characterLayer);
   const float y = found ? hit.point.y : _lastLancePosition.y + 0.1f;
   PlaceTool(*lance, engine::Vec3(_lastLancePosition.x, y, _lastLancePosition.z), 1.0f);
@@ -111,7 +110,7 @@ void LanceCutGameplayStage::MoveLance()
 {
   engine::Transform& lance = lanceTransform->transform();
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(lanceOffset, hit, kRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(lanceOffset, hit, kStageRayDistance, moveAreaLayer))
     return;
   if (InputHandler::GetMouseButtonDown() || _isFirstMove)
   {
@@ -137,7 +136,7 @@ void LanceCutGameplayStage::MoveLance()
   engine::Vec3 target = _lastLancePosition + step;
   engine::RaycastHit skin;
   if (scene().System<engine::Physics>().Raycast(target + engine::Vec3(0.0f, 2.0f, 0.0f),
-                                                engine::math::kDown, skin, kRayDistance,
+                                                engine::math::kDown, skin, kStageRayDistance,
                                                 characterLayer))
     target.y = skin.point.y;
   const float dt = time().deltaTime();

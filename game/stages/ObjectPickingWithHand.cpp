@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr float kRayDistance = 10.0f;
 constexpr float kCarryLift = 0.02f;
 const engine::Vec3 kTurnedOnTray{0.0f, 90.0f, 0.0f};
 } // namespace
@@ -64,7 +63,7 @@ void ObjectPickingWithHand::CustomUpdate(bool isActive, bool isCorrectRequiredSt
 void ObjectPickingWithHand::PickUp()
 {
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kRayDistance,
+  if (!InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
                                               glassLayerMask))
     return;
   engine::Object* glass = hit.object();
@@ -89,7 +88,8 @@ void ObjectPickingWithHand::Release()
   engine::Object* glass = _currentGlass.Get();
   GlassShard* shard = _currentGlassShard.Get();
   engine::RaycastHit hit;
-  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kRayDistance, trayLayerMask))
+  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
+                                             trayLayerMask))
   {
     if (shard)
       glass->transform().SetLocalScale(shard->initialScale);

@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr float kRayDistance = 10.0f;
 constexpr float kMoveSpeed = 20.0f;
 constexpr float kPullSpeed = 15.0f;
 constexpr float kToolLift = 0.1f;
@@ -160,7 +159,8 @@ void ObjectPickingWithTool::MovePliers()
   engine::RaycastHit target;
   bool hasTarget = false;
   engine::RaycastHit moveHit;
-  if (InputHandler::RaycastWithMousePosition(plierOffset, moveHit, kRayDistance, moveAreaLayer))
+  if (InputHandler::RaycastWithMousePosition(plierOffset, moveHit, kStageRayDistance,
+                                             moveAreaLayer))
   {
     target = moveHit;
     hasTarget = true;
@@ -169,8 +169,8 @@ void ObjectPickingWithTool::MovePliers()
           engine::math::Distance(plierTip->transform().position(), current->ReferencePosition())));
   }
   engine::RaycastHit glassHit;
-  if (!_isSnapped &&
-      InputHandler::RaycastWithMousePosition(plierOffset, glassHit, kRayDistance, glassLayerMask))
+  if (!_isSnapped && InputHandler::RaycastWithMousePosition(plierOffset, glassHit,
+                                                            kStageRayDistance, glassLayerMask))
   {
     target = glassHit;
     hasTarget = true;
@@ -227,7 +227,7 @@ float ObjectPickingWithTool::PullGlass()
     return 0.0f;
   }
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(plierOffset, hit, kRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(plierOffset, hit, kStageRayDistance, moveAreaLayer))
     return 0.0f;
   engine::Transform& pliers = plierParent->transform();
   if (InputHandler::GetMouseButtonDown() || (InputHandler::GetMouseButton() && _isFirstMove))
@@ -265,7 +265,7 @@ void ObjectPickingWithTool::PlaceGlassOnTray()
   engine::RaycastHit hit;
   GlassShard* glass = _currentGlass.Get();
   if (!glass || !_isSnapped ||
-      !InputHandler::RaycastWithMousePosition(plierOffset, hit, kRayDistance, trayLayerMask))
+      !InputHandler::RaycastWithMousePosition(plierOffset, hit, kStageRayDistance, trayLayerMask))
     return;
   _isSnapped = false;
   PutOnTray(glass->object(), hit.point);

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr float kRayDistance = 10.0f;
 constexpr float kFollowSpeed = 20.0f;
 const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 } // namespace
@@ -80,8 +79,9 @@ void ShaveGameplayStage::MoveShaver()
   if (!InputHandler::IsPointerOverScene())
     return;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(shaverOffset, hit, kRayDistance, shaveAreaLayer) &&
-      !InputHandler::RaycastWithMousePosition(shaverOffset, hit, kRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(shaverOffset, hit, kStageRayDistance,
+                                              shaveAreaLayer) &&
+      !InputHandler::RaycastWithMousePosition(shaverOffset, hit, kStageRayDistance, moveAreaLayer))
     return;
   engine::Transform& shaver = shaverTransform->transform();
   const float t = time().deltaTime() * kFollowSpeed;

@@ -79,7 +79,7 @@ void StapleTypeStitch::OnStopGameplayStage()
 bool StapleTypeStitch::RaycastTouch(engine::Vec3& point) const
 {
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(offset, hit, kRayDistance, characterLayer))
+  if (!InputHandler::RaycastWithMousePosition(offset, hit, kStageRayDistance, characterLayer))
     return false;
   point = hit.point;
   return true;
@@ -165,7 +165,7 @@ bool StapleTypeStitch::IsPointsOnMesh() const
   for (const engine::Vec3& end : {staple.FirstPointPosition(), staple.SecondPointPosition()})
   {
     engine::RaycastHit hit;
-    if (physics.Raycast(end + raise, engine::math::kDown, hit, kRayDistance, woundLayer))
+    if (physics.Raycast(end + raise, engine::math::kDown, hit, kStageRayDistance, woundLayer))
       return true;
   }
   return false;

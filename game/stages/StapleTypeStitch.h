@@ -42,7 +42,6 @@ public:
   float decreasePercentageOfNeighborBlendShape = 0.3f;
   float successPercentage = 0.95f;
 
-  static constexpr float kRayDistance = 10.0f;
   static constexpr float kEndRayRaise = 3.0f;
 
   void InitializeForLevelStart(Level& level) override;
