@@ -23,7 +23,7 @@ namespace app
 namespace
 {
 // A person reads a moment before the next tap.
-constexpr int kFramesAfterTap = 12;
+constexpr int kFramesAfterDialogTap = 12;
 
 template <class Screen> Screen* Shown(const engine::Ref<Screen>& screen)
 {
@@ -53,7 +53,7 @@ bool ConsentBot::Tap(const engine::ui::Selectable* control)
 {
   if (!TapIfReady(_scene, _touches, control))
     return false;
-  _waitFrames = kFramesAfterTap;
+  _waitFrames = kFramesAfterDialogTap;
   return true;
 }
 

@@ -24,7 +24,7 @@ namespace content
 namespace
 {
 // The pieces lie this far above the skin, so they show over the wound.
-constexpr float kLift = 0.002f;
+constexpr float kBoneLift = 0.002f;
 // Turn of each dirty piece about the skin normal, alternating in sign: a broken bone.
 constexpr float kBreakAngle = 9.0f;
 // The collider is fatter than the piece, so a finger finds it.
@@ -54,7 +54,7 @@ void BuildLevelBones(engine::Scene& scene, engine::Object& holder, const BonesDe
   const engine::Quat toParent =
       glm::inverse(engine::math::FromToRotation(engine::math::kUp, engine::math::kRight));
   const engine::Vec3 skinNormal = toParent * engine::math::kUp; // in the parents' frame
-  const float height = bones.radius + kLift;
+  const float height = bones.radius + kBoneLift;
   const float pieceLength =
       std::max(bones.length / static_cast<float>(count) - bones.gap, 2.0f * bones.radius);
 

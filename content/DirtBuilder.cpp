@@ -18,7 +18,7 @@ namespace content
 namespace
 {
 // Above the wound's strip (which floats 0.001 above the skin).
-constexpr float kLift = 0.002f;
+constexpr float kDirtLift = 0.002f;
 constexpr int kRows = 17;
 constexpr int kColumns = 9;
 } // namespace
@@ -40,7 +40,7 @@ std::shared_ptr<engine::Mesh> BuildDirtMesh(const DirtDefinition& d, const DirtF
     {
       const float v = static_cast<float>(c) / static_cast<float>(kColumns - 1);
       const float z = (v - 0.5f) * d.width;
-      float y = kLift;
+      float y = kDirtLift;
       const float r = fit.bendRadius;
       if (r > 0.0f)
       {

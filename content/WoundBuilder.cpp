@@ -16,7 +16,7 @@ namespace content
 namespace
 {
 // The strip floats this far above the skin so that it is drawn over it.
-constexpr float kLift = 0.001f;
+constexpr float kWoundLift = 0.001f;
 constexpr int kColumns = 5; // column c lies at (c - 2) / 2 x closedOffset across the wound
 } // namespace
 
@@ -109,7 +109,7 @@ Wound& BuildWound(engine::Scene& scene, engine::Object* parent, const WoundDefin
 
   engine::Object& meshObject = scene.CreateObject("WoundMesh", &root);
   meshObject.layer = woundLayer;
-  meshObject.transform().SetLocalPosition({0.0f, kLift, 0.0f});
+  meshObject.transform().SetLocalPosition({0.0f, kWoundLift, 0.0f});
   auto& renderer = meshObject.AddComponent<engine::SkinnedMeshRenderer>();
   renderer.SetSharedMesh(BuildWoundMesh(d));
   auto& collider = meshObject.AddComponent<engine::MeshCollider>();

@@ -29,6 +29,8 @@ public:
   // Layer of the objects once they lie on the tray: off the glass layers, so they are never
   // picked again.
   static constexpr int kPlacedObjectLayer = 12;
+  // How far above the tray an object is carried before it is let go there.
+  static constexpr float kCarryLift = 0.02f;
 
   // Designer-set.
   engine::Ref<engine::Object> trayTransform;

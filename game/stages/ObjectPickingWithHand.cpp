@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr float kCarryLift = 0.02f;
 const engine::Vec3 kTurnedOnTray{0.0f, 90.0f, 0.0f};
 } // namespace
 

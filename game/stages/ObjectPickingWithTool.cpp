@@ -18,7 +18,6 @@ constexpr float kMoveSpeed = 20.0f;
 constexpr float kPullSpeed = 15.0f;
 constexpr float kToolLift = 0.1f;
 constexpr float kToolPlacementSeconds = 1.0f;
-constexpr float kCarryLift = 0.02f;
 } // namespace
 
 void ObjectPickingWithTool::SetPullResistance(int resistance)

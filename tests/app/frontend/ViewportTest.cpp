@@ -7,7 +7,7 @@ namespace
 using app::Viewport;
 using engine::Vec2;
 
-constexpr Vec2 kPhone{720.0f, 1280.0f};
+constexpr Vec2 kPhoneSize{720.0f, 1280.0f};
 
 void ExpectNear(Vec2 actual, Vec2 expected, const std::string& what)
 {
@@ -34,7 +34,7 @@ TEST(ViewportTest, FitsThePhoneScreenIntoAnyWindowKeepingItsShape)
   };
   for (const Case& c : cases)
   {
-    const Viewport v(c.window, kPhone);
+    const Viewport v(c.window, kPhoneSize);
     ExpectNear(v.origin(), c.origin, c.name);
     ExpectNear(v.size(), c.size, c.name);
   }
@@ -42,7 +42,7 @@ TEST(ViewportTest, FitsThePhoneScreenIntoAnyWindowKeepingItsShape)
 
 TEST(ViewportTest, MapsWindowPointsToScreenPixelsWithYUp)
 {
-  const Viewport v({1000.0f, 640.0f}, kPhone); // scale 0.5, game area from x = 320 to 680
+  const Viewport v({1000.0f, 640.0f}, kPhoneSize); // scale 0.5, game area from x = 320 to 680
   EXPECT_FLOAT_EQ(v.scale(), 0.5f);
   ExpectNear(v.WindowToScreen({320.0f, 0.0f}), {0.0f, 1280.0f}, "top left");
   ExpectNear(v.WindowToScreen({320.0f, 640.0f}), {0.0f, 0.0f}, "bottom left");
@@ -78,7 +78,7 @@ TEST(ViewportTest, FirstWindowSizeShrinksToTheDesktopButNeverGrows)
       {"tiny desktop", {1.0f, 1.0f}, {1.0f, 1.0f}},
   };
   for (const Case& c : cases)
-    ExpectNear(app::InitialWindowSize(kPhone, c.desktop), c.expected, c.name);
+    ExpectNear(app::InitialWindowSize(kPhoneSize, c.desktop), c.expected, c.name);
 }
 
 } // namespace

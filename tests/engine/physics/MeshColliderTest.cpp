@@ -16,7 +16,7 @@ using namespace engine;
 
 namespace
 {
-void ExpectVec(const Vec3& actual, const Vec3& expected, float eps = 1e-4f)
+void ExpectNearColliderVec(const Vec3& actual, const Vec3& expected, float eps = 1e-4f)
 {
   EXPECT_NEAR(actual.x, expected.x, eps);
   EXPECT_NEAR(actual.y, expected.y, eps);
@@ -99,10 +99,10 @@ TEST_F(MeshColliderTest, QuadHitGivesUvBarycentricAndTriangle)
   RaycastHit hit;
   ASSERT_TRUE(physics().Raycast(Ray({0.5f, -0.5f, -5}, {0, 0, 1}), hit));
   EXPECT_NEAR(hit.distance, 5.0f, 1e-5f);
-  ExpectVec(hit.point, {0.5f, -0.5f, 0});
-  ExpectVec(hit.normal, {0, 0, -1});
+  ExpectNearColliderVec(hit.point, {0.5f, -0.5f, 0});
+  ExpectNearColliderVec(hit.normal, {0, 0, -1});
   EXPECT_EQ(hit.triangleIndex, 1); // below the diagonal: corners 0, 2, 3
-  ExpectVec(hit.barycentricCoordinate, {0.25f, 0.25f, 0.5f});
+  ExpectNearColliderVec(hit.barycentricCoordinate, {0.25f, 0.25f, 0.5f});
   EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-5f);
   EXPECT_NEAR(hit.textureCoord.y, 0.25f, 1e-5f);
 
@@ -120,7 +120,7 @@ TEST_F(MeshColliderTest, BackFacesAreHitOnlyWhenAsked)
   physics().queriesHitBackfaces = true;
   RaycastHit hit;
   ASSERT_TRUE(physics().Raycast(fromBehind, hit, 10.0f));
-  ExpectVec(hit.normal, {0, 0, -1}); // the face's own normal
+  ExpectNearColliderVec(hit.normal, {0, 0, -1}); // the face's own normal
 }
 
 TEST_F(MeshColliderTest, TransformedMeshAndMaxDistance)
@@ -131,8 +131,8 @@ TEST_F(MeshColliderTest, TransformedMeshAndMaxDistance)
   RaycastHit hit;
   ASSERT_TRUE(physics().Raycast(Ray({2.5f, 10, 2.5f}, {0, -1, 0}), hit));
   EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
-  ExpectVec(hit.point, {2.5f, 2, 2.5f});
-  ExpectVec(hit.normal, {0, 1, 0});
+  ExpectNearColliderVec(hit.point, {2.5f, 2, 2.5f});
+  ExpectNearColliderVec(hit.normal, {0, 1, 0});
   EXPECT_FALSE(physics().Raycast(Ray({2.5f, 10, 2.5f}, {0, -1, 0}), 7.9f));
   EXPECT_FALSE(physics().Raycast(Ray({3.5f, 10, 0}, {0, -1, 0}), 20.0f)) << "outside the quad";
 }

@@ -18,7 +18,7 @@ using namespace engine;
 
 namespace
 {
-void ExpectVec(const Vec3& actual, const Vec3& expected, float eps = 1e-4f)
+void ExpectNearPhysicsVec(const Vec3& actual, const Vec3& expected, float eps = 1e-4f)
 {
   EXPECT_NEAR(actual.x, expected.x, eps);
   EXPECT_NEAR(actual.y, expected.y, eps);
@@ -72,8 +72,8 @@ TEST_F(PhysicsTest, PrimitivesAreHitAtTheirSurface)
     ASSERT_TRUE(local.System<Physics>().Raycast(Ray(cases[i].origin, {0, 0, 1}), hit))
         << cases[i].what;
     EXPECT_NEAR(hit.distance, cases[i].distance, 1e-4f) << cases[i].what;
-    ExpectVec(hit.normal, cases[i].normal);
-    ExpectVec(hit.point, cases[i].origin + Vec3(0, 0, cases[i].distance));
+    ExpectNearPhysicsVec(hit.normal, cases[i].normal);
+    ExpectNearPhysicsVec(hit.point, cases[i].origin + Vec3(0, 0, cases[i].distance));
     EXPECT_EQ(hit.collider.Get(), o.GetComponent<Collider>()) << cases[i].what;
     EXPECT_EQ(hit.object(), &o);
     EXPECT_EQ(hit.triangleIndex, -1);
@@ -92,7 +92,7 @@ TEST_F(PhysicsTest, CollidersFollowTheirTransform)
   RaycastHit hit;
   ASSERT_TRUE(physics().Raycast(Vec3(0, 0, 0), Vec3(1, 0, 0), hit));
   EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
-  ExpectVec(hit.normal, {-1, 0, 0});
+  ExpectNearPhysicsVec(hit.normal, {-1, 0, 0});
   // It spans z from -1 to 1 and x from 2.5 to 3.5.
   EXPECT_FALSE(physics().Raycast(Ray({0, 0, 1.2f}, {1, 0, 0}), 10.0f));
   EXPECT_TRUE(physics().Raycast(Ray({0, 0, 0.9f}, {1, 0, 0}), 10.0f));

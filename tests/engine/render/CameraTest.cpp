@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace
 {
-void ExpectVec(const Vec3& actual, const Vec3& expected, float eps = 1e-3f)
+void ExpectNearCameraVec(const Vec3& actual, const Vec3& expected, float eps = 1e-3f)
 {
   EXPECT_NEAR(actual.x, expected.x, eps);
   EXPECT_NEAR(actual.y, expected.y, eps);
@@ -88,7 +88,7 @@ TEST_F(CameraTest, ASetProjectionOverridesUntilReset)
   EXPECT_EQ(cam.projectionMatrix(), custom);
   // Conversions use it: 45 degrees up the top edge of a 90 degree view.
   const Ray top = cam.ViewportPointToRay({0.5f, 1.0f, 0});
-  ExpectVec(top.direction, glm::normalize(Vec3(0, 1, 1)));
+  ExpectNearCameraVec(top.direction, glm::normalize(Vec3(0, 1, 1)));
   cam.ResetProjectionMatrix();
   EXPECT_EQ(cam.projectionMatrix(), cam.ComputeProjectionMatrix());
 }
@@ -101,19 +101,19 @@ TEST_F(CameraTest, ScreenAndWorldRoundTripsForBothProjections)
   {
     cam.orthographic = ortho;
     const Ray centre = cam.ScreenPointToRay({360, 640, 0});
-    ExpectVec(centre.direction, {0, -1, 0});
-    ExpectVec(centre.origin, {0, 10 - 0.3f, 0});
+    ExpectNearCameraVec(centre.direction, {0, -1, 0});
+    ExpectNearCameraVec(centre.origin, {0, 10 - 0.3f, 0});
 
     const Vec3 world(1.5f, 2.0f, -2.0f);
     const Vec3 screen = cam.WorldToScreenPoint(world);
     EXPECT_NEAR(screen.z, 8.0f, 1e-4f) << "depth in front of the camera";
     EXPECT_GT(screen.x, 360.0f);
     EXPECT_LT(screen.y, 640.0f) << "world -z is screen down";
-    ExpectVec(cam.ScreenToWorldPoint(screen), world);
+    ExpectNearCameraVec(cam.ScreenToWorldPoint(screen), world);
 
     const Ray ray = cam.ScreenPointToRay(screen);
     const Vec3 onRay = ray.GetPoint(glm::dot(world - ray.origin, ray.direction));
-    ExpectVec(onRay, world);
+    ExpectNearCameraVec(onRay, world);
   }
 }
 
@@ -121,14 +121,14 @@ TEST_F(CameraTest, ScreenToWorldAtDepthAndViewportEdges)
 {
   Camera& cam = MakeCamera({1, 2, 3}, {0, 0, 0});
   // Perspective at depth 0: the eye.
-  ExpectVec(cam.ScreenToWorldPoint({100, 200, 0}), {1, 2, 3});
+  ExpectNearCameraVec(cam.ScreenToWorldPoint({100, 200, 0}), {1, 2, 3});
   // The top edge of a 60 degree view at depth 4 is 4 * tan(30 deg) above the axis.
-  ExpectVec(cam.ViewportToWorldPoint({0.5f, 1.0f, 4.0f}),
-            {1, 2 + 4.0f * std::tan(30.0f * math::kDeg2Rad), 7});
+  ExpectNearCameraVec(cam.ViewportToWorldPoint({0.5f, 1.0f, 4.0f}),
+                      {1, 2 + 4.0f * std::tan(30.0f * math::kDeg2Rad), 7});
   cam.orthographic = true;
   // Left edge, half-way up, at depth 2: size 5 * aspect to the left.
-  ExpectVec(cam.ViewportToWorldPoint({0.0f, 0.5f, 2.0f}), {1 - 5.0f * 0.5625f, 2, 5});
-  ExpectVec(cam.WorldToViewportPoint({1, 2 + 5.0f, 9}), {0.5f, 1.0f, 6.0f});
+  ExpectNearCameraVec(cam.ViewportToWorldPoint({0.0f, 0.5f, 2.0f}), {1 - 5.0f * 0.5625f, 2, 5});
+  ExpectNearCameraVec(cam.WorldToViewportPoint({1, 2 + 5.0f, 9}), {0.5f, 1.0f, 6.0f});
 }
 
 TEST_F(CameraTest, MainIsTheFirstActiveTaggedCamera)

@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace
 {
-void ExpectVec(const Vec3& actual, const Vec3& expected, float eps = 1e-5f)
+void ExpectNearMeshVec(const Vec3& actual, const Vec3& expected, float eps = 1e-5f)
 {
   EXPECT_NEAR(actual.x, expected.x, eps);
   EXPECT_NEAR(actual.y, expected.y, eps);
@@ -27,12 +27,12 @@ TEST(MeshTest, NormalsFollowTheClockwiseWindingAndBoundsTheVertices)
   ASSERT_TRUE(mesh.SetTriangles(kQuadTriangles));
   mesh.RecalculateNormals();
   for (const Vec3& n : mesh.normals())
-    ExpectVec(n, {0, 0, -1}); // clockwise seen from -z faces -z
-  ExpectVec(mesh.bounds().center, {0, 0, 0});
-  ExpectVec(mesh.bounds().size(), {2, 2, 0});
+    ExpectNearMeshVec(n, {0, 0, -1}); // clockwise seen from -z faces -z
+  ExpectNearMeshVec(mesh.bounds().center, {0, 0, 0});
+  ExpectNearMeshVec(mesh.bounds().size(), {2, 2, 0});
 
   mesh.EditVertices()[2] = {3, 1, 0};
-  ExpectVec(mesh.bounds().max(), {3, 1, 0});
+  ExpectNearMeshVec(mesh.bounds().max(), {3, 1, 0});
 }
 
 TEST(MeshTest, InconsistentDataIsRefusedWithAMessage)

@@ -14,7 +14,7 @@ using namespace engine::ui;
 
 namespace
 {
-void ExpectRect(const Rect& actual, const Rect& expected, float eps = 1e-3f)
+void ExpectNearLayoutRect(const Rect& actual, const Rect& expected, float eps = 1e-3f)
 {
   EXPECT_NEAR(actual.x, expected.x, eps);
   EXPECT_NEAR(actual.y, expected.y, eps);
@@ -76,7 +76,7 @@ TEST_F(LayoutGroupTest, HorizontalPlacesByPaddingSpacingAndAlignment)
     group.childAlignment = c.alignment;
     group.ArrangeNow();
     for (size_t i = 0; i < 3; ++i)
-      ExpectRect(children[i]->ScreenRect(), c.expected[i]);
+      ExpectNearLayoutRect(children[i]->ScreenRect(), c.expected[i]);
   }
 }
 
@@ -88,8 +88,8 @@ TEST_F(LayoutGroupTest, VerticalStacksFromTheTop)
   AddChild(group, {40, 50});
   AddChild(group, {20, 60});
   group.ArrangeNow();
-  ExpectRect(children[0]->ScreenRect(), {30, 350, 40, 50});
-  ExpectRect(children[1]->ScreenRect(), {40, 280, 20, 60});
+  ExpectNearLayoutRect(children[0]->ScreenRect(), {30, 350, 40, 50});
+  ExpectNearLayoutRect(children[1]->ScreenRect(), {40, 280, 20, 60});
 }
 
 TEST_F(LayoutGroupTest, ControlledSizesShareTheSpaceAndExpansionSpreadsSlots)
@@ -102,9 +102,9 @@ TEST_F(LayoutGroupTest, ControlledSizesShareTheSpaceAndExpansionSpreadsSlots)
     AddChild(controlled, {50, 30});
   controlled.ArrangeNow();
   const float w = 380.0f / 3.0f;
-  ExpectRect(children[0]->ScreenRect(), {0, 0, w, 100});
-  ExpectRect(children[1]->ScreenRect(), {w + 10, 0, w, 100});
-  ExpectRect(children[2]->ScreenRect(), {2 * w + 20, 0, w, 100});
+  ExpectNearLayoutRect(children[0]->ScreenRect(), {0, 0, w, 100});
+  ExpectNearLayoutRect(children[1]->ScreenRect(), {w + 10, 0, w, 100});
+  ExpectNearLayoutRect(children[2]->ScreenRect(), {2 * w + 20, 0, w, 100});
 
   children.clear();
   auto& expanded = MakeGroup<HorizontalLayoutGroup>({400, 100});
@@ -113,8 +113,8 @@ TEST_F(LayoutGroupTest, ControlledSizesShareTheSpaceAndExpansionSpreadsSlots)
   AddChild(expanded, {50, 50});
   AddChild(expanded, {50, 50});
   expanded.ArrangeNow();
-  ExpectRect(children[0]->ScreenRect(), {75, 50, 50, 50});
-  ExpectRect(children[1]->ScreenRect(), {275, 50, 50, 50});
+  ExpectNearLayoutRect(children[0]->ScreenRect(), {75, 50, 50, 50});
+  ExpectNearLayoutRect(children[1]->ScreenRect(), {275, 50, 50, 50});
 }
 
 TEST_F(LayoutGroupTest, GridFillsRowsFromItsStartCorner)
@@ -127,24 +127,24 @@ TEST_F(LayoutGroupTest, GridFillsRowsFromItsStartCorner)
   for (int i = 0; i < 5; ++i)
     AddChild(grid, {20, 20});
   grid.ArrangeNow();
-  ExpectRect(children[0]->ScreenRect(), {0, 250, 100, 50}); // cells are sized to cellSize
-  ExpectRect(children[1]->ScreenRect(), {110, 250, 100, 50});
-  ExpectRect(children[2]->ScreenRect(), {0, 190, 100, 50});
-  ExpectRect(children[4]->ScreenRect(), {0, 130, 100, 50});
+  ExpectNearLayoutRect(children[0]->ScreenRect(), {0, 250, 100, 50}); // cells are sized to cellSize
+  ExpectNearLayoutRect(children[1]->ScreenRect(), {110, 250, 100, 50});
+  ExpectNearLayoutRect(children[2]->ScreenRect(), {0, 190, 100, 50});
+  ExpectNearLayoutRect(children[4]->ScreenRect(), {0, 130, 100, 50});
 
   grid.startCorner = GridLayoutGroup::Corner::LowerRight;
   grid.ArrangeNow();
-  ExpectRect(children[0]->ScreenRect(), {110, 130, 100, 50});
-  ExpectRect(children[1]->ScreenRect(), {0, 130, 100, 50});
+  ExpectNearLayoutRect(children[0]->ScreenRect(), {110, 130, 100, 50});
+  ExpectNearLayoutRect(children[1]->ScreenRect(), {0, 130, 100, 50});
 
   grid.startCorner = GridLayoutGroup::Corner::UpperLeft;
   grid.startAxis = GridLayoutGroup::StartAxis::Vertical;
   grid.constraint = GridLayoutGroup::Constraint::Flexible; // 5 rows of 50 with 10 between fit
   AddChild(grid, {20, 20});
   grid.ArrangeNow();
-  ExpectRect(children[3]->ScreenRect(), {0, 70, 100, 50});
-  ExpectRect(children[4]->ScreenRect(), {0, 10, 100, 50});
-  ExpectRect(children[5]->ScreenRect(), {110, 250, 100, 50});
+  ExpectNearLayoutRect(children[3]->ScreenRect(), {0, 70, 100, 50});
+  ExpectNearLayoutRect(children[4]->ScreenRect(), {0, 10, 100, 50});
+  ExpectNearLayoutRect(children[5]->ScreenRect(), {110, 250, 100, 50});
 }
 
 TEST_F(LayoutGroupTest, InactiveChildrenTakeNoPlace)
@@ -155,7 +155,7 @@ TEST_F(LayoutGroupTest, InactiveChildrenTakeNoPlace)
   AddChild(group, {50, 50});
   children[1]->object().SetActive(false);
   group.ArrangeNow();
-  ExpectRect(children[2]->ScreenRect(), {50, 50, 50, 50});
+  ExpectNearLayoutRect(children[2]->ScreenRect(), {50, 50, 50, 50});
 }
 
 TEST_F(LayoutGroupTest, FramesRearrangeOnlyWhenAnInputChanged)
@@ -163,21 +163,21 @@ TEST_F(LayoutGroupTest, FramesRearrangeOnlyWhenAnInputChanged)
   auto& group = MakeGroup<HorizontalLayoutGroup>({400, 100});
   AddChild(group, {50, 50});
   scene.Step();
-  ExpectRect(children[0]->ScreenRect(), {0, 50, 50, 50});
+  ExpectNearLayoutRect(children[0]->ScreenRect(), {0, 50, 50, 50});
 
   // A tween moving a laid-out child keeps it moved while nothing the layout reads changes.
   children[0]->transform().Translate({0, -300, 0});
   scene.Step();
-  ExpectRect(children[0]->ScreenRect(), {0, -250, 50, 50});
+  ExpectNearLayoutRect(children[0]->ScreenRect(), {0, -250, 50, 50});
 
   AddChild(group, {60, 50});
   scene.Step();
-  ExpectRect(children[0]->ScreenRect(), {0, 50, 50, 50});
-  ExpectRect(children[1]->ScreenRect(), {50, 50, 60, 50});
+  ExpectNearLayoutRect(children[0]->ScreenRect(), {0, 50, 50, 50});
+  ExpectNearLayoutRect(children[1]->ScreenRect(), {50, 50, 60, 50});
 
   children[0]->SetSizeDelta({80, 50});
   scene.Step();
-  ExpectRect(children[1]->ScreenRect(), {80, 50, 60, 50});
+  ExpectNearLayoutRect(children[1]->ScreenRect(), {80, 50, 60, 50});
 }
 
 TEST_F(LayoutGroupTest, PaddingAndSpacingCanCentreCellsInEqualParts)

@@ -14,7 +14,7 @@ using namespace engine::ui;
 
 namespace
 {
-void ExpectRect(const Rect& actual, const Rect& expected, float eps = 1e-3f)
+void ExpectNearTransformRect(const Rect& actual, const Rect& expected, float eps = 1e-3f)
 {
   EXPECT_NEAR(actual.x, expected.x, eps);
   EXPECT_NEAR(actual.y, expected.y, eps);
@@ -22,7 +22,7 @@ void ExpectRect(const Rect& actual, const Rect& expected, float eps = 1e-3f)
   EXPECT_NEAR(actual.height, expected.height, eps);
 }
 
-void ExpectVec(const Vec2& actual, const Vec2& expected, float eps = 1e-3f)
+void ExpectNearTransformVec(const Vec2& actual, const Vec2& expected, float eps = 1e-3f)
 {
   EXPECT_NEAR(actual.x, expected.x, eps);
   EXPECT_NEAR(actual.y, expected.y, eps);
@@ -57,8 +57,8 @@ struct RectCase
 TEST_F(RectTransformTest, CanvasCoversTheDefaultScreen)
 {
   EXPECT_EQ(scene.System<UISystem>().screenSize(), Vec2(720, 1280));
-  ExpectRect(canvas.rectTransform().ScreenRect(), {0, 0, 720, 1280});
-  ExpectVec(canvas.size(), {720, 1280});
+  ExpectNearTransformRect(canvas.rectTransform().ScreenRect(), {0, 0, 720, 1280});
+  ExpectNearTransformVec(canvas.size(), {720, 1280});
 }
 
 TEST_F(RectTransformTest, RectFollowsAnchorsPivotAndSize)
@@ -111,10 +111,10 @@ TEST_F(RectTransformTest, RectFollowsAnchorsPivotAndSize)
     SCOPED_TRACE(c.name);
     RectTransform& rect = AddElement(canvas.object(), c.anchorMin, c.anchorMax, c.pivot,
                                      c.sizeDelta, c.anchoredPosition);
-    ExpectRect(rect.CanvasRect(), c.expected);
-    ExpectRect(rect.ScreenRect(), c.expected);
-    ExpectVec(rect.anchoredPosition(), c.anchoredPosition);
-    ExpectVec(rect.size(), c.expected.size());
+    ExpectNearTransformRect(rect.CanvasRect(), c.expected);
+    ExpectNearTransformRect(rect.ScreenRect(), c.expected);
+    ExpectNearTransformVec(rect.anchoredPosition(), c.anchoredPosition);
+    ExpectNearTransformVec(rect.size(), c.expected.size());
   }
 }
 
@@ -123,9 +123,9 @@ TEST_F(RectTransformTest, NestedRectsAnchorToTheirParent)
   RectTransform& panel =
       AddElement(canvas.object(), {0, 0}, {0, 0}, {0, 0}, {200, 100}, {100, 100});
   RectTransform& inner = AddElement(panel.object(), {1, 0}, {1, 1}, {1, 0.5f}, {50, -20}, {-10, 0});
-  ExpectRect(inner.ScreenRect(), {240, 110, 50, 80});
+  ExpectNearTransformRect(inner.ScreenRect(), {240, 110, 50, 80});
   // Local rect is relative to the pivot.
-  ExpectRect(inner.rect(), {-50, -40, 50, 80});
+  ExpectNearTransformRect(inner.rect(), {-50, -40, 50, 80});
 }
 
 TEST_F(RectTransformTest, ReferenceResolutionScalesTheCanvas)
@@ -133,10 +133,10 @@ TEST_F(RectTransformTest, ReferenceResolutionScalesTheCanvas)
   scene.System<UISystem>().SetScreenSize({1440, 2560});
   canvas.SetReferenceResolution({720, 1280});
   EXPECT_FLOAT_EQ(canvas.scaleFactor(), 2.0f);
-  ExpectVec(canvas.size(), {720, 1280});
+  ExpectNearTransformVec(canvas.size(), {720, 1280});
   RectTransform& rect = AddElement(canvas.object(), {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20});
-  ExpectRect(rect.CanvasRect(), {10, 20, 100, 50});
-  ExpectRect(rect.ScreenRect(), {20, 40, 200, 100});
+  ExpectNearTransformRect(rect.CanvasRect(), {10, 20, 100, 50});
+  ExpectNearTransformRect(rect.ScreenRect(), {20, 40, 200, 100});
 
   // Width and height weighed on a logarithmic scale.
   scene.System<UISystem>().SetScreenSize({1080, 1280});
@@ -154,10 +154,10 @@ TEST_F(RectTransformTest, ChildrenFollowTheirAnchorsWhenTheScreenChanges)
   RectTransform& inStrip =
       AddElement(strip.object(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {40, 40}, {-5, 0});
   scene.System<UISystem>().SetScreenSize({1080, 1920});
-  ExpectRect(corner.ScreenRect(), {1080 - 110, 1920 - 70, 100, 50});
-  ExpectVec(corner.anchoredPosition(), {-10, -20});
-  ExpectRect(strip.ScreenRect(), {0, 0, 1080, 80});
-  ExpectRect(inStrip.ScreenRect(), {1080 - 45, 20, 40, 40});
+  ExpectNearTransformRect(corner.ScreenRect(), {1080 - 110, 1920 - 70, 100, 50});
+  ExpectNearTransformVec(corner.anchoredPosition(), {-10, -20});
+  ExpectNearTransformRect(strip.ScreenRect(), {0, 0, 1080, 80});
+  ExpectNearTransformRect(inStrip.ScreenRect(), {1080 - 45, 20, 40, 40});
 }
 
 TEST_F(RectTransformTest, BadScreenSizeIsRefused)
@@ -175,12 +175,12 @@ TEST_F(RectTransformTest, TheUISeesTheScenesScreenAndACameraSeesTheUIs)
   // A window resized through the screen lays the UI out for the new size.
   scene.System<Screen>().SetResolution(1080, 1920);
   scene.Step();
-  ExpectVec(canvas.size(), {1080, 1920});
+  ExpectNearTransformVec(canvas.size(), {1080, 1920});
   // And a size given to the UI is the screen the cameras project onto, in whole pixels.
   scene.System<UISystem>().SetScreenSize({800.4f, 599.6f});
   EXPECT_EQ(scene.System<Screen>().width(), 800);
   EXPECT_EQ(scene.System<Screen>().height(), 600);
-  ExpectVec(canvas.size(), {800, 600});
+  ExpectNearTransformVec(canvas.size(), {800, 600});
 }
 
 TEST_F(RectTransformTest, TransformMovesReadBackAsAnchoredPosition)
@@ -188,10 +188,10 @@ TEST_F(RectTransformTest, TransformMovesReadBackAsAnchoredPosition)
   RectTransform& rect = AddElement(canvas.object(), {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20});
   // Tweens move the Transform; the rectangle follows and the anchored position reads it back.
   rect.transform().SetLocalPosition(rect.transform().localPosition() + Vec3(5, -300, 0));
-  ExpectVec(rect.anchoredPosition(), {15, -280});
-  ExpectRect(rect.ScreenRect(), {15, -280, 100, 50});
+  ExpectNearTransformVec(rect.anchoredPosition(), {15, -280});
+  ExpectNearTransformRect(rect.ScreenRect(), {15, -280, 100, 50});
   rect.transform().SetPosition({360, 640, 0}); // the pivot at the screen centre
-  ExpectRect(rect.ScreenRect(), {360, 640, 100, 50});
+  ExpectNearTransformRect(rect.ScreenRect(), {360, 640, 100, 50});
 }
 
 TEST_F(RectTransformTest, PivotChangeKeepsAnchoredPositionAndCompensationKeepsPlace)
@@ -201,8 +201,8 @@ TEST_F(RectTransformTest, PivotChangeKeepsAnchoredPositionAndCompensationKeepsPl
   const Rect before = rect.ScreenRect();
   // The pivot moves with the anchored position kept: the rectangle shifts.
   rect.SetPivot({0.5f, 0.5f});
-  ExpectVec(rect.anchoredPosition(), {0, 0});
-  ExpectRect(rect.ScreenRect(), {before.x - 100, before.y - 50, 200, 100});
+  ExpectNearTransformVec(rect.anchoredPosition(), {0, 0});
+  ExpectNearTransformRect(rect.ScreenRect(), {before.x - 100, before.y - 50, 200, 100});
   // Moving the local position back by size x pivot change keeps it where it was.
   RectTransform& other =
       AddElement(canvas.object(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {0, 0});
@@ -210,7 +210,7 @@ TEST_F(RectTransformTest, PivotChangeKeepsAnchoredPositionAndCompensationKeepsPl
   other.SetPivot({0.5f, 0.5f});
   other.transform().SetLocalPosition(other.transform().localPosition() -
                                      Vec3(other.size() * d, 0.0f));
-  ExpectRect(other.ScreenRect(), before);
+  ExpectNearTransformRect(other.ScreenRect(), before);
 }
 
 TEST_F(RectTransformTest, OffsetsMoveOneEdge)
@@ -218,13 +218,13 @@ TEST_F(RectTransformTest, OffsetsMoveOneEdge)
   RectTransform& rect = AddElement(canvas.object(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   rect.SetOffsetMin({10, 20});
   rect.SetOffsetMax({-30, -40});
-  ExpectRect(rect.ScreenRect(), {10, 20, 680, 1220});
-  ExpectVec(rect.offsetMin(), {10, 20});
-  ExpectVec(rect.offsetMax(), {-30, -40});
+  ExpectNearTransformRect(rect.ScreenRect(), {10, 20, 680, 1220});
+  ExpectNearTransformVec(rect.offsetMin(), {10, 20});
+  ExpectNearTransformVec(rect.offsetMax(), {-30, -40});
   rect.SetSizeWithCurrentAnchors(Axis::Horizontal, 100);
   EXPECT_FLOAT_EQ(rect.size().x, 100);
   rect.StretchToParent();
-  ExpectRect(rect.ScreenRect(), {0, 0, 720, 1280});
+  ExpectNearTransformRect(rect.ScreenRect(), {0, 0, 720, 1280});
 }
 
 TEST_F(RectTransformTest, ScreenPointsMapIntoScaledAndRotatedRects)
@@ -233,13 +233,13 @@ TEST_F(RectTransformTest, ScreenPointsMapIntoScaledAndRotatedRects)
       AddElement(canvas.object(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 40}, {200, 200});
   Vec2 local;
   ASSERT_TRUE(rect.ScreenPointToLocalPoint({230, 210}, local));
-  ExpectVec(local, {30, 10});
+  ExpectNearTransformVec(local, {30, 10});
   EXPECT_TRUE(rect.ContainsScreenPoint({249, 219}));
   EXPECT_FALSE(rect.ContainsScreenPoint({251, 200}));
 
   rect.transform().SetLocalScale({2, 2, 1});
   EXPECT_TRUE(rect.ContainsScreenPoint({299, 200}));
-  ExpectRect(rect.ScreenRect(), {100, 160, 200, 80});
+  ExpectNearTransformRect(rect.ScreenRect(), {100, 160, 200, 80});
 
   rect.transform().SetLocalScale({1, 1, 1});
   rect.transform().SetLocalEulerAngles({0, 0, 90}); // now 40 wide, 100 high on screen
@@ -259,5 +259,5 @@ TEST_F(RectTransformTest, ParentWithoutRectPlacesAtItsOrigin)
   rect.SetAnchoredPosition({5, 5});
   EXPECT_EQ(rect.parentRect(), nullptr);
   EXPECT_EQ(rect.canvas(), nullptr);
-  ExpectRect(rect.ScreenRect(), {55, 65, 100, 100});
+  ExpectNearTransformRect(rect.ScreenRect(), {55, 65, 100, 100});
 }
