@@ -8,6 +8,14 @@
 namespace platform
 {
 
+std::filesystem::path NativeDevice::PersistentDataPath() const
+{
+  const std::filesystem::path& dir = _scene.application().dataDir();
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+  return ec ? dir : absolute.lexically_normal();
+}
+
 bool NativeDevice::RequestAdvertisingIdentifierAsync(AdvertisingIdCallback callback)
 {
   if (_sim.refuseAdvertisingId)

@@ -66,8 +66,9 @@ public:
   void OpenStorePage(const std::string& bundleId);
   const std::vector<std::string>& openedUrls() const { return _opened; }
 
-  // Where persistent files live: the data dir.
-  std::filesystem::path PersistentDataPath() const { return _scene.application().dataDir(); }
+  // Where persistent files live: the data dir, as an absolute path (as a phone's always is), so
+  // a file:// address built from it plays even when the data dir was given relative.
+  std::filesystem::path PersistentDataPath() const;
 
   // The application going to the background (true) and coming back (false): the window's focus
   // loss and regain. Raised only on a change.

@@ -97,13 +97,8 @@ void VelaCrossPromo::Awake()
   AutoSingletonComponent::Awake();
   if (!IsRegisteredInstance())
     return;
-  // Absolute, as a file:// address of the video needs it (the data dir may be given relative).
+  _basePath = scene().System<platform::NativeDevice>().PersistentDataPath() / kFolderName;
   std::error_code ec;
-  const std::filesystem::path dataPath =
-      scene().System<platform::NativeDevice>().PersistentDataPath();
-  _basePath = std::filesystem::absolute(dataPath, ec).lexically_normal() / kFolderName;
-  if (ec)
-    _basePath = dataPath / kFolderName;
   std::filesystem::create_directories(_basePath, ec);
   if (ec)
     Log::Instance().Error(_basePath.string() + " cannot be made (" + ec.message() + ")", "Awake");
