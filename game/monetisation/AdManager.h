@@ -13,9 +13,10 @@ enum class RewardedTypes : int32_t
   Gift = 3,
 };
 
-// The game's ad controller. Placeholder until the SDK's ads facade lands: no ad is ever loaded,
-// so an interstitial request only logs and calls its close callback at once, and no
-// rewarded video is available.
+// The game's ad controller. Placeholder until the game's own ad manager is built on the SDK's ads
+// facade: no ad is ever loaded, so an interstitial request only logs and calls its close
+// callback at once, and no rewarded video is available. Only the cross promotion is real: its
+// readiness and its panel come from the SDK.
 class AdManager : public engine::Component, public engine::SceneSingleton<AdManager>
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-// The game's analytics events. Placeholder until the SDK's analytics land: every call writes one
-// log line with the event it would send.
+// The game's analytics events. Placeholder until the game's analytics are built on the SDK's
+// analytics front: every call writes one log line with the event it would send.
 class AnalyticsManager
 {
 public:

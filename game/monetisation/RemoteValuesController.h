@@ -5,8 +5,8 @@
 #include <string>
 
 // The game's remotely tunable values, as static fields shared by the whole game; GameManager
-// applies them once loading has finished. Until the remote-configuration fetch lands, the
-// fields hold exactly their built-in values: the component registers them at set-up and puts
+// applies them once loading has finished. Until the game reads the values the platform's
+// remote configuration fetches, the fields hold exactly their built-in values: the component registers them at set-up and puts
 // them back when its scene goes, so every scene starts from the built-in set.
 class RemoteValuesController : public engine::Component
 {
