@@ -6,8 +6,8 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UISystem.h"
 #include "platform/analytics/Analytics.h"
+#include "vela/Vela.h"
 #include "vela/core/PreferenceStorage.h"
-#include "vela/core/Vela.h"
 #include "vela/http/RequestRunner.h"
 
 namespace content

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/storage/Json.h"
-#include "vela/consent/ConsentMessages.h"
+#include "vela/core/ConsentMessages.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
 #include "vela/http/IdentityMessages.h"

@@ -5,10 +5,10 @@
 #include "platform/ads/AdMediation.h"
 #include "platform/analytics/Analytics.h"
 #include "support/TestTempDir.h"
+#include "vela/Vela.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/core/Constants.h"
 #include "vela/core/PreferenceStorage.h"
-#include "vela/core/Vela.h"
 #include "vela/core/VelaRuntime.h"
 #include "vela/http/RequestRunner.h"
 

@@ -3,7 +3,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "vela/analytics/AnalyticsMessages.h"
-#include "vela/consent/ConsentMessages.h"
+#include "vela/core/ConsentMessages.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
 #include "vela/http/IdentityMessages.h"

@@ -4,7 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "services/FaultSwitches.h"
 #include "vela/analytics/AnalyticsMessages.h"
-#include "vela/consent/ConsentMessages.h"
+#include "vela/core/ConsentMessages.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
 

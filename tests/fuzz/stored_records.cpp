@@ -5,7 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "vela/analytics/AnalyticsMessages.h"
 #include "vela/analytics/AnalyticsRecords.h"
-#include "vela/consent/ConsentMessages.h"
+#include "vela/core/ConsentMessages.h"
 #include "vela/core/VelaSettings.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
 

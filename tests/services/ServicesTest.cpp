@@ -1,6 +1,6 @@
 #include "support/TestVideo.h"
 #include "vela/analytics/AnalyticsMessages.h"
-#include "vela/consent/ConsentMessages.h"
+#include "vela/core/ConsentMessages.h"
 #include "vela/core/Crpyto.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/core/Ids.h"

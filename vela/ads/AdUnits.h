@@ -3,7 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "platform/ads/AdMediation.h"
-#include "vela/ads/AdUnitType.h"
+#include "vela/core/AdUnitType.h"
 
 #include <cstdint>
 #include <functional>

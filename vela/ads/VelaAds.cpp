@@ -3,11 +3,20 @@
 #include "engine/core/Scene.h"
 #include "platform/attribution/Attribution.h"
 #include "vela/analytics/VelaAnalytics.h"
+#include "vela/core/ConsentEvents.h"
 #include "vela/core/Log.h"
 #include "vela/core/VelaSettings.h"
 
 namespace vela
 {
+
+void VelaAds::Awake()
+{
+  AutoSingletonComponent::Awake();
+  if (IsRegisteredInstance())
+    _consentConnection = ConsentEvents::AdsConsentChanged.Subscribe([this](bool adsConsent)
+                                                                    { UpdateConsent(adsConsent); });
+}
 
 void VelaAds::Init(const std::string& bannerAdUnit, const std::string& interstitialAdUnit,
                    const std::string& rewardedAdUnit, const SessionConsentResult& consent,
@@ -342,6 +351,7 @@ void VelaAds::OnDestroy()
   _bannerAd.reset();
   _initConnection.Disconnect();
   _impressionConnection.Disconnect();
+  _consentConnection.Disconnect();
 }
 
 } // namespace vela

@@ -2,10 +2,10 @@
 
 #include "engine/core/Event.h"
 #include "vela/ads/AdConditions.h"
-#include "vela/ads/AdUnitType.h"
 #include "vela/ads/AdUnits.h"
-#include "vela/consent/ConsentMessages.h"
+#include "vela/core/AdUnitType.h"
 #include "vela/core/AutoSingletonComponent.h"
+#include "vela/core/ConsentMessages.h"
 
 #include <functional>
 #include <memory>
@@ -30,8 +30,9 @@ public:
             const std::string& rewardedAdUnit, const SessionConsentResult& consent,
             bool nonPersonalised);
 
-  // A choice the player made after the start (the privacy settings): the mediation SDK hears it at
-  // once, or at its initialisation when that has not come yet. Ads are not initialised again.
+  // A choice the player made after the start (the privacy settings, raised as
+  // ConsentEvents::AdsConsentChanged): the mediation SDK hears it at once, or at its initialisation
+  // when that has not come yet. Ads are not initialised again.
   void UpdateConsent(bool adsConsent);
 
   // `onComplete` runs once the ad closed (also when it failed to display), never when no ad is
@@ -62,6 +63,7 @@ public:
   std::string GetAdConditionsState() const;
 
 protected:
+  void Awake() override;
   void OnDestroy() override;
 
 private:
@@ -84,6 +86,7 @@ private:
   SessionConsentResult _consent;
   engine::Connection _initConnection;
   engine::Connection _impressionConnection;
+  engine::Connection _consentConnection;
 };
 
 } // namespace vela

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/storage/Json.h"
-#include "vela/ads/AdUnitType.h"
 #include "vela/analytics/AnalyticsRecords.h"
+#include "vela/core/AdUnitType.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "vela/ads/AdUnitType.h"
 #include "vela/analytics/AnalyticsForwarder.h"
 #include "vela/analytics/AnalyticsRecords.h"
 #include "vela/analytics/EventBase.h"
 #include "vela/analytics/Events.h"
+#include "vela/core/AdUnitType.h"
 #include "vela/core/AutoSingletonComponent.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "vela/consent/GDPR.h"
 
 #include "engine/core/Scene.h"
-#include "vela/ads/VelaAds.h"
 #include "vela/analytics/VelaAnalytics.h"
 #include "vela/consent/GDPRUI.h"
+#include "vela/core/ConsentEvents.h"
 #include "vela/core/Constants.h"
 #include "vela/core/Device.h"
 #include "vela/core/Log.h"
@@ -117,8 +117,7 @@ void GDPR::GiveConsent(bool adsConsent)
   const bool later = _complete;
   Complete({true, adsConsent});
   if (later)
-    if (VelaAds* ads = VelaAds::Registered())
-      ads->UpdateConsent(adsConsent);
+    ConsentEvents::AdsConsentChanged.Invoke(adsConsent);
 
   SetConsentRequest request;
   const VelaAnalytics* analytics = VelaAnalytics::Instance();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vela/consent/ConsentMessages.h"
 #include "vela/core/AutoSingletonComponent.h"
+#include "vela/core/ConsentMessages.h"
 
 #include <functional>
 #include <optional>

@@ -23,6 +23,9 @@
 #include "vela/consent/UIWarningGDPR.h"
 #include "vela/core/VelaSettings.h"
 
+#include <string>
+#include <vector>
+
 namespace vela
 {
 namespace
@@ -167,168 +170,317 @@ Screen& AddScreen(Object& canvas, std::string name, float height, Object*& windo
   return root.AddComponent<Screen>();
 }
 
-UIInitialGDPR& BuildInitialScreen(Object& canvas)
+// A screen's layout as data: the window's elements in drawing order (title, texts, rows,
+// buttons) and the screen's fields that keep them. A field left null keeps nothing.
+template <class S> using TextField = engine::Ref<engine::ui::Text> S::*;
+template <class S> using ButtonField = engine::Ref<engine::ui::Button> S::*;
+template <class S> using ToggleField = engine::Ref<UIToggleButton> S::*;
+
+template <class S> struct TextBlock
+{
+  const char* name;
+  Place at;
+  std::string text;
+  TextField<S> field;
+};
+
+template <class S> struct RowBlock
+{
+  const char* name;
+  float top;
+  const char* text;
+  const char* link; // the link button's label; null for a row without one
+  ToggleField<S> toggle;
+  ButtonField<S> button;
+  TextField<S> label = nullptr;
+  ButtonField<S> linkButton = nullptr;
+};
+
+template <class S> struct ButtonBlock
+{
+  const char* name;
+  Place at;
+  Color color;
+  std::string text;
+  int fontSize;
+  ButtonField<S> button;
+  TextField<S> label = nullptr;
+  Color ink = Color::White();
+};
+
+template <class S> struct ScreenLayout
+{
+  const char* name;
+  float height;
+  std::string title;
+  TextField<S> titleField;
+  std::vector<TextBlock<S>> texts;
+  std::vector<RowBlock<S>> rows;
+  std::vector<ButtonBlock<S>> buttons;
+};
+
+template <class S, class F, class T> void Keep(S& screen, F field, T& element)
+{
+  if (field)
+    screen.*field = &element;
+}
+
+template <class S> S& BuildScreen(Object& canvas, const ScreenLayout<S>& layout, Object*& window)
+{
+  S& screen = AddScreen<S>(canvas, layout.name, layout.height, window);
+  Keep(screen, layout.titleField, Title(*window, layout.title));
+  for (const TextBlock<S>& t : layout.texts)
+    Keep(screen, t.field, Body(*window, t.name, t.at, t.text));
+  for (const RowBlock<S>& r : layout.rows)
+  {
+    const Row row = AddRow(*window, r.name, r.top, r.text, r.link);
+    Keep(screen, r.toggle, *row.toggle);
+    Keep(screen, r.button, *row.button);
+    Keep(screen, r.label, *row.label);
+    if (row.link)
+      Keep(screen, r.linkButton, *row.link);
+  }
+  for (const ButtonBlock<S>& b : layout.buttons)
+  {
+    const Labelled pressed = Press(*window, b.name, b.at, b.color, b.text, b.fontSize, b.ink);
+    Keep(screen, b.button, *pressed.button);
+    Keep(screen, b.label, *pressed.label);
+  }
+  return screen;
+}
+
+template <class S> S& BuildScreen(Object& canvas, const ScreenLayout<S>& layout)
 {
   Object* window = nullptr;
-  auto& screen = AddScreen<UIInitialGDPR>(canvas, "InitialScreen", 1040.0f, window);
-  screen.TitleText = &Title(*window, "Welcome to [REPLACE_GAME_NAME]");
-  screen.DescText = &Body(*window, "Description", {140.0f, {Look::kContentWidth, 250.0f}},
-                          "We and our partners use data from your device to keep the game free: "
-                          "to show ads, to measure them and to learn how the game is played. "
-                          "Please confirm the first two points to start playing.");
-  const Row privacy =
-      AddRow(*window, "PrivacyRow", 400.0f, "I have read and accept the Privacy Policy.", "Read");
-  const Row age =
-      AddRow(*window, "AgeRow", 550.0f, "I am 16 or older and accept the Terms of Use.", "Read");
-  const Row ads =
-      AddRow(*window, "AdsRow", 700.0f, "Show me ads that match my interests (optional).", "Info");
-  screen.RowPrivacyText = privacy.label;
-  screen.RowAnalyticsText = age.label;
-  screen.RowAdvertisingText = ads.label;
-  screen.OrvoPrivacyToggle = privacy.toggle;
-  screen.AgeToggle = age.toggle;
-  screen.AdsToggle = ads.toggle;
-  screen.PrivacyRowButton = privacy.button;
-  screen.AgeRowButton = age.button;
-  screen.AdsRowButton = ads.button;
-  screen.PrivacyLinkButton = privacy.link;
-  screen.AgeLinkButton = age.link;
-  screen.AdsLinkButton = ads.link;
-  const Labelled start = Press(*window, "StartButton", {880.0f, {440.0f, 110.0f}}, Look::kAccept,
-                               "Play [REPLACE_GAME_NAME]", 34);
-  start.button->interactable = false;
-  screen.StartButton = start.button;
-  screen.AcceptButtonText = start.label;
+  return BuildScreen(canvas, layout, window);
+}
+
+UIInitialGDPR& BuildInitialScreen(Object& canvas)
+{
+  using S = UIInitialGDPR;
+  S& screen = BuildScreen<S>(
+      canvas,
+      {"InitialScreen",
+       1040.0f,
+       "Welcome to [REPLACE_GAME_NAME]",
+       &S::TitleText,
+       {{"Description",
+         {140.0f, {Look::kContentWidth, 250.0f}},
+         "We and our partners use data from your device to keep the game free: to show ads, to "
+         "measure them and to learn how the game is played. Please confirm the first two points "
+         "to start playing.",
+         &S::DescText}},
+       {{"PrivacyRow", 400.0f, "I have read and accept the Privacy Policy.", "Read",
+         &S::OrvoPrivacyToggle, &S::PrivacyRowButton, &S::RowPrivacyText, &S::PrivacyLinkButton},
+        {"AgeRow", 550.0f, "I am 16 or older and accept the Terms of Use.", "Read", &S::AgeToggle,
+         &S::AgeRowButton, &S::RowAnalyticsText, &S::AgeLinkButton},
+        {"AdsRow", 700.0f, "Show me ads that match my interests (optional).", "Info", &S::AdsToggle,
+         &S::AdsRowButton, &S::RowAdvertisingText, &S::AdsLinkButton}},
+       {{"StartButton",
+         {880.0f, {440.0f, 110.0f}},
+         Look::kAccept,
+         "Play [REPLACE_GAME_NAME]",
+         34,
+         &S::StartButton,
+         &S::AcceptButtonText}}});
+  screen.StartButton->interactable = false;
   return screen;
 }
 
 // The warning and the last screen share their layout: accept above, cancel below.
-template <class Screen>
-Screen& BuildChoiceScreen(Object& canvas, std::string name, std::string title, std::string desc,
-                          std::string confirm, std::string back)
+template <class S>
+S& BuildChoiceScreen(Object& canvas, const char* name, std::string title, std::string desc,
+                     std::string confirm, std::string back)
 {
-  Object* window = nullptr;
-  auto& screen = AddScreen<Screen>(canvas, std::move(name), 760.0f, window);
-  screen.TitleText = &Title(*window, std::move(title));
-  screen.DescText =
-      &Body(*window, "Description", {150.0f, {Look::kContentWidth, 330.0f}}, std::move(desc));
-  const Labelled accept = Press(*window, "AcceptButton", {510.0f, {480.0f, 100.0f}}, Look::kAccept,
-                                std::move(confirm), 30);
-  const Labelled cancel = Press(*window, "CancelButton", {636.0f, {360.0f, 84.0f}},
-                                Look::kSecondary, std::move(back), 28);
-  screen.AcceptButton = accept.button;
-  screen.ConfirmText = accept.label;
-  screen.CancelButton = cancel.button;
-  screen.BackButtonText = cancel.label;
-  return screen;
+  return BuildScreen<S>(
+      canvas,
+      {name,
+       760.0f,
+       std::move(title),
+       &S::TitleText,
+       {{"Description", {150.0f, {Look::kContentWidth, 330.0f}}, std::move(desc), &S::DescText}},
+       {},
+       {{"AcceptButton",
+         {510.0f, {480.0f, 100.0f}},
+         Look::kAccept,
+         std::move(confirm),
+         30,
+         &S::AcceptButton,
+         &S::ConfirmText},
+        {"CancelButton",
+         {636.0f, {360.0f, 84.0f}},
+         Look::kSecondary,
+         std::move(back),
+         28,
+         &S::CancelButton,
+         &S::BackButtonText}}});
 }
 
 UISettingsPanelGDPR& BuildSettingsPanelOff(Object& canvas)
 {
-  Object* window = nullptr;
-  auto& panel = AddScreen<UISettingsPanelGDPR>(canvas, "SettingsPanelOff", 1000.0f, window);
-  panel.TitleText = &Title(*window, "Privacy settings");
-  panel.DescText = &Body(*window, "Description", {140.0f, {Look::kContentWidth, 200.0f}},
-                         "Data sharing for personalised ads is off. You still see ads, but they "
-                         "do not match your interests. Switch it on to support the game.");
-  const Row ads = AddRow(*window, "AdvertisingRow", 350.0f, "Personalised ads");
-  panel.AdvertisingToggle = ads.toggle;
-  panel.AdvertisingToggleText = ads.label;
-  panel.AdvertisingRowButton = ads.button;
-  panel.ConsentLinkButton = Press(*window, "ConsentLinkButton", {498.0f, {460.0f, 60.0f}},
-                                  Look::kLinkBack, "How we use data for ads", 24, Look::kLink)
-                                .button;
-  const Labelled access = Press(*window, "AccessOrModifyButton", {580.0f, {520.0f, 80.0f}},
-                                Look::kSecondary, "Access or change my data", 26);
-  panel.AccessOrModifyButton = access.button;
-  panel.AccessOrModifyText = access.label;
-  const Labelled remove = Press(*window, "DeleteMyDataButton", {680.0f, {520.0f, 80.0f}},
-                                Look::kSecondary, "Delete my data", 26);
-  panel.DeleteMyDataButton = remove.button;
-  panel.DeleteMyDataText = remove.label;
-  const Labelled save =
-      Press(*window, "SaveButton", {830.0f, {440.0f, 110.0f}}, Look::kAccept, "Save", 34);
-  panel.SaveButton = save.button;
-  panel.ButtonText = save.label;
-  return panel;
+  using S = UISettingsPanelGDPR;
+  return BuildScreen<S>(
+      canvas,
+      {"SettingsPanelOff",
+       1000.0f,
+       "Privacy settings",
+       &S::TitleText,
+       {{"Description",
+         {140.0f, {Look::kContentWidth, 200.0f}},
+         "Data sharing for personalised ads is off. You still see ads, but they do not match your "
+         "interests. Switch it on to support the game.",
+         &S::DescText}},
+       {{"AdvertisingRow", 350.0f, "Personalised ads", nullptr, &S::AdvertisingToggle,
+         &S::AdvertisingRowButton, &S::AdvertisingToggleText}},
+       {{"ConsentLinkButton",
+         {498.0f, {460.0f, 60.0f}},
+         Look::kLinkBack,
+         "How we use data for ads",
+         24,
+         &S::ConsentLinkButton,
+         nullptr,
+         Look::kLink},
+        {"AccessOrModifyButton",
+         {580.0f, {520.0f, 80.0f}},
+         Look::kSecondary,
+         "Access or change my data",
+         26,
+         &S::AccessOrModifyButton,
+         &S::AccessOrModifyText},
+        {"DeleteMyDataButton",
+         {680.0f, {520.0f, 80.0f}},
+         Look::kSecondary,
+         "Delete my data",
+         26,
+         &S::DeleteMyDataButton,
+         &S::DeleteMyDataText},
+        {"SaveButton",
+         {830.0f, {440.0f, 110.0f}},
+         Look::kAccept,
+         "Save",
+         34,
+         &S::SaveButton,
+         &S::ButtonText}}});
 }
 
 UISettingsPanelGDPROn& BuildSettingsPanelOn(Object& canvas)
 {
-  Object* window = nullptr;
-  auto& panel = AddScreen<UISettingsPanelGDPROn>(canvas, "SettingsPanelOn", 900.0f, window);
-  panel.TitleText = &Title(*window, "Privacy settings");
-  panel.DescText = &Body(*window, "Description", {140.0f, {Look::kContentWidth, 400.0f}},
-                         "Data sharing for personalised ads is on. Thank you for supporting the "
-                         "game! You can stop sharing at any time with the link below.");
-  panel.HyperLinkButton = Press(*window, "HyperLink", {560.0f, {520.0f, 70.0f}}, Look::kLinkBack,
-                                "Stop sharing my data for ads", 24, Look::kLink)
-                              .button;
-  const Labelled save =
-      Press(*window, "SaveButton", {690.0f, {440.0f, 110.0f}}, Look::kAccept, "Close", 34);
-  panel.SaveButton = save.button;
-  panel.ButtonText = save.label;
-  return panel;
+  using S = UISettingsPanelGDPROn;
+  return BuildScreen<S>(
+      canvas,
+      {"SettingsPanelOn",
+       900.0f,
+       "Privacy settings",
+       &S::TitleText,
+       {{"Description",
+         {140.0f, {Look::kContentWidth, 400.0f}},
+         "Data sharing for personalised ads is on. Thank you for supporting the game! You can "
+         "stop sharing at any time with the link below.",
+         &S::DescText}},
+       {},
+       {{"HyperLink",
+         {560.0f, {520.0f, 70.0f}},
+         Look::kLinkBack,
+         "Stop sharing my data for ads",
+         24,
+         &S::HyperLinkButton,
+         nullptr,
+         Look::kLink},
+        {"SaveButton",
+         {690.0f, {440.0f, 110.0f}},
+         Look::kAccept,
+         "Close",
+         34,
+         &S::SaveButton,
+         &S::ButtonText}}});
 }
 
 UIDeleteGDPR& BuildDeletePanel(Object& canvas)
 {
+  using S = UIDeleteGDPR;
   Object* window = nullptr;
-  auto& panel = AddScreen<UIDeleteGDPR>(canvas, "DeletePanel", 760.0f, window);
-  panel.TitleText = &Title(*window, "Delete my data");
-  panel.DescText = &Body(*window, "Description", {150.0f, {Look::kContentWidth, 260.0f}},
-                         "To have the data we keep about this device deleted, send us a request "
-                         "from the page below. We answer within 30 days.");
+  S& panel = BuildScreen<S>(
+      canvas,
+      {"DeletePanel",
+       760.0f,
+       "Delete my data",
+       &S::TitleText,
+       {{"Description",
+         {150.0f, {Look::kContentWidth, 260.0f}},
+         "To have the data we keep about this device deleted, send us a request from the page "
+         "below. We answer within 30 days.",
+         &S::DescText}},
+       {},
+       {{"CloseButton",
+         {580.0f, {360.0f, 100.0f}},
+         Look::kSecondary,
+         "Back",
+         30,
+         &S::CloseButton,
+         &S::BackButtonText}}},
+      window);
+  // The data-request page's address, written out so it can be read and tapped.
   Object& link = Child(*window, "DataRequestLink", {430.0f, {Look::kContentWidth, 70.0f}});
   engine::ui::AddImage(link, Look::kLinkBack, true);
   Write(link, VelaSettings::Current().DataRequestUrl, 22, Look::kLink, TextAnchor::MiddleCenter);
   link.AddComponent<engine::ui::Button>();
   link.AddComponent<UILinkText>();
-  const Labelled close =
-      Press(*window, "CloseButton", {580.0f, {360.0f, 100.0f}}, Look::kSecondary, "Back", 30);
-  panel.CloseButton = close.button;
-  panel.BackButtonText = close.label;
   return panel;
 }
 
 UIFirstConsentGDPR& BuildFirstConsentScreen(Object& canvas)
 {
-  Object* window = nullptr;
-  auto& screen = AddScreen<UIFirstConsentGDPR>(canvas, "FirstConsentScreen", 760.0f, window);
-  Title(*window, "Your privacy");
-  const Row ads = AddRow(*window, "AdvertisingRow", 170.0f, "Personalised ads");
-  const Row analytics = AddRow(*window, "AnalyticsRow", 320.0f, "Game analytics");
-  screen.AdvertisingToggle = ads.toggle;
-  screen.AdvertisingRowButton = ads.button;
-  screen.AnalyticsToggle = analytics.toggle;
-  screen.AnalyticsRowButton = analytics.button;
-  screen.SaveButton =
-      Press(*window, "SaveButton", {500.0f, {440.0f, 100.0f}}, Look::kAccept, "Save", 32).button;
-  screen.BackButton =
-      Press(*window, "BackButton", {630.0f, {360.0f, 84.0f}}, Look::kSecondary, "Back", 28).button;
-  return screen;
+  using S = UIFirstConsentGDPR;
+  return BuildScreen<S>(
+      canvas,
+      {"FirstConsentScreen",
+       760.0f,
+       "Your privacy",
+       nullptr,
+       {},
+       {{"AdvertisingRow", 170.0f, "Personalised ads", nullptr, &S::AdvertisingToggle,
+         &S::AdvertisingRowButton},
+        {"AnalyticsRow", 320.0f, "Game analytics", nullptr, &S::AnalyticsToggle,
+         &S::AnalyticsRowButton}},
+       {{"SaveButton", {500.0f, {440.0f, 100.0f}}, Look::kAccept, "Save", 32, &S::SaveButton},
+        {"BackButton", {630.0f, {360.0f, 84.0f}}, Look::kSecondary, "Back", 28, &S::BackButton}}});
 }
 
 UILearnMoreGDPR& BuildLearnMoreScreen(Object& canvas)
 {
-  Object* window = nullptr;
-  auto& screen = AddScreen<UILearnMoreGDPR>(canvas, "LearnMoreScreen", 1040.0f, window);
-  screen.GameTitle = &Title(*window, "[REPLACE_GAME_NAME] and your data");
-  screen.DescText = &Body(*window, "Description", {140.0f, {Look::kContentWidth, 160.0f}},
-                          "Ads pay for the game, so it stays free for everyone.");
-  screen.Row1Text = &Body(*window, "Row1", {310.0f, {Look::kContentWidth, 90.0f}},
-                          "We never sell your personal data.");
-  screen.Row2Text = &Body(*window, "Row2", {410.0f, {Look::kContentWidth, 90.0f}},
-                          "You can change your choice at any time in the privacy settings.");
-  screen.Row3Text = &Body(*window, "Row3", {510.0f, {Look::kContentWidth, 90.0f}},
-                          "Without personalised ads you still see ads, only less relevant ones.");
-  screen.Desc2Text = &Body(*window, "Description2", {620.0f, {Look::kContentWidth, 160.0f}},
-                           "Our partners only get what they need to show and measure ads.");
-  const Labelled settings = Press(*window, "PrivacySettingsButton", {840.0f, {440.0f, 110.0f}},
-                                  Look::kAccept, "Got it", 34);
-  screen.PrivacySettingsButton = settings.button;
-  screen.AcceptButtonText = settings.label;
-  return screen;
+  using S = UILearnMoreGDPR;
+  const float width = Look::kContentWidth;
+  return BuildScreen<S>(
+      canvas,
+      {"LearnMoreScreen",
+       1040.0f,
+       "[REPLACE_GAME_NAME] and your data",
+       &S::GameTitle,
+       {{"Description",
+         {140.0f, {width, 160.0f}},
+         "Ads pay for the game, so it stays free for everyone.",
+         &S::DescText},
+        {"Row1", {310.0f, {width, 90.0f}}, "We never sell your personal data.", &S::Row1Text},
+        {"Row2",
+         {410.0f, {width, 90.0f}},
+         "You can change your choice at any time in the privacy settings.",
+         &S::Row2Text},
+        {"Row3",
+         {510.0f, {width, 90.0f}},
+         "Without personalised ads you still see ads, only less relevant ones.",
+         &S::Row3Text},
+        {"Description2",
+         {620.0f, {width, 160.0f}},
+         "Our partners only get what they need to show and measure ads.",
+         &S::Desc2Text}},
+       {},
+       {{"PrivacySettingsButton",
+         {840.0f, {440.0f, 110.0f}},
+         Look::kAccept,
+         "Got it",
+         34,
+         &S::PrivacySettingsButton,
+         &S::AcceptButtonText}}});
 }
 
 // The strip at the top left, clear of the game's coin counter on the right.

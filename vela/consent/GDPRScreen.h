@@ -2,7 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "vela/consent/ConsentMessages.h"
+#include "vela/core/ConsentMessages.h"
 #include "vela/core/VelaComponent.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "vela/core/DeviceRequest.h"
 
-#include "vela/consent/ConsentMessages.h"
+#include "vela/core/ConsentMessages.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
 

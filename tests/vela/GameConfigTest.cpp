@@ -1,4 +1,4 @@
-#include "vela/core/GameConfig.h"
+#include "vela/GameConfig.h"
 
 #include "vela/support/VelaFixture.h"
 

@@ -1,4 +1,4 @@
-#include "vela/core/Vela.h"
+#include "vela/Vela.h"
 
 #include "engine/core/Log.h"
 #include "platform/ads/AdMediation.h"

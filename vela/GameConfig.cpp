@@ -1,4 +1,4 @@
-#include "vela/core/GameConfig.h"
+#include "vela/GameConfig.h"
 
 #include "engine/core/Scene.h"
 #include "vela/core/Device.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "vela/consent/ConsentMessages.h"
 #include "vela/core/AutoSingletonComponent.h"
+#include "vela/core/ConsentMessages.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/core/LogLevel.h"
 

@@ -1,8 +1,9 @@
-#include "vela/core/Vela.h"
+#include "vela/Vela.h"
 
 #include "engine/core/Scene.h"
 #include "platform/attribution/Attribution.h"
 #include "platform/device/NativeDevice.h"
+#include "vela/GameConfig.h"
 #include "vela/ads/VelaAds.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/analytics/VelaAnalytics.h"
@@ -10,7 +11,6 @@
 #include "vela/consent/GDPRCanvas.h"
 #include "vela/core/Constants.h"
 #include "vela/core/Device.h"
-#include "vela/core/GameConfig.h"
 #include "vela/core/Ids.h"
 #include "vela/core/Log.h"
 #include "vela/core/PreferenceStorage.h"
