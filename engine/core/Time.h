@@ -15,6 +15,8 @@ public:
   float deltaTime() const { return _deltaTime; }
   float unscaledTime() const { return _unscaledTime; }
   float unscaledDeltaTime() const { return _unscaledDeltaTime; }
+  // The unscaled clock summed in double precision: differences of it carry no float noise.
+  double unscaledTimeAsDouble() const { return _unscaledTimeAsDouble; }
   float fixedDeltaTime() const { return kFixedDeltaTime; }
   long frameCount() const { return _frameCount; }
 
@@ -30,6 +32,7 @@ public:
   {
     _unscaledDeltaTime = unscaledDelta;
     _unscaledTime += unscaledDelta;
+    _unscaledTimeAsDouble += unscaledDelta;
     _deltaTime = unscaledDelta * _timeScale;
     _time += _deltaTime;
     ++_frameCount;
@@ -40,6 +43,7 @@ private:
   float _deltaTime = 0.0f;
   float _unscaledTime = 0.0f;
   float _unscaledDeltaTime = 0.0f;
+  double _unscaledTimeAsDouble = 0.0;
   float _timeScale = 1.0f;
   int _targetFrameRate = -1;
   long _frameCount = 0;

@@ -126,7 +126,7 @@ void AdMediation::Load(AdKind kind, const std::string& adUnitId)
   slot.kind = kind;
   slot.loaded = false;
   slot.loading = true;
-  slot.loadLeft = _sim.For(kind).loadSeconds;
+  slot.loadDueAt = _scene.time().unscaledTimeAsDouble() + _sim.For(kind).loadSeconds;
 }
 
 bool AdMediation::IsReady(AdKind kind, const std::string& adUnitId) const
@@ -189,7 +189,7 @@ void AdMediation::ShowBanner(const std::string& adUnitId)
   if (!slot.loaded && !slot.loading)
   {
     slot.loading = true;
-    slot.loadLeft = _sim.banner.loadSeconds;
+    slot.loadDueAt = _scene.time().unscaledTimeAsDouble() + _sim.banner.loadSeconds;
   }
 }
 
@@ -259,6 +259,9 @@ void AdMediation::FinishLoad(const std::string& id, Slot& slot)
 void AdMediation::OnInput()
 {
   const float dt = _scene.time().unscaledDeltaTime();
+  // A load answers at its due time whenever in a frame it was asked for (a load asked for from
+  // an event raised here is not counted down in its own frame).
+  const double now = _scene.time().unscaledTimeAsDouble();
   if (_initPending)
   {
     _initPending = false;
@@ -272,8 +275,7 @@ void AdMediation::OnInput()
   {
     if (slot.loading)
     {
-      slot.loadLeft -= dt;
-      if (slot.loadLeft <= 0.0f)
+      if (now >= slot.loadDueAt)
         loadsDone.push_back(id);
     }
     else if (slot.loaded && slot.kind != AdKind::Banner)

@@ -168,7 +168,7 @@ private:
 
     AdKind kind;
     bool loading = false;
-    float loadLeft = 0.0f;
+    double loadDueAt = 0.0; // unscaled double-clock time the pending load answers at
     bool loaded = false;
     float loadedFor = 0.0f;
     bool bannerWanted = false; // banners: shown (load pending or on screen)
