@@ -26,6 +26,19 @@ TEST(SdkSettingsTest, TheShippedSettingsTalkToTheStandInAndNameSimulatorUnits)
   EXPECT_FLOAT_EQ(s.ads.rewarded.playSeconds, 5.0f);
 }
 
+TEST(SdkSettingsTest, BothShippedFilesNameAPhoneModelAndItsSystem)
+{
+  const auto dir = std::filesystem::path(STITCHWORKS_SOURCE_DIR) / "content" / "data" / "vela";
+  for (const char* name : {"VelaSettings.json", "VelaSettings.production.json"})
+  {
+    SdkSettings s;
+    std::string error;
+    ASSERT_TRUE(LoadSdkSettings(dir / name, s, &error)) << error;
+    EXPECT_EQ(s.device.model, "samsung SM-A546B") << name;
+    EXPECT_EQ(s.device.operatingSystem, "Android 13") << name;
+  }
+}
+
 TEST(SdkSettingsTest, ASpoiltFileIsRefusedNamingTheFileAndTheField)
 {
   const auto dir = test_support::TestTempDir("sdksettings");

@@ -6,8 +6,10 @@
 #include "platform/analytics/Analytics.h"
 #include "support/TestTempDir.h"
 #include "vela/Vela.h"
+#include "vela/analytics/EventBase.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/core/Constants.h"
+#include "vela/core/Device.h"
 #include "vela/core/PreferenceStorage.h"
 #include "vela/core/VelaRuntime.h"
 #include "vela/http/RequestRunner.h"
@@ -69,6 +71,34 @@ TEST(SdkStartTest, TheSdkWorksOnTheScenesStoreUntilTheSceneHasGone)
     EXPECT_TRUE(engine::PreferenceStore(dir).HasKey(vela::Constants::EventData))
         << "waiting events are on disk";
   }
+  vela::PreferenceStorage::Instance().Use(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SdkStartTest, EventsReportThePhoneTheShippedSettingsName)
+{
+  content::SdkSettings shipped;
+  std::string error;
+  ASSERT_TRUE(content::LoadSdkSettings(
+      content::SdkSettingsFile({},
+                               std::filesystem::path(STITCHWORKS_SOURCE_DIR) / "content" / "data"),
+      shipped, &error))
+      << error;
+  const vela::DeviceFacts saved = vela::Device::Current();
+  const auto dir = test_support::TestTempDir("sdkphone");
+  std::filesystem::create_directories(dir);
+  content::SdkSettings settings = ServicesDown();
+  settings.device = shipped.device;
+  {
+    auto scene = std::make_unique<engine::Scene>();
+    engine::PreferenceStore store(dir);
+    content::StartSdk(*scene, store, settings);
+    const vela::EventBase event("probe");
+    EXPECT_EQ(event.Device.Model, "samsung SM-A546B");
+    EXPECT_EQ(event.Device.OperatingSystem, "Android 13");
+    EXPECT_EQ(event.Device.OperatingSystemVersion, "Android 13");
+  }
+  vela::Device::Use(saved);
   vela::PreferenceStorage::Instance().Use(nullptr);
   std::filesystem::remove_all(dir);
 }

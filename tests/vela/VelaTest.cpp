@@ -232,6 +232,8 @@ TEST_F(VelaTest, WithTheStandInDownTheChainTakesItsFailurePaths)
   EXPECT_TRUE(result.AdsConsent);
   EXPECT_TRUE(GDPR::Registered()->QueryFailed());
   EXPECT_EQ(Mediation().config()->extras.at("npa"), "1") << "non-personalised for this run";
+  EXPECT_EQ(Mediation().userConsent(), false) << "no consent is reported beside \"npa\"";
+  EXPECT_FALSE(log.Contains("Granted ads consent"));
   EXPECT_EQ(Vela::Registered()->Config()->BatchSize, 50);
   EXPECT_EQ(EventQueue::Registered()->BatchWindow(), 10);
   EXPECT_EQ(VelaAnalytics::Registered()->EngagementTrackerSeconds, 30);

@@ -12,10 +12,10 @@ namespace vela
 {
 namespace
 {
-float UnscaledNow()
+double UnscaledNow()
 {
   const engine::Scene* scene = VelaRuntime::CurrentScene();
-  return scene ? scene->time().unscaledTime() : 0.0f;
+  return scene ? scene->time().unscaledTimeAsDouble() : 0.0;
 }
 
 // Subscribes `handler` to `event`, for this unit's id only.
@@ -63,7 +63,7 @@ void AdBase::LogDebug(const std::string& message, const char* tag) const
   Log::Instance().Debug(_logPrefix + _adUnit + " - " + message, tag);
 }
 
-float AdBase::SinceRequest() const
+double AdBase::SinceRequest() const
 {
   return UnscaledNow() - _requestTime;
 }
@@ -121,7 +121,7 @@ void AdBase::ListenForLoads(platform::AdMediation& mediation, platform::AdKind k
   _connections += Own(e.Loaded, _adUnit,
                       [this, type, loadedText](const platform::AdEventArgs&)
                       {
-                        const float seconds = SinceRequest();
+                        const double seconds = SinceRequest();
                         LogDebug(loadedText + Log::ToText(seconds), "OnAdLoaded");
                         Report([&](VelaAnalytics& a) { a.LogAdStatistics(type, seconds); });
                         ResetBackoff();
@@ -200,6 +200,8 @@ void InterstitialAd::Request()
 void InterstitialAd::Show()
 {
   LogDebug("Show", "Show");
+  // The ad on screen is spent: a second request while it shows finds nothing loaded.
+  _isLoaded = false;
   _displayed = false;
   if (OnShowing)
     OnShowing();
@@ -275,7 +277,8 @@ void RewardedAd::Show()
 
 void RewardedAd::Complete(bool rewarded)
 {
-  _isLoaded = false;
+  // Show already marked the shown ad spent; the next one, requested on the reward event, may have
+  // loaded before the close and stays loaded.
   if (auto done = std::move(OnComplete))
   {
     OnComplete = nullptr;
@@ -298,20 +301,26 @@ BannerAd::BannerAd(std::string adUnit) : AdBase(std::move(adUnit), false, "OrvoB
         Own(e.Loaded, _adUnit,
             [this](const platform::AdEventArgs& a)
             {
-              const float seconds = SinceRequest();
+              const double seconds = SinceRequest();
               Log::Instance().Info("Banner Ad loaded in " + Log::ToText(seconds), "OnAdLoaded");
               Report([&](VelaAnalytics& v) { v.LogAdStatistics(AdUnitType::Banner, seconds); });
               LogDebug("OnAdLoadedCallback, height: " + Log::ToText(a.height), "OnAdLoaded");
+              ResetBackoff();
               _isLoaded = true;
               if (OnAdShown)
                 OnAdShown(a.height);
               if (_isShowing)
                 OnBannerShowing.Invoke();
             });
+    // A banner still wanted on screen asks again after the units' back-off.
     _connections += Own(e.LoadFailed, _adUnit,
                         [this](const platform::AdEventArgs& a)
                         {
                           LogDebug("OnAdFailedCallback, error: " + a.error, "OnAdFailed");
+                          _isLoaded = false;
+                          ++_retryCount;
+                          if (_isShowing)
+                            StartBackoff();
                           if (OnAdFailed)
                             OnAdFailed();
                           OnBannerHiding.Invoke();
@@ -330,16 +339,25 @@ BannerAd::~BannerAd()
   Destroy();
 }
 
-void BannerAd::Show()
+void BannerAd::Request()
 {
-  _isShowing = true;
+  if (!_isShowing || _destroyed)
+    return;
   MarkRequested();
   if (platform::AdMediation* mediation = Mediation())
     mediation->ShowBanner(_adUnit);
 }
 
+void BannerAd::Show()
+{
+  _isShowing = true;
+  ResetBackoff();
+  Request();
+}
+
 void BannerAd::Hide()
 {
+  ResetBackoff();
   if (platform::AdMediation* mediation = Mediation())
     mediation->HideBanner(_adUnit);
   _isShowing = false;
@@ -353,6 +371,7 @@ void BannerAd::Destroy()
   if (platform::AdMediation* mediation = Mediation())
     mediation->DestroyBanner(_adUnit);
   _isShowing = false;
+  _isLoaded = false;
   OnBannerHiding.Invoke();
   AdBase::Destroy();
 }

@@ -48,8 +48,8 @@ protected:
   void StartBackoff();
   void ResetBackoff();
   void LogDebug(const std::string& message, const char* tag) const;
-  // Seconds of unscaled time since the last Request.
-  float SinceRequest() const;
+  // Seconds of unscaled time since the last Request, on the double clock.
+  double SinceRequest() const;
   void MarkRequested();
   // The load, load-failure and expiry handling shared by the full-screen units.
   void ListenForLoads(platform::AdMediation& mediation, platform::AdKind kind, AdUnitType type,
@@ -68,7 +68,7 @@ private:
   engine::Routine Backoff(float delay);
 
   std::string _logPrefix;
-  float _requestTime = 0.0f;
+  double _requestTime = 0.0;
 };
 
 class InterstitialAd : public AdBase
@@ -83,6 +83,7 @@ public:
   std::function<void()> OnComplete;
 
   void Request() override;
+  // The ad goes on screen and no longer counts as loaded.
   void Show();
   // Whether the last Show reached the screen (false after a failure to display).
   bool WasDisplayed() const { return _displayed; }
@@ -125,8 +126,12 @@ public:
   // With the banner's height in pixels, on every load.
   std::function<void(float)> OnAdShown;
 
+  // Asked to be on screen (Show, until Hide); a failed load is asked again after the back-off.
   bool IsShowing() const { return _isShowing; }
-  void Request() override {}
+  // An ad is on screen: asked to show and loaded.
+  bool IsOnScreen() const { return _isShowing && _isLoaded; }
+  // Asks the mediation SDK for the banner while it is to be shown.
+  void Request() override;
   void Show();
   void Hide();
   void Destroy() override;

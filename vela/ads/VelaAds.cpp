@@ -9,6 +9,27 @@
 
 namespace vela
 {
+namespace
+{
+// The mediated networks the settings may name, each with the key its id is configured under.
+struct MediatedNetwork
+{
+  const char* name;
+  const char* idKey;
+};
+constexpr MediatedNetwork kMediatedNetworks[] = {
+    {"Kestrel", "appid"}, {"Heron", "sdk_key"}, {"Plover", "applicationKey"},
+    {"Tern", "gameId"},   {"Avocet", "appId"},  {"Dunlin", "appID"},
+};
+} // namespace
+
+const char* VelaAds::NetworkIdKey(const std::string& network)
+{
+  for (const MediatedNetwork& n : kMediatedNetworks)
+    if (network == n.name)
+      return n.idKey;
+  return nullptr;
+}
 
 void VelaAds::Awake()
 {
@@ -35,6 +56,9 @@ void VelaAds::Init(const std::string& bannerAdUnit, const std::string& interstit
   _interstitialAdUnit = interstitialAdUnit;
   _rewardedAdUnit = rewardedAdUnit;
   _consent = consent;
+  // Non-personalised ads go with no granted consent, also when the query failed and the result
+  // reads "allowed".
+  _consent.AdsConsent = consent.AdsConsent && !nonPersonalised;
   if (!_adConditions)
     _adConditions.emplace(30, 30, 3, 5);
   log.Info("Initializing Ads...", "Init");
@@ -61,8 +85,16 @@ void VelaAds::Init(const std::string& bannerAdUnit, const std::string& interstit
   if (nonPersonalised)
     config.extras["npa"] = "1";
   for (const auto& [network, id] : VelaSettings::Current().MediatedNetworkIds)
-    if (!id.empty())
-      config.networks[network] = {{"appId", id}};
+  {
+    if (id.empty())
+      continue;
+    if (const char* key = NetworkIdKey(network))
+      config.networks[network] = {{key, id}};
+    else
+      log.Warn("Unknown mediated network \"" + network +
+                   "\" in the settings' MediatedNetworkIds: left out",
+               "Init");
+  }
   // The social SDK's audience network needs no configuration of its own.
   config.networks["SocialAudienceNetwork"] = {};
   mediation->Initialize(std::move(config));
@@ -203,9 +235,16 @@ void VelaAds::ShowBanner(std::function<void(float)> onBannerDisplayed)
     Log::Instance().Info("No registered banner unit!", "ShowBanner");
     return;
   }
-  if (_bannerShown)
+  if (IsBannerShowing())
   {
     Log::Instance().Info("Banner is already showing!", "ShowBanner");
+    return;
+  }
+  if (_bannerShown)
+  {
+    // Loading, or waiting out the back-off after a failed load: it shows once an ad loads.
+    Log::Instance().Info("Banner is already requested", "ShowBanner");
+    _bannerAd->OnAdShown = std::move(onBannerDisplayed);
     return;
   }
   _bannerShown = true;

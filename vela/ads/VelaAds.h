@@ -25,7 +25,8 @@ public:
   // Raised once, after the units were created when the mediation SDK reported it was ready.
   engine::Event<> AdsRequested;
 
-  // `nonPersonalised` passes "npa" = "1" to the mediation SDK.
+  // `nonPersonalised` passes "npa" = "1" to the mediation SDK and reports no granted consent to
+  // it, whatever `consent` says (a failed consent query starts ads this way).
   void Init(const std::string& bannerAdUnit, const std::string& interstitialAdUnit,
             const std::string& rewardedAdUnit, const SessionConsentResult& consent,
             bool nonPersonalised);
@@ -45,7 +46,8 @@ public:
   void DestroyIntersitital();
   void DestroyRewarded();
 
-  bool IsBannerShowing() const { return _bannerShown; }
+  // A banner ad is on screen (not only asked for: a banner whose load failed is not showing).
+  bool IsBannerShowing() const { return _bannerAd && _bannerAd->IsOnScreen(); }
   bool IsInterstitialAvailable() const { return _interstitialAd && _interstitialAd->IsLoaded(); }
   InterstitialAd* GetInterstitial() const { return _interstitialAd.get(); }
   RewardedAd* GetRewarded() const { return _rewardedAd.get(); }
@@ -61,6 +63,10 @@ public:
   void UpdateRewardedAdUnit(const std::string& adUnit);
 
   std::string GetAdConditionsState() const;
+
+  // The configuration key each known mediated network takes its id under; null for a name no
+  // network has.
+  static const char* NetworkIdKey(const std::string& network);
 
 protected:
   void Awake() override;

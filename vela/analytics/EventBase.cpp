@@ -9,17 +9,57 @@
 #include "vela/core/VelaSettings.h"
 #include "vela/core/Version.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace vela
 {
 namespace
 {
-template <class F> std::string Shortest(F value)
+// The invariant culture's default text of a float or double: the shortest digits that read back
+// as the same value, written plainly while the decimal exponent lies in [-5, `precision`) (or
+// within the digits themselves), else as d.dddE+XX with at least two exponent digits.
+template <class F> std::string InvariantForm(F value, int precision)
 {
+  if (std::isnan(value))
+    return "NaN";
+  if (std::isinf(value))
+    return value > 0 ? "Infinity" : "-Infinity";
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+  const bool negative = text.front() == '-';
+  const size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+    if (c != '.')
+      digits += c;
+  const int exponent = std::stoi(std::string(text.substr(e + 1)));
+  std::string out = negative ? "-" : "";
+  if (value == 0)
+    return out + "0";
+  const int count = static_cast<int>(digits.size());
+  const int scale = exponent + 1; // digits before the decimal point
+  if (scale > std::max(count, precision) || scale < -3)
+  {
+    out += digits.substr(0, 1);
+    if (count > 1)
+      out += "." + digits.substr(1);
+    const int magnitude = std::abs(exponent);
+    out += exponent < 0 ? "E-" : "E+";
+    if (magnitude < 10)
+      out += '0';
+    return out + std::to_string(magnitude);
+  }
+  if (scale <= 0)
+    return out + "0." + std::string(static_cast<size_t>(-scale), '0') + digits;
+  if (scale >= count)
+    return out + digits + std::string(static_cast<size_t>(scale - count), '0');
+  return out + digits.substr(0, static_cast<size_t>(scale)) + "." +
+         digits.substr(static_cast<size_t>(scale));
 }
 
 DeviceRecord DeviceRecordNow()
@@ -67,11 +107,11 @@ AppInfoRecord AppInfoNow()
 
 std::string InvariantText(double value)
 {
-  return Shortest(value);
+  return InvariantForm(value, 15);
 }
 std::string InvariantText(float value)
 {
-  return Shortest(value);
+  return InvariantForm(value, 7);
 }
 
 std::string ParameterText(const ParameterValue& value)
@@ -85,7 +125,7 @@ std::string ParameterText(const ParameterValue& value)
         else if constexpr (std::is_same_v<T, bool>)
           return v ? "True" : "False";
         else if constexpr (std::is_floating_point_v<T>)
-          return Shortest(v);
+          return InvariantText(v);
         else
           return std::to_string(v);
       },
@@ -110,7 +150,7 @@ EventBase::EventBase(std::string eventType)
   UserProperties.push_back({"session_number", std::to_string(user->AmountSession)});
   UserProperties.push_back({"advertising_id", user->AdvertisingIdentifier});
   UserProperties.push_back({"is_lat", user->AdvertisingIdentifier == kZeroGuid ? "1" : "0"});
-  UserProperties.push_back({"timezone_offset", Shortest(LocalUtcOffsetSeconds())});
+  UserProperties.push_back({"timezone_offset", InvariantText(LocalUtcOffsetSeconds())});
 }
 
 void EventBase::AddParameter(std::string key, const ParameterValue& value)

@@ -15,7 +15,7 @@ namespace vela
 {
 
 // A value of an extra event parameter; written as text (integers in decimal digits, floats and
-// doubles in their shortest round-trip form with a dot, booleans as "True"/"False").
+// doubles as InvariantText writes them, booleans as "True"/"False").
 using ParameterValue = std::variant<int32_t, int64_t, float, double, bool, std::string>;
 // Extra parameters in the order they are to be added.
 using ExtraParams = std::vector<std::pair<std::string, ParameterValue>>;
@@ -53,7 +53,9 @@ struct EventBase
   std::optional<std::string> FindParameter(const std::string& key) const;
 };
 
-// The double's shortest round-trip text with a dot ("0", "37", "0.25").
+// The invariant culture's default text: the shortest digits that read back as the same value,
+// with a dot; plain from 1E-05 up to 1E+15 (a float: 1E+07) or as far as its digits reach
+// ("100000", "0.0001"), else with an exponent ("1E+15", "1E-05", "1.5E-07").
 std::string InvariantText(double value);
 std::string InvariantText(float value);
 

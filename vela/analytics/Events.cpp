@@ -3,6 +3,8 @@
 #include "vela/analytics/VelaAnalytics.h"
 #include "vela/core/Clock.h"
 
+#include <cmath>
+
 namespace vela
 {
 
@@ -93,7 +95,8 @@ AdRequestEvent::AdRequestEvent(AdUnitType type) : EventBase("ad_request")
 AdLoadEvent::AdLoadEvent(AdUnitType type, double seconds) : EventBase("ad_load")
 {
   AddParameter("type", std::string(AdTypeWord(type)));
-  AddParameter("load_time", seconds);
+  // Whole milliseconds: a frame clock carries noise below them.
+  AddParameter("load_time", std::round(seconds * 1000.0) / 1000.0);
 }
 
 MissedOpportunityEvent::MissedOpportunityEvent(AdUnitType type) : EventBase("missed_opportunity")

@@ -69,6 +69,7 @@ struct AdRequestEvent : EventBase
 
 struct AdLoadEvent : EventBase
 {
+  // "load_time" is `seconds` rounded to whole milliseconds.
   AdLoadEvent(AdUnitType type, double seconds);
 };
 

@@ -3,10 +3,12 @@
 #include "platform/ads/AdMediation.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/attribution/Attribution.h"
+#include "vela/analytics/EventQueue.h"
 #include "vela/support/VelaFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace vela;
 using platform::AdKind;
@@ -47,8 +49,9 @@ TEST_F(VelaAdsTest, ABannerAskedForBeforeStartUpIsShownWhenTheAdsAreRequested)
   ads.ShowBanner([&](float h) { shownHeight = h; });
   EXPECT_FALSE(ads.IsBannerShowing());
   Start();
-  EXPECT_TRUE(ads.IsBannerShowing());
+  EXPECT_FALSE(ads.IsBannerShowing()) << "asked for, not loaded yet";
   scene().StepSeconds(0.6f);
+  EXPECT_TRUE(ads.IsBannerShowing());
   EXPECT_EQ(Mediation().VisibleBanner(), "banner-1");
   EXPECT_FLOAT_EQ(shownHeight, 50.0f);
   EXPECT_EQ(Mediation().calls().front(), "initialize banner-1");
@@ -221,4 +224,120 @@ TEST_F(VelaAdsTest, ABannerWithoutFillIsHiddenAgain)
   EXPECT_EQ(showing, 0);
   EXPECT_EQ(hiding, 1);
   EXPECT_FALSE(Mediation().VisibleBanner());
+}
+
+TEST_F(VelaAdsTest, ABannerWhoseLoadFailsIsNotShowingAndAsksAgainAfterTheBackoff)
+{
+  Switch("banner:nofill");
+  VelaAds& ads = Start();
+  ads.ShowBanner({});
+  scene().StepSeconds(0.6f);
+  EXPECT_FALSE(ads.IsBannerShowing());
+  EXPECT_EQ(ads.GetBanner()->RetryCount(), 1);
+
+  // It failed 0.1 s ago: ln 2 s of back-off, then 0.5 s of loading.
+  Mediation().simulation().banner.fill = true;
+  scene().StepSeconds(std::log(2.0f) + 0.35f);
+  EXPECT_FALSE(Mediation().VisibleBanner()) << "the back-off and the load take their time";
+  scene().StepSeconds(0.1f);
+  EXPECT_EQ(Mediation().VisibleBanner(), "banner-1");
+  EXPECT_TRUE(ads.IsBannerShowing());
+  EXPECT_EQ(ads.GetBanner()->RetryCount(), 0);
+  ads.ShowBanner({});
+  EXPECT_EQ(Mediation().CountCalls("show banner"), 2) << "already on screen";
+
+  // A hidden banner asks no more.
+  Mediation().simulation().banner.fill = false;
+  ads.HideBanner();
+  ads.DestroyBanner();
+  ads.UpdateBannerAdUnit("banner-2");
+  ads.ShowBanner({});
+  scene().StepSeconds(0.6f);
+  ads.HideBanner();
+  const int shows = Mediation().CountCalls("show banner");
+  scene().StepSeconds(5.0f);
+  EXPECT_EQ(Mediation().CountCalls("show banner"), shows);
+}
+
+TEST_F(VelaAdsTest, ASecondInterstitialRequestWhileOneIsOnScreenFindsNoneReady)
+{
+  Mediation().simulation().autoClose = false;
+  VelaAds& ads = Start();
+  scene().StepSeconds(0.6f);
+  int first = 0, second = 0;
+  ads.ShowInterstitial([&] { ++first; }, true);
+  EXPECT_FALSE(ads.IsInterstitialAvailable()) << "the ad on screen is spent";
+  ads.ShowInterstitial([&] { ++second; }, true);
+  EXPECT_EQ(Mediation().CountCalls("show interstitial"), 1);
+  EXPECT_EQ(scene().System<platform::Analytics>().CountEvents("missed_opportunity"), 1);
+  EXPECT_EQ(Loads("interstitial"), 1) << "no extra ad while one shows";
+
+  scene().StepSeconds(3.1f);
+  Mediation().CloseShowing();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  EXPECT_TRUE(PreferenceStorage::Instance().HasKey(AdConditions::kAppLaunchKey));
+  EXPECT_NE(ads.GetAdConditions()->GetCurrentConditionState(),
+            AdConditionState::FirstInterstitialEarly);
+  EXPECT_EQ(Loads("interstitial"), 2);
+}
+
+TEST_F(VelaAdsTest, ARewardedAdLoadedBeforeTheVideoClosesStaysAvailable)
+{
+  Mediation().simulation().autoClose = false;
+  VelaAds& ads = Start();
+  scene().StepSeconds(0.6f);
+  std::vector<bool> results;
+  ads.ShowRewardedVideo([&](bool r) { results.push_back(r); }, "CoinMultiplier");
+  EXPECT_FALSE(ads.IsRewardedLoaded(false));
+  scene().StepSeconds(3.1f); // played to the end: the reward, and the next ad is asked for
+  scene().StepSeconds(0.6f);
+  ASSERT_TRUE(ads.IsRewardedLoaded(false));
+  Mediation().CloseShowing();
+  EXPECT_EQ(results, std::vector<bool>{true});
+  EXPECT_TRUE(ads.IsRewardedLoaded(false));
+  EXPECT_EQ(Loads("rewarded"), 2);
+}
+
+TEST_F(VelaAdsTest, EachMediatedNetworkGetsItsIdUnderItsOwnKey)
+{
+  VelaSettings settings = VelaSettings::Current();
+  settings.MediatedNetworkIds = {{"Kestrel", "k-1"}, {"Heron", "h-1"},  {"Plover", "p-1"},
+                                 {"Tern", "t-1"},    {"Avocet", "a-1"}, {"Dunlin", "d-1"},
+                                 {"Egret", "e-1"},   {"Ibis", ""}};
+  VelaSettings::Use(settings);
+  engine::LogCapture log;
+  Start();
+  using Config = std::map<std::string, std::string>;
+  const std::map<std::string, Config> expected = {
+      {"Kestrel", {{"appid", "k-1"}}},         {"Heron", {{"sdk_key", "h-1"}}},
+      {"Plover", {{"applicationKey", "p-1"}}}, {"Tern", {{"gameId", "t-1"}}},
+      {"Avocet", {{"appId", "a-1"}}},          {"Dunlin", {{"appID", "d-1"}}},
+      {"SocialAudienceNetwork", {}},
+  };
+  EXPECT_EQ(Mediation().config()->networks, expected);
+  EXPECT_TRUE(log.Contains("Unknown mediated network \"Egret\""));
+}
+
+TEST_F(VelaAdsTest, AFirstLoadTakesTheConfiguredTimeReportedInWholeMilliseconds)
+{
+  Switch("rewarded:delay=0.3");
+  VelaAds& ads = Start();
+  ads.ShowBanner({});
+  std::map<std::string, int> framesToLoad;
+  for (int frame = 1; frame <= 60; ++frame)
+  {
+    scene().Step();
+    if (!framesToLoad.count("interstitial") && ads.IsInterstitialAvailable())
+      framesToLoad["interstitial"] = frame;
+    if (!framesToLoad.count("rewarded") && ads.IsRewardedLoaded(false))
+      framesToLoad["rewarded"] = frame;
+  }
+  EXPECT_EQ(framesToLoad, (std::map<std::string, int>{{"interstitial", 30}, {"rewarded", 18}}));
+  std::map<std::string, std::string> loadTimes;
+  for (const EventBase& e : EventQueue::Instance()->SessionEvents())
+    if (e.EventType == "ad_load")
+      loadTimes[*e.FindParameter("type")] = *e.FindParameter("load_time");
+  EXPECT_EQ(loadTimes, (std::map<std::string, std::string>{
+                           {"banner", "0.5"}, {"interstitial", "0.5"}, {"rewarded", "0.3"}}));
 }

@@ -7,6 +7,7 @@
 #include "vela/support/VelaFixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vela;
 
@@ -208,6 +209,41 @@ TEST_F(EventsTest, EachKindHasItsTypeAndParametersInOrder)
     EXPECT_EQ(c.event.EventType, c.type);
     EXPECT_EQ(Params(c.event), c.params) << c.type;
   }
+}
+
+TEST(ParameterTextTest, NumbersAreWrittenInTheInvariantCulturesDefaultForm)
+{
+  const std::vector<std::pair<ParameterValue, std::string>> cases = {
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {37.0, "37"},
+      {-2.5, "-2.5"},
+      {0.1, "0.1"},
+      {100000.0, "100000"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-05"},
+      {1.5e-7, "1.5E-07"},
+      {999999999999999.0, "999999999999999"},
+      {123456789012345.6, "123456789012345.6"},
+      {1e15, "1E+15"},
+      {1e16, "1E+16"},
+      {123456789012345680.0, "1.2345678901234568E+17"},
+      {1.7976931348623157e308, "1.7976931348623157E+308"},
+      {5e-324, "5E-324"},
+      {0.48333293199539185, "0.48333293199539185"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+      {0.1f, "0.1"},
+      {1234567.0f, "1234567"},
+      {1e7f, "1E+07"},
+      {3.0e-6f, "3E-06"},
+      {int32_t{-5}, "-5"},
+      {int64_t{1} << 40, "1099511627776"},
+      {std::numeric_limits<int64_t>::max(), "9223372036854775807"},
+      {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const auto& [value, text] : cases)
+    EXPECT_EQ(ParameterText(value), text) << "expected " << text;
 }
 
 TEST_F(EventsTest, ImpressionsOfTheFrontCarryEngagementOrThePlaceAsTheirTypeWants)
