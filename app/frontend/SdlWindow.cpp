@@ -105,7 +105,7 @@ void TestAdKey(SDL_Keycode key)
     return;
   if (key == SDLK_F6)
   {
-    if (ads->IsBannerShowing())
+    if (ads->IsBannerRequested())
       ads->HideBanner();
     else
       ads->ShowBanner({});

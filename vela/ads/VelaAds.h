@@ -48,6 +48,8 @@ public:
 
   // A banner ad is on screen (not only asked for: a banner whose load failed is not showing).
   bool IsBannerShowing() const { return _bannerAd && _bannerAd->IsOnScreen(); }
+  // ShowBanner was called and HideBanner not since: on screen, loading or waiting to ask again.
+  bool IsBannerRequested() const { return _bannerShown; }
   bool IsInterstitialAvailable() const { return _interstitialAd && _interstitialAd->IsLoaded(); }
   InterstitialAd* GetInterstitial() const { return _interstitialAd.get(); }
   RewardedAd* GetRewarded() const { return _rewardedAd.get(); }
