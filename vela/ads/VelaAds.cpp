@@ -21,15 +21,16 @@ constexpr MediatedNetwork kMediatedNetworks[] = {
     {"Kestrel", "appid"}, {"Heron", "sdk_key"}, {"Plover", "applicationKey"},
     {"Tern", "gameId"},   {"Avocet", "appId"},  {"Dunlin", "appID"},
 };
-} // namespace
 
-const char* VelaAds::NetworkIdKey(const std::string& network)
+// Null for a name no network has.
+const char* NetworkIdKey(const std::string& network)
 {
   for (const MediatedNetwork& n : kMediatedNetworks)
     if (network == n.name)
       return n.idKey;
   return nullptr;
 }
+} // namespace
 
 void VelaAds::Awake()
 {

@@ -66,10 +66,6 @@ public:
 
   std::string GetAdConditionsState() const;
 
-  // The configuration key each known mediated network takes its id under; null for a name no
-  // network has.
-  static const char* NetworkIdKey(const std::string& network);
-
 protected:
   void Awake() override;
   void OnDestroy() override;

@@ -50,7 +50,10 @@ struct VelaSettings
   std::string AndroidRewardedVideoAdUnitId;
   std::string AttributionAppToken;
   vela::AttributionEnvironment AttributionEnvironment = vela::AttributionEnvironment::Sandbox;
-  // Mediated ad networks: network name -> its id (an empty id leaves the network out).
+  // Mediated ad networks: network name -> its id (an empty id leaves the network out). The known
+  // networks and the key each takes its id under: Kestrel "appid", Heron "sdk_key", Plover
+  // "applicationKey", Tern "gameId", Avocet "appId", Dunlin "appID"; another name is left out
+  // with a warning.
   std::map<std::string, std::string> MediatedNetworkIds;
   // Present for completeness; requests always time out after 5 s.
   int32_t HTTPRequestTimeout = 5;
