@@ -5,6 +5,8 @@
 #include "engine/core/Object.h"
 #include "game/core/GameplayFlow.h"
 
+#include <string>
+
 void LightSwitcher::Initialize()
 {
   _connections.Clear();
@@ -36,8 +38,13 @@ void LightSwitcher::GameplayController_OnGameplayFinished()
 
 void LightSwitcher::SetOperationRoom(bool operationRoom)
 {
-  if (auto* light = hospitalLight.Get())
-    light->SetActive(!operationRoom);
-  if (auto* light = operationRoomLight.Get())
-    light->SetActive(operationRoom);
+  const auto set = [](const engine::Ref<engine::Object>& ref, bool on, const char* name)
+  {
+    if (engine::Object* light = ref.Get();
+        STITCHWORKS_ASSERT(light, std::string("LightSwitcher: ") + name +
+                                      " is not set (the scene build wires it)"))
+      light->SetActive(on);
+  };
+  set(hospitalLight, !operationRoom, "hospitalLight");
+  set(operationRoomLight, operationRoom, "operationRoomLight");
 }

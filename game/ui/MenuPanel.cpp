@@ -1,5 +1,6 @@
 #include "game/ui/MenuPanel.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -53,6 +54,8 @@ bool MenuPanel::IsMoreGamesButtonVisible() const
 void MenuPanel::PlayButton_OnClick()
 {
   const HospitalManager* hospital = hospitalManager.Get();
+  STITCHWORKS_ASSERT(hospital, "MenuPanel: no hospital manager (the scene build sets "
+                               "hospitalManager); Play is taken as if the hospital were idle");
   if (hospital && hospital->CurrentMenuState != MenuState::Default)
     return;
   SetPlayButtonVisible(false);

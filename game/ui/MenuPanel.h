@@ -25,7 +25,7 @@ public:
   engine::Ref<UnitStageWidget> unitStageWidget;
   engine::Ref<engine::ui::Button> playButton;
   engine::Ref<engine::ui::Button> moreGamesButton;
-  // The hospital whose view the panel lies over; without one, Play is always accepted.
+  // The hospital whose view the panel lies over (set by the scene build).
   engine::Ref<HospitalManager> hospitalManager;
 
   engine::Event<> OnPlayClicked;

@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
 #include "game/core/Coins.h"
@@ -10,6 +11,7 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/ui/DisclaimerPanel.h"
 #include "game/ui/FinishPanel.h"
+#include "game/ui/FlowParts.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/GiftRoomPanel.h"
 #include "game/ui/GoldPanel.h"
@@ -30,7 +32,8 @@ void UIManager::Awake()
   HideAllPanels(true);
 
   GameFlow* manager = gameManager.Get();
-  if (manager)
+  if (STITCHWORKS_ASSERT(manager, "UIManager: no game manager (the scene build sets gameManager); "
+                                  "the panels do not follow the game"))
   {
     _connections += manager->OnGameStateChanged.Subscribe(
         [this](GameState oldState, GameState newState)
@@ -70,14 +73,16 @@ void UIManager::Awake()
   }
   if (!manager)
     return;
-  if (GameplayFlow* controller = manager->GetGameplayController())
+  if (GameplayFlow* controller = FlowGameplay(manager, "UIManager"))
   {
     _connections +=
         controller->OnGameplayStarted.Subscribe([this] { GameplayController_OnGameplayStarted(); });
     _connections +=
         controller->OnGameplayChanged.Subscribe([this] { GameplayController_OnGameplayChanged(); });
   }
-  if (HospitalManager* hospital = hospitalManager.Get())
+  HospitalManager* hospital = hospitalManager.Get();
+  if (STITCHWORKS_ASSERT(hospital, "UIManager: no hospital manager (the scene build sets "
+                                   "hospitalManager); the menu misses the hospital's events"))
   {
     _connections +=
         hospital->OnPatientReady.Subscribe([this] { HospitalManager_OnPatientReady(); });
@@ -94,7 +99,7 @@ void UIManager::Awake()
             panel->SetPlayButtonVisible(false);
         });
   }
-  if (GameData* data = manager->gameData.Get())
+  if (GameData* data = FlowGameData(manager, "UIManager"))
     _connections += data->OnCurrencyChanged.Subscribe(
         [this](int oldCurrency, int newCurrency)
         { GameData_OnCurrencyChanged(oldCurrency, newCurrency); });
@@ -170,8 +175,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
   {
   case GameState::Loading:
   {
-    const GameFlow* manager = gameManager.Get();
-    const GameData* data = manager ? manager->gameData.Get() : nullptr;
+    const GameData* data = FlowGameData(gameManager.Get(), "UIManager");
     _loadingDuration =
         data && data->isFirstSetRemoteValues ? kShortLoadingDuration : kLoadingDuration;
     if (LoadingPanel* panel = loadingPanel.Get())
@@ -205,8 +209,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
     FadeOut(
         [this]
         {
-          const GameFlow* manager = gameManager.Get();
-          if (GameCamera* camera = manager ? manager->gameCamera.Get() : nullptr)
+          if (GameCamera* camera = FlowCamera(gameManager.Get(), "UIManager"))
             camera->ResetCameraForHospitalRoom();
           if (FinishPanel* panel = finishPanel.Get())
             ShowPanel(*panel);
@@ -221,7 +224,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
 void UIManager::LoadingPanel_OnLoadingFinished()
 {
   GameFlow* manager = gameManager.Get();
-  if (!manager)
+  if (!STITCHWORKS_ASSERT(manager, "UIManager: no game manager to initialise after loading"))
     return;
   manager->Initialize();
   for (const auto& ref : _allPanels)
@@ -263,7 +266,7 @@ void UIManager::MenuPanel_OnGameStartRequested()
       [this]
       {
         GameFlow* manager = gameManager.Get();
-        if (!manager)
+        if (!STITCHWORKS_ASSERT(manager, "UIManager: no game manager to start the level"))
           return;
         manager->StartGameplay(kStartGameplayDelay);
         // A level that could not be created leaves the game in the menu: Play must work again.
@@ -275,23 +278,20 @@ void UIManager::MenuPanel_OnGameStartRequested()
 
 void UIManager::FinishPanel_OnNextLevelRequested()
 {
-  const GameFlow* manager = gameManager.Get();
-  const GameData* data = manager ? manager->gameData.Get() : nullptr;
+  const GameData* data = FlowGameData(gameManager.Get(), "UIManager");
   PayAndGoToNextLevel(data ? data->gainedCoinAtLevel : 0, true);
 }
 
 void UIManager::FinishPanel_OnCoinMultiplierClicked()
 {
-  const GameFlow* manager = gameManager.Get();
-  const GameData* data = manager ? manager->gameData.Get() : nullptr;
+  const GameData* data = FlowGameData(gameManager.Get(), "UIManager");
   PayAndGoToNextLevel(
       data ? Coins::Multiply(data->gainedCoinAtLevel, data->rewardedCoinMultiplier) : 0, false);
 }
 
 void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
 {
-  GameFlow* manager = gameManager.Get();
-  if (GameData* data = manager ? manager->gameData.Get() : nullptr)
+  if (GameData* data = FlowGameData(gameManager.Get(), "UIManager"))
     data->SetCurrency(Coins::Add(data->Currency(), coins), false);
   _nextLevelCall =
       engine::Tween::DelayedCall(*this, kNextLevelDelay,
@@ -301,7 +301,9 @@ void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
                                    if (const MenuPanel* panel = menuPanel.Get())
                                      if (UnitStageWidget* widget = panel->unitStageWidget.Get())
                                        widget->NextStage();
-                                   if (GameFlow* m = gameManager.Get())
+                                   GameFlow* m = gameManager.Get();
+                                   if (STITCHWORKS_ASSERT(m, "UIManager: no game manager to "
+                                                             "go to the next level"))
                                      m->NextLevel(canShowInterstitial);
                                  });
 }
@@ -309,8 +311,7 @@ void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
 void UIManager::GameplayController_OnGameplayStarted()
 {
   InitializeGameplayWidgets();
-  const GameFlow* manager = gameManager.Get();
-  const GameplayFlow* controller = manager ? manager->GetGameplayController() : nullptr;
+  const GameplayFlow* controller = FlowGameplay(gameManager.Get(), "UIManager");
   const GameplayPanel* panel = gameplayPanel.Get();
   if (OperationToolsWidget* widget = panel ? panel->operationToolsWidget.Get() : nullptr)
     if (controller)
@@ -330,8 +331,7 @@ void UIManager::GameplayController_OnGameplayChanged()
 
 void UIManager::InitializeGameplayWidgets()
 {
-  const GameFlow* manager = gameManager.Get();
-  const GameplayFlow* controller = manager ? manager->GetGameplayController() : nullptr;
+  const GameplayFlow* controller = FlowGameplay(gameManager.Get(), "UIManager");
   const GameplayPanel* panel = gameplayPanel.Get();
   if (!controller || !panel)
     return;

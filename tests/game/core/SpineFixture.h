@@ -144,6 +144,7 @@ protected:
 
     ui = &scene->CreateObject("UIManager").AddComponent<UIManager>();
     ui->gameManager = manager;
+    ui->hospitalManager = hospital;
 
     stateConnection = manager->OnGameStateChanged.Subscribe([this](GameState o, GameState n)
                                                             { states.emplace_back(o, n); });

@@ -151,6 +151,12 @@ protected:
     manager->gameCamera = camera;
     manager->gameData = data;
     manager->hospitalManager = hospital;
+    engine::Object& lightsObject = scene->CreateObject("Lights");
+    auto& lights = lightsObject.AddComponent<LightSwitcher>();
+    lights.hospitalLight = &scene->CreateObject("HospitalLight", &lightsObject);
+    lights.operationRoomLight = &scene->CreateObject("OperationRoomLight", &lightsObject);
+    lights.gameplayController = controller;
+    manager->lightSwitcher = &lights;
 
     ui = content::BuildGameUI(*scene, *manager, settings);
     scene->System<engine::Input>().UseSource<FrameTouches>(nextTouches);
