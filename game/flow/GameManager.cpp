@@ -15,6 +15,7 @@
 #include "game/core/LightSwitcher.h"
 #include "game/core/PreferenceService.h"
 #include "game/core/SaveManager.h"
+#include "game/core/TextTrim.h"
 #include "game/flow/GameplayController.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
@@ -30,17 +31,6 @@
 
 namespace
 {
-
-std::string_view Trim(std::string_view text)
-{
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos)
-    return {};
-  const size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
-
 // Every piece between separators, empty pieces included.
 std::vector<std::string_view> Split(std::string_view text, char separator)
 {
