@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -161,6 +162,25 @@ bool IsSource(const fs::path& file)
   return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".inl";
 }
 
+// The path of a quoted include on the line (`#  include "a/b.h"`, spaces allowed), if any.
+std::optional<std::string> QuotedInclude(const std::string& line)
+{
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#')
+    return std::nullopt;
+  i = line.find_first_not_of(" \t", i + 1);
+  constexpr std::string_view kInclude = "include";
+  if (i == std::string::npos || line.compare(i, kInclude.size(), kInclude) != 0)
+    return std::nullopt;
+  i = line.find_first_not_of(" \t", i + kInclude.size());
+  if (i == std::string::npos || line[i] != '"')
+    return std::nullopt;
+  const size_t end = line.find('"', i + 1);
+  if (end == std::string::npos)
+    return std::nullopt;
+  return line.substr(i + 1, end - i - 1);
+}
+
 struct Checked
 {
   int files = 0;
@@ -171,7 +191,6 @@ struct Checked
 // "file:line: ...". Includes outside the source folders (libraries) are not the table's concern.
 Checked CheckIncludes(const fs::path& root, const std::string& top)
 {
-  static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
   static const std::vector<std::string> tops = {"engine",  "platform", "vela",    "game",
                                                 "content", "app",      "services"};
   const std::vector<Row> rows = Rows();
@@ -196,10 +215,10 @@ Checked CheckIncludes(const fs::path& root, const std::string& top)
     std::string line;
     for (int number = 1; std::getline(in, line); ++number)
     {
-      std::smatch match;
-      if (!std::regex_search(line, match, include))
+      const std::optional<std::string> found = QuotedInclude(line);
+      if (!found)
         continue;
-      const std::string included = match[1].str();
+      const std::string& included = *found;
       const std::string first = included.substr(0, included.find('/'));
       if (std::find(tops.begin(), tops.end(), first) == tops.end() || MayInclude(*row, included))
         continue;
