@@ -6,6 +6,7 @@
 #include "engine/core/SceneSingleton.h"
 #include "game/core/GameState.h"
 
+class CharacterController;
 class GameCamera;
 class GameData;
 class GameplayFlow;
@@ -30,17 +31,21 @@ public:
   engine::Event<> OnShowDisclaimerPopupRequested;
 
   virtual GameState CurrentGameState() const = 0;
-  // The floor the next patient goes to.
+  // The floor the next patient goes to, and the patient's slot there (null while there is none).
   virtual int RandomFloorIndex() const = 0;
-  // The controller of the stages of a level; null only in a scene built without one.
+  virtual CharacterController* CurrentCharacterController() const = 0;
+  // The controller of the stages of a level (set by the scene build).
   virtual GameplayFlow* GetGameplayController() const = 0;
 
   // The start-up sequence after the loading wait; ends in Menu.
   virtual void Initialize() = 0;
-  // The game-start request: the level is created and its first stage starts after `delay`.
+  // The game-start request: creates the current level, moves the camera to its wound (starting
+  // after `delay`) and starts its first stage when the camera arrives.
   virtual void StartGameplay(float delay) = 0;
   virtual void NextLevel(bool canShowInterstitial) = 0;
   virtual void RestartGame() = 0;
+  // Plays the designer's test level in place of the play order (the testers' switch).
+  virtual void SetIsActiveTestLevel(bool isActive) = 0;
   virtual void SaveGame() = 0;
   virtual void ShowInterstitial(InterstitialPosition interstitialPosition) = 0;
   virtual void Vibrate(HapticPattern hapticTypes) = 0;

@@ -57,7 +57,7 @@ public:
   GameState CurrentGameState() const override { return _currentGameState; }
   int RandomFloorIndex() const override { return _randomFloorIndex; }
   GameplayFlow* GetGameplayController() const override;
-  CharacterController* CurrentCharacterController() const;
+  CharacterController* CurrentCharacterController() const override;
 
   void ChangeCurrentGameState(GameState newGameState);
   void Initialize() override;
@@ -67,7 +67,7 @@ public:
   void SaveGame() override;
   void SetTheme(int index);
   void SetCharacter();
-  void SetIsActiveTestLevel(bool isActive);
+  void SetIsActiveTestLevel(bool isActive) override;
   void ShowInterstitial(InterstitialPosition interstitialPosition) override;
   void Vibrate(HapticPattern hapticTypes) override;
   void SetCameraToWound(float delay, std::function<void()> onEnded);
