@@ -3,18 +3,35 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
-#include "game/core/GameplayController.h"
+#include "game/core/GameplayFlow.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// The lights know the gameplay only as a GameplayFlow: this one runs no stages, it only raises
+// the events the test gives it.
+class EventsOnlyGameplay : public GameplayFlow
+{
+public:
+  void SelectGameplayStage(int) override {}
+  BaseGameplayStage* ActiveGameplayStage() const override { return nullptr; }
+  std::vector<BaseGameplayStage*> ActiveLevelGameplayStages() const override { return {}; }
+  std::vector<int> ActiveLevelGameplayStageIndexes() const override { return {}; }
+  const std::vector<int>& LevelRequiredGameplayStageIndexes() const override { return _none; }
+  int ActiveGameplayStageIndex() const override { return 0; }
+  Level* CurrentLevel() const override { return nullptr; }
+
+private:
+  std::vector<int> _none;
+};
+
 class LightSwitcherTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    controller = &scene.CreateObject("GameplayController").AddComponent<GameplayController>();
+    controller = &scene.CreateObject("GameplayController").AddComponent<EventsOnlyGameplay>();
     engine::Object& lights = scene.CreateObject("Lights");
     switcher = &lights.AddComponent<LightSwitcher>();
     hospital = &scene.CreateObject("HospitalLight", &lights);
@@ -31,7 +48,7 @@ protected:
   bool OperationRoomLit() const { return operation->activeInHierarchy(); }
 
   engine::Scene scene;
-  GameplayController* controller = nullptr;
+  EventsOnlyGameplay* controller = nullptr;
   LightSwitcher* switcher = nullptr;
   engine::Object* hospital = nullptr;
   engine::Object* operation = nullptr;
