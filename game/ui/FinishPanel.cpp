@@ -1,6 +1,5 @@
 #include "game/ui/FinishPanel.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -8,6 +7,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/monetisation/AdManager.h"
+#include "game/monetisation/AnalyticsManager.h"
 
 #include <string>
 
@@ -48,24 +48,19 @@ void FinishPanel::OnClickedNextLevelButton()
 
 void FinishPanel::OnClickedCoinMultiplierButton()
 {
-  if (!AdManager::_rewardedAvailable)
+  AdManager* ads = AdManager::Instance();
+  if (!AdManager::_rewardedAvailable || !ads)
     return;
+  // The buttons stay until the video pays out: a video closed early or failing pays nothing, and
+  // the player can still claim.
   engine::Ref<FinishPanel> self(this);
-  ShowRewardedVideo(
+  ads->showRewarded(
       [self]
       {
         if (FinishPanel* panel = self.Get())
           panel->RewardedCoinMultiplier_OnRewarded();
-      });
-}
-
-void FinishPanel::ShowRewardedVideo(std::function<void()> rewardAction)
-{
-  // Placeholder until the ads issue: the ad manager cannot play a video yet, so the reward is
-  // paid as if the video had been watched to the end.
-  engine::Log::Info("FinishPanel: rewarded video CoinMultiplier (no video player yet: reward "
-                    "paid at once)");
-  rewardAction();
+      },
+      RewardedTypes::CoinMultiplier);
 }
 
 void FinishPanel::RewardedCoinMultiplier_OnRewarded()
@@ -79,16 +74,8 @@ void FinishPanel::RewardedCoinMultiplier_OnRewarded()
     text->text = std::to_string(coin);
   SetClaimButtonsVisible(false);
   OnCoinMultiplierClicked.Invoke();
-  SendRewardedCoinEvent(oldCoin, data->gainedCoinAtLevel, coin, data->Currency());
-}
-
-void FinishPanel::SendRewardedCoinEvent(int oldCoin, int earnCoinAtLevel, int multipliedCoin,
-                                        int currentCoin)
-{
-  // Placeholder until the analytics issue gives AnalyticsManager its "rewarded_coin" event.
-  engine::Log::Info("FinishPanel: rewarded_coin oldCoin " + std::to_string(oldCoin) +
-                    " earnCoinAtLevel " + std::to_string(earnCoinAtLevel) + " multipliedCoin " +
-                    std::to_string(multipliedCoin) + " currentCoin " + std::to_string(currentCoin));
+  AnalyticsManager::Instance().RewardedCoin(oldCoin, data->gainedCoinAtLevel, coin,
+                                            data->Currency());
 }
 
 void FinishPanel::SetClaimButtonsVisible(bool visible)
