@@ -3,8 +3,8 @@
 
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Log.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameState.h"
+#include "game/flow/GameManager.h"
 #include "support/StandInStages.h"
 
 #include <benchmark/benchmark.h>

@@ -3,12 +3,12 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "game/core/GameplayController.h"
+#include "game/core/GameplayFlow.h"
 
 void LightSwitcher::Initialize()
 {
   _connections.Clear();
-  GameplayController* controller = gameplayController.Get();
+  GameplayFlow* controller = gameplayController.Get();
   if (!STITCHWORKS_ASSERT(controller,
                           "LightSwitcher: no gameplay controller; the lights stay as they are"))
     return;

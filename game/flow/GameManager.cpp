@@ -1,4 +1,4 @@
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -10,12 +10,12 @@
 #include "game/core/Coins.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
-#include "game/core/GameplayController.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
 #include "game/core/PreferenceService.h"
 #include "game/core/SaveManager.h"
+#include "game/flow/GameplayController.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
@@ -88,6 +88,16 @@ std::string Quoted(std::string_view text)
 
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
+
+GameManager* GameManager::Instance()
+{
+  return dynamic_cast<GameManager*>(GameFlow::Instance());
+}
+
+GameplayFlow* GameManager::GetGameplayController() const
+{
+  return gameplayController.Get();
+}
 
 CharacterController* GameManager::CurrentCharacterController() const
 {

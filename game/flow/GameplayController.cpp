@@ -1,4 +1,4 @@
-#include "game/core/GameplayController.h"
+#include "game/flow/GameplayController.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"

@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/Coins.h"
 #include "game/core/GameData.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameFlow.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/AnalyticsManager.h"
 
@@ -13,7 +13,7 @@
 
 namespace
 {
-GameData* DataOf(const GameManager* manager)
+GameData* DataOf(const GameFlow* manager)
 {
   return manager ? manager->gameData.Get() : nullptr;
 }

@@ -4,7 +4,6 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/core/BasicRoutineHandler.h"
-#include "game/core/GameManager.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 
@@ -53,8 +52,7 @@ bool MenuPanel::IsMoreGamesButtonVisible() const
 
 void MenuPanel::PlayButton_OnClick()
 {
-  const GameManager* manager = GetGameManager();
-  const HospitalManager* hospital = manager ? manager->hospitalManager.Get() : nullptr;
+  const HospitalManager* hospital = hospitalManager.Get();
   if (hospital && hospital->CurrentMenuState != MenuState::Default)
     return;
   SetPlayButtonVisible(false);

@@ -5,8 +5,8 @@
 #include "game/core/Coins.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
+#include "game/core/GameFlow.h"
+#include "game/core/GameplayFlow.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/ui/DisclaimerPanel.h"
 #include "game/ui/FinishPanel.h"
@@ -29,7 +29,7 @@ void UIManager::Awake()
   // Before the subscriptions below, so the coin counter is left as placed.
   HideAllPanels(true);
 
-  GameManager* manager = gameManager.Get();
+  GameFlow* manager = gameManager.Get();
   if (manager)
   {
     _connections += manager->OnGameStateChanged.Subscribe(
@@ -70,14 +70,14 @@ void UIManager::Awake()
   }
   if (!manager)
     return;
-  if (GameplayController* controller = manager->gameplayController.Get())
+  if (GameplayFlow* controller = manager->GetGameplayController())
   {
     _connections +=
         controller->OnGameplayStarted.Subscribe([this] { GameplayController_OnGameplayStarted(); });
     _connections +=
         controller->OnGameplayChanged.Subscribe([this] { GameplayController_OnGameplayChanged(); });
   }
-  if (HospitalManager* hospital = manager->hospitalManager.Get())
+  if (HospitalManager* hospital = hospitalManager.Get())
   {
     _connections +=
         hospital->OnPatientReady.Subscribe([this] { HospitalManager_OnPatientReady(); });
@@ -170,7 +170,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
   {
   case GameState::Loading:
   {
-    const GameManager* manager = gameManager.Get();
+    const GameFlow* manager = gameManager.Get();
     const GameData* data = manager ? manager->gameData.Get() : nullptr;
     _loadingDuration =
         data && data->isFirstSetRemoteValues ? kShortLoadingDuration : kLoadingDuration;
@@ -205,7 +205,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
     FadeOut(
         [this]
         {
-          const GameManager* manager = gameManager.Get();
+          const GameFlow* manager = gameManager.Get();
           if (GameCamera* camera = manager ? manager->gameCamera.Get() : nullptr)
             camera->ResetCameraForHospitalRoom();
           if (FinishPanel* panel = finishPanel.Get())
@@ -220,7 +220,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
 
 void UIManager::LoadingPanel_OnLoadingFinished()
 {
-  GameManager* manager = gameManager.Get();
+  GameFlow* manager = gameManager.Get();
   if (!manager)
     return;
   manager->Initialize();
@@ -262,7 +262,7 @@ void UIManager::MenuPanel_OnGameStartRequested()
   FadeOut(
       [this]
       {
-        GameManager* manager = gameManager.Get();
+        GameFlow* manager = gameManager.Get();
         if (!manager)
           return;
         manager->StartGameplay(kStartGameplayDelay);
@@ -275,14 +275,14 @@ void UIManager::MenuPanel_OnGameStartRequested()
 
 void UIManager::FinishPanel_OnNextLevelRequested()
 {
-  const GameManager* manager = gameManager.Get();
+  const GameFlow* manager = gameManager.Get();
   const GameData* data = manager ? manager->gameData.Get() : nullptr;
   PayAndGoToNextLevel(data ? data->gainedCoinAtLevel : 0, true);
 }
 
 void UIManager::FinishPanel_OnCoinMultiplierClicked()
 {
-  const GameManager* manager = gameManager.Get();
+  const GameFlow* manager = gameManager.Get();
   const GameData* data = manager ? manager->gameData.Get() : nullptr;
   PayAndGoToNextLevel(
       data ? Coins::Multiply(data->gainedCoinAtLevel, data->rewardedCoinMultiplier) : 0, false);
@@ -290,7 +290,7 @@ void UIManager::FinishPanel_OnCoinMultiplierClicked()
 
 void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
 {
-  GameManager* manager = gameManager.Get();
+  GameFlow* manager = gameManager.Get();
   if (GameData* data = manager ? manager->gameData.Get() : nullptr)
     data->SetCurrency(Coins::Add(data->Currency(), coins), false);
   _nextLevelCall =
@@ -301,7 +301,7 @@ void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
                                    if (const MenuPanel* panel = menuPanel.Get())
                                      if (UnitStageWidget* widget = panel->unitStageWidget.Get())
                                        widget->NextStage();
-                                   if (GameManager* m = gameManager.Get())
+                                   if (GameFlow* m = gameManager.Get())
                                      m->NextLevel(canShowInterstitial);
                                  });
 }
@@ -309,8 +309,8 @@ void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
 void UIManager::GameplayController_OnGameplayStarted()
 {
   InitializeGameplayWidgets();
-  const GameManager* manager = gameManager.Get();
-  const GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  const GameFlow* manager = gameManager.Get();
+  const GameplayFlow* controller = manager ? manager->GetGameplayController() : nullptr;
   const GameplayPanel* panel = gameplayPanel.Get();
   if (OperationToolsWidget* widget = panel ? panel->operationToolsWidget.Get() : nullptr)
     if (controller)
@@ -330,8 +330,8 @@ void UIManager::GameplayController_OnGameplayChanged()
 
 void UIManager::InitializeGameplayWidgets()
 {
-  const GameManager* manager = gameManager.Get();
-  const GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  const GameFlow* manager = gameManager.Get();
+  const GameplayFlow* controller = manager ? manager->GetGameplayController() : nullptr;
   const GameplayPanel* panel = gameplayPanel.Get();
   if (!controller || !panel)
     return;
