@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "game/monetisation/DebugOptions.h"
 #include "platform/ads/AdMediation.h"
 #include "vela/ads/AdConditions.h"
 #include "vela/ads/VelaAds.h"
@@ -177,7 +178,8 @@ TEST_F(AdManagerTest, NoRewardWithoutTheRewardEventNorForAVideoTheManagerDidNotA
     Mediation().simulation().rewarded = {};
     scene().StepSeconds(2.0f);
     ASSERT_TRUE(vela::VelaAds::Instance()->IsRewardedLoaded(false));
-    vela::VelaAds::Instance()->ShowRewardedVideo([](bool) {}, "test_dev_options");
+    DebugOptions::Current().TryShowRewarded();
+    EXPECT_EQ(Shows("rewarded"), 2) << "the testers' video played";
     scene().StepSeconds(3.5f);
     EXPECT_EQ(paid, 0);
   }
@@ -276,4 +278,19 @@ TEST_F(AdManagerTest, ConsentMirrorsFollowTheMediation)
   EXPECT_EQ(Manager()._currentConsentStatus, platform::ConsentStatus::Denied);
   EXPECT_FALSE(Manager()._canCollectPersonalInfo);
   EXPECT_EQ(Manager()._isGdprApplicable, true);
+}
+
+TEST_F(AdManagerTest, TheTestersInterstitialPassesTheManagersCooldownAndStillCountsForTheSdk)
+{
+  StartAds();
+  RunUntil(10.0f);
+  Manager().showInterstitial(nullptr);
+  ASSERT_EQ(Shows("interstitial"), 0) << "inside the manager's cool-down";
+  const vela::AdConditions& conditions = *vela::VelaAds::Instance()->GetAdConditions();
+  ASSERT_EQ(conditions.GetCurrentConditionState(), vela::AdConditionState::FirstInterstitialEarly);
+  DebugOptions::Current().TryShowInter();
+  EXPECT_EQ(Shows("interstitial"), 1);
+  scene().StepSeconds(3.1f);
+  EXPECT_NE(conditions.GetCurrentConditionState(), vela::AdConditionState::FirstInterstitialEarly)
+      << "the close told the conditions an interstitial was shown";
 }

@@ -7,6 +7,7 @@
 #include "vela/support/VelaFixture.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -68,13 +69,16 @@ TEST_F(AnalyticsManagerTest, AFinishedStageIsALevelEventWithItsDurationRoundedHa
   analytics.SendLevelWinEvent(1, 55, 12.5f, 1);
   analytics.SendLevelWinEvent(2, 55, 13.5f, 2);
   ASSERT_TRUE(WaitFor("level_event", 3));
-  const std::vector<Params> events = Received("level_event");
+  // The collector lists them as they arrived, which is not always the order they were logged.
+  std::map<std::string, Params> byOp;
+  for (const Params& p : Received("level_event"))
+    byOp[p.back().second] = p;
   EXPECT_EQ(
-      events[0],
+      byOp["3"],
       (Params{
           {"level", "57"}, {"progress", "12"}, {"duration", "37"}, {"status", "1"}, {"op", "3"}}));
-  EXPECT_EQ(events[1][2], (std::pair<std::string, std::string>{"duration", "12"}));
-  EXPECT_EQ(events[2][2], (std::pair<std::string, std::string>{"duration", "14"}));
+  EXPECT_EQ(byOp["1"][2], (std::pair<std::string, std::string>{"duration", "12"}));
+  EXPECT_EQ(byOp["2"][2], (std::pair<std::string, std::string>{"duration", "14"}));
 }
 
 TEST_F(AnalyticsManagerTest, FloorUpgradesAndMultipliedClaimsCarryTheirFourParametersInOrder)
