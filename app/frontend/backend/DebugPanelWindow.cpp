@@ -53,7 +53,7 @@ void DrawDebugPanel(DebugPanel& panel)
   if (!panel.IsVisible())
     return;
   ImGui::SetNextWindowPos(ImVec2(16.0f, 16.0f), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(360.0f, 0.0f), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(480.0f, 0.0f), ImGuiCond_FirstUseEver);
   bool open = true;
   if (ImGui::Begin("Debug options (game paused)", &open))
     for (DebugOptions* options : panel.options())

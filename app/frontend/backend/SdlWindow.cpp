@@ -384,13 +384,8 @@ private:
         _scene.System<platform::NativeDevice>().SetApplicationPaused(false);
       const bool mouseEvent = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION ||
                               e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEWHEEL;
-      if (panel.IsVisible())
-      {
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        if (mouseEvent || e.type == SDL_TEXTINPUT || e.type == SDL_KEYDOWN)
-          continue;
-      }
-      // A full-screen ad takes the mouse: only its close button answers, the game gets nothing.
+      // A full-screen ad lies over everything and takes the mouse, the debug panel's too: only its
+      // close button answers.
       auto& ads = _scene.System<platform::AdMediation>();
       if (ads.showing() && mouseEvent)
       {
@@ -399,6 +394,12 @@ private:
                    views.pointer.WindowToScreen(
                        {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
         continue;
+      }
+      if (panel.IsVisible())
+      {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (mouseEvent || e.type == SDL_TEXTINPUT || e.type == SDL_KEYDOWN)
+          continue;
       }
       if (_mouse)
         HandleMouse(e, views.pointer, *_mouse);
