@@ -10,7 +10,6 @@
 namespace
 {
 constexpr float kFollowSpeed = 20.0f;
-const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 
 bool IsGone(const engine::Ref<Infection>& infection)
 {
@@ -49,7 +48,7 @@ void InfectionCleaning::OnStartGameplayStage()
   engine::Object* cleaner = cleanerTransform.Get();
   if (IsPlaced() || !cleaner)
     return;
-  PlaceTool(*cleaner, _woundPosition + kAboveWound, 1.0f);
+  PlaceTool(*cleaner, _woundPosition + kToolAboveTarget, 1.0f);
 }
 
 void InfectionCleaning::OnStopGameplayStage()

@@ -10,7 +10,6 @@
 namespace
 {
 constexpr float kHomeTolerance = 0.01f;
-const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 } // namespace
 
 const char* ToString(SyringeDirection direction)
@@ -75,7 +74,7 @@ void Injection::OnStartGameplayStage()
   engine::Object* syringe = syringeParent.Get();
   if (IsPlaced() || !syringe || !_hasWound)
     return;
-  PlaceTool(*syringe, _targetNeedlePosition + kAboveWound, 1.0f);
+  PlaceTool(*syringe, _targetNeedlePosition + kToolAboveTarget, 1.0f);
 }
 
 void Injection::OnStopGameplayStage()

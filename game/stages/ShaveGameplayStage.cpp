@@ -10,7 +10,6 @@
 namespace
 {
 constexpr float kFollowSpeed = 20.0f;
-const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 } // namespace
 
 void ShaveGameplayStage::InitializeForLevelStart(Level& level)
@@ -43,7 +42,7 @@ void ShaveGameplayStage::OnStartGameplayStage()
   engine::Object* shaver = shaverTransform.Get();
   if (IsPlaced() || !shaver)
     return;
-  PlaceTool(*shaver, _woundBottomPosition + kAboveWound, 1.0f);
+  PlaceTool(*shaver, _woundBottomPosition + kToolAboveTarget, 1.0f);
 }
 
 void ShaveGameplayStage::OnStopGameplayStage()
