@@ -1,8 +1,8 @@
 #include "app/Autoplay.h"
 
-#include "app/AutoplayBot.h"
 #include "app/CrashSwitches.h"
 #include "app/GameStart.h"
+#include "app/bot/AutoplayBot.h"
 #include "content/GameSceneBuilder.h"
 #include "content/SdkStart.h"
 #include "engine/core/Log.h"

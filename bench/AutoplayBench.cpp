@@ -13,9 +13,9 @@
 // its own and left out of the others. For each stage type, the mean frame cost in the first and
 // the last quarter of its stages shows whether a stage's frames grow as it goes on.
 
-#include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 #include "app/GameStart.h"
+#include "app/bot/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
