@@ -13,7 +13,7 @@ namespace
 {
 content::GameScene BuildToMenu()
 {
-  content::GameSceneSettings settings = test_support::StandInStageSettings(1.0e9f);
+  content::GameSceneSettings settings = testsupport::StandInStageSettings(1.0e9f);
   content::GameScene game = content::BuildGameScene(settings);
   if (!game.ok())
     return game;

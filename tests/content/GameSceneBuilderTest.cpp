@@ -33,7 +33,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/spline/TubeGenerator.h"
 #include "support/StandInStages.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -53,17 +53,10 @@ constexpr const char* kFirstRunRecord =
 class GameSceneBuilderTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    dataDir = test_support::TestTempDir("stitchworks-data-");
-    fs::remove_all(dataDir);
-  }
-  void TearDown() override { fs::remove_all(dataDir); }
-
   content::GameScene Build(bool standIns = false)
   {
     content::GameSceneSettings settings =
-        standIns ? test_support::StandInStageSettings() : content::GameSceneSettings{};
+        standIns ? testsupport::StandInStageSettings() : content::GameSceneSettings{};
     settings.dataDir = dataDir;
     return content::BuildGameScene(settings);
   }
@@ -72,7 +65,8 @@ protected:
     for (int i = 0; i < 600 && game.gameManager->CurrentGameState() != GameState::Menu; ++i)
       game.scene->Step();
   }
-  fs::path dataDir;
+  testsupport::TempDir _temp{"stitchworks-data"};
+  fs::path dataDir = _temp.path() / "data"; // made by the game
 };
 } // namespace
 

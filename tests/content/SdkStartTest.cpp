@@ -4,7 +4,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "platform/ads/AdMediation.h"
 #include "platform/analytics/Analytics.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/core/Constants.h"
 #include "vela/core/PreferenceStorage.h"
@@ -33,8 +33,8 @@ content::SdkSettings ServicesDown()
 
 TEST(SdkStartTest, TheSdkWorksOnTheScenesStoreUntilTheSceneHasGone)
 {
-  const auto dir = test_support::TestTempDir("sdkstart");
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir tempDir("sdkstart");
+  const auto& dir = tempDir.path();
   std::ofstream(dir / "values.json") << R"({"coins": 350})";
   content::SdkSettings settings = ServicesDown();
   settings.remoteValues.file = (dir / "values.json").string();
@@ -70,5 +70,4 @@ TEST(SdkStartTest, TheSdkWorksOnTheScenesStoreUntilTheSceneHasGone)
         << "waiting events are on disk";
   }
   vela::PreferenceStorage::Instance().Use(nullptr);
-  std::filesystem::remove_all(dir);
 }

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/PreferenceStore.h"
-#include "vela/support/ServicesProcess.h"
+#include "support/ServicesProcess.h"
 
 #include <csignal>
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace test_support
+namespace testsupport
 {
 // The line the ad manager logs for every interstitial request: counted in a log capture, it is
 // the number of requests the game made.
@@ -14,4 +14,4 @@ inline size_t InterstitialRequests(const engine::LogCapture& log)
 {
   return log.Count(kInterstitialRequestLine);
 }
-} // namespace test_support
+} // namespace testsupport

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Commands.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 
-namespace test_support
+namespace testsupport
 {
 
 content::GameSceneSettings StandInStageSettings(float finishAfterSeconds)
@@ -33,4 +33,4 @@ std::vector<TestGameplayStage*> StandInStages(const content::GameScene& game)
   return stages;
 }
 
-} // namespace test_support
+} // namespace testsupport

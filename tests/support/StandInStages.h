@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace test_support
+namespace testsupport
 {
 
 // Game-scene settings whose stages are all TestGameplayStages, one per stage type name the levels
@@ -16,4 +16,4 @@ content::GameSceneSettings StandInStageSettings(float finishAfterSeconds = 1.0f)
 // The stand-in stages of a game built with those settings, in stage order.
 std::vector<TestGameplayStage*> StandInStages(const content::GameScene& game);
 
-} // namespace test_support
+} // namespace testsupport

@@ -60,12 +60,12 @@ TEST_F(WindowBotTest, PlaysTheLevelsItWasAskedFor)
 TEST_F(WindowBotTest, StageItCannotPlayEndsTheRunAsAFailureSayingWhere)
 {
   // Stand-ins that never finish by themselves.
-  content::GameSceneSettings settings = test_support::StandInStageSettings(-1.0f);
+  content::GameSceneSettings settings = testsupport::StandInStageSettings(-1.0f);
   Start(settings);
   // Once the controller has its table of stages, they go by a name no bot knows.
   bot->BeforeStep();
   game.scene->Step();
-  for (TestGameplayStage* stage : test_support::StandInStages(game))
+  for (TestGameplayStage* stage : testsupport::StandInStages(game))
     stage->standInFor = "ShavingGameplayStage";
 
   EXPECT_LT(Play(3000), 3000);

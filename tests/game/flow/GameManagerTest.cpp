@@ -104,9 +104,9 @@ TEST_F(GameManagerTest, AFinishedLevelAdvancesAndNextLevelSaves)
   manager->NextLevel(true);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_NE(Store().GetString("SaveData").find("\"currentLevelIndex\":1"), std::string::npos);
-  EXPECT_EQ(test_support::InterstitialRequests(log), 1u);
+  EXPECT_EQ(testsupport::InterstitialRequests(log), 1u);
   manager->NextLevel(false);
-  EXPECT_EQ(test_support::InterstitialRequests(log), 1u);
+  EXPECT_EQ(testsupport::InterstitialRequests(log), 1u);
 }
 
 TEST_F(GameManagerTest, TwoGameplaysFlyTheCameraToEachWound)
@@ -192,7 +192,7 @@ TEST_F(GameManagerTest, BothInterstitialPositionsRequestAtStageEnds)
   RemoteValuesController::InterstitialPosition = 3;
   StartToMenu();
   PlayLevel();
-  EXPECT_EQ(test_support::InterstitialRequests(log), 1u) << "one stage followed another";
+  EXPECT_EQ(testsupport::InterstitialRequests(log), 1u) << "one stage followed another";
 }
 
 TEST_F(GameManagerTest, FloorDataFollowsTheHospitalFloors)

@@ -16,13 +16,14 @@
 #include "game/ui/UnitStageWidget.h"
 #include "platform/video/VideoPlayer.h"
 #include "support/AdRequests.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 #include "support/TestVideo.h"
 #include "vela/core/Clock.h"
 #include "vela/core/Constants.h"
+#include "vela/core/PreferenceStorage.h"
+#include "vela/core/VelaRuntime.h"
 #include "vela/crosspromo/CrossPromotionPanel.h"
 #include "vela/crosspromo/VelaCrossPromo.h"
-#include "vela/support/VelaReset.h"
 
 using namespace ui_test;
 
@@ -230,7 +231,7 @@ TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
   scene->StepSeconds(0.3f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_EQ(UnitStages().NextStageCount(), 1);
-  EXPECT_EQ(test_support::InterstitialRequests(log), 1u)
+  EXPECT_EQ(testsupport::InterstitialRequests(log), 1u)
       << "a plain claim may be followed by an interstitial";
   EXPECT_EQ(data->playedLevelCount, 1);
   EXPECT_EQ(levels->CurrentLevelId(), 57);
@@ -253,7 +254,7 @@ TEST_F(UIManagerTest, AMultipliedClaimPaysTheCoinsTimesTheMultiplierWithoutAnInt
 
   scene->StepSeconds(4.05f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
-  EXPECT_EQ(test_support::InterstitialRequests(log), 0u);
+  EXPECT_EQ(testsupport::InterstitialRequests(log), 0u);
 }
 
 TEST_F(UIManagerTest, TheMultiplierWithoutAReadyVideoDoesNothingAndThePlainClaimStillWorks)
@@ -348,9 +349,9 @@ TEST_F(UIManagerTest, PlayComesBackWhenTheLevelCannotBeCreated)
 
 TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensItsPanel)
 {
-  testsupport::ResetVela();
   vela::VelaRuntime::Attach(*scene);
-  const auto dataDir = test_support::TestTempDir("stitchworks-moregames-");
+  const testsupport::TempDir tempDataDir("stitchworks-moregames");
+  const auto& dataDir = tempDataDir.path();
   scene->application().SetDataDir(dataDir);
   vela::CrossPromotionPanel& panel = content::BuildCrossPromotionPanel(*scene);
   StartToMenu();
@@ -367,7 +368,7 @@ TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensIt
   prefs.SetString(vela::Constants::CrossPromotionCacheTime, std::to_string(vela::UnixTimeMs()));
   std::filesystem::create_directories(dataDir / vela::VelaCrossPromo::kFolderName);
   const auto video = dataDir / vela::VelaCrossPromo::kFolderName / "pawclinic.mp4";
-  std::filesystem::copy_file(test_support::TestVideo(), video);
+  std::filesystem::copy_file(testsupport::TestVideo(), video);
   vela::VelaCrossPromo::Instance();
   scene->Step();
   ASSERT_TRUE(ui.menuPanel->IsMoreGamesButtonVisible());
@@ -384,7 +385,4 @@ TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensIt
   std::filesystem::remove(video);
   scene->Step();
   EXPECT_FALSE(ui.menuPanel->IsMoreGamesButtonVisible()) << "its file is gone";
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
-  testsupport::ResetVela();
 }

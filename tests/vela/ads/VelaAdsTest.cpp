@@ -3,7 +3,7 @@
 #include "platform/ads/AdMediation.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/attribution/Attribution.h"
-#include "vela/support/VelaFixture.h"
+#include "support/VelaFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

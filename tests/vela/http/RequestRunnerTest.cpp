@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "support/TestVideo.h"
+#include "support/VelaFixture.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/http/IdentityMessages.h"
-#include "vela/support/VelaFixture.h"
 
 #include <cstdio>
 #include <fstream>
@@ -444,7 +444,7 @@ TEST_F(RequestRunnerTest, TrackUrlOnlyLogsAndDownloadHandsOverTheBytes)
       "file:///etc/hostname", [&](std::vector<uint8_t>) { ADD_FAILURE(); }, [&] { ++errors; });
   ASSERT_TRUE(PumpUntil([&] { return !bytes.empty() && errors == 3 && runner->InFlight() == 0; }));
   Pump(2);
-  std::ifstream shipped(test_support::TestVideo(), std::ios::binary);
+  std::ifstream shipped(testsupport::TestVideo(), std::ios::binary);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
             std::string(std::istreambuf_iterator<char>(shipped), {}));
   EXPECT_EQ(errors, 3);

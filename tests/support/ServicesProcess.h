@@ -3,6 +3,7 @@
 // Runs the services stand-in as a child process for tests, and talks to its control endpoints.
 
 #include "engine/storage/Json.h"
+#include "support/TempDir.h"
 
 #include <cerrno>
 #include <csignal>
@@ -27,36 +28,6 @@ inline std::string ServicesBinary()
 {
   return std::string(STITCHWORKS_BIN_DIR) + "/stitchworks-services";
 }
-
-// A fresh directory under the system temp dir, removed with the guard.
-class TempDir
-{
-public:
-  explicit TempDir(const std::string& prefix = "stitchworks-test")
-  {
-    std::random_device rd;
-    for (int i = 0; i < 100 && _path.empty(); ++i)
-    {
-      auto candidate = std::filesystem::temp_directory_path() /
-                       (prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-      std::error_code ec;
-      if (std::filesystem::create_directories(candidate, ec))
-        _path = candidate;
-    }
-  }
-  ~TempDir()
-  {
-    std::error_code ec;
-    if (!_path.empty())
-      std::filesystem::remove_all(_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return _path; }
-
-private:
-  std::filesystem::path _path;
-};
 
 // A random key of 32 letters and digits, made fresh for each test.
 inline std::string RandomKey()
