@@ -22,15 +22,7 @@ protected:
   {
     std::filesystem::create_directories(dir);
     const auto file = dir / "settings.json";
-    std::ofstream(file) << R"({"DebugMode": true, "DevelopmentMode": true, "LogLevel": 2,
-      "OrvoGameId": "stitchworks", "AndroidBannerAdUnitId": "sim-banner",
-      "AndroidInterstitialAdUnitId": "sim-interstitial",
-      "AndroidRewardedVideoAdUnitId": "sim-rewarded",
-      "DebugHosts": {"Analytics": "http://127.0.0.1:)"
-                        << p.analytics << R"("},
-      "LocalPorts": {"Consent": )"
-                        << p.consent << R"(, "GameConfig": )" << p.config << R"(, "CrossPromo": )"
-                        << p.crossPromo << "}}";
+    testsupport::WriteSdkSettings(file, p);
     return file.string();
   }
 

@@ -11,6 +11,8 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -288,5 +290,22 @@ private:
   ChildProcess _child;
   Ports _ports;
 };
+
+// The game's SDK settings for a run against the stand-in on `p`: the settings shipped with the
+// content (development mode, plain JSON, the simulated ad networks) with every service moved to
+// the stand-in's ports, so that a run of the game never reaches the shipped ones.
+inline void WriteSdkSettings(const std::filesystem::path& file, const ServicesProcess::Ports& p)
+{
+  std::ifstream in(std::filesystem::path(STITCHWORKS_SOURCE_DIR) / "content" / "data" / "vela" /
+                   "VelaSettings.json");
+  auto settings = engine::Json::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (!settings)
+    return; // no file is written: the run that reads it says so
+  (*settings)["DebugHosts"]["Analytics"] = ServicesProcess::Base(p.analytics);
+  (*settings)["LocalPorts"] = {
+      {"Consent", p.consent}, {"GameConfig", p.config}, {"CrossPromo", p.crossPromo}};
+  (*settings)["RemoteValues"]["url"] = ServicesProcess::Base(p.config) + "/remote_values";
+  std::ofstream(file) << engine::Json::Dump(*settings);
+}
 
 } // namespace testsupport
