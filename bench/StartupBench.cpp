@@ -10,6 +10,7 @@
 //
 // STITCHWORKS_STARTUP_BINARY names another build of the game to measure (an older one, say).
 
+#include "support/RefusingPort.h"
 #include "support/ServicesProcess.h"
 
 #include <algorithm>
@@ -17,9 +18,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <netinet/in.h>
+#include <optional>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +28,7 @@ namespace
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using testsupport::ChildProcess;
+using testsupport::RefusingServices;
 using testsupport::ServicesProcess;
 using testsupport::TempDir;
 
@@ -37,37 +38,6 @@ std::string GameBinary()
     return other;
   return std::string(STITCHWORKS_BIN_DIR) + "/stitchworks";
 }
-
-// A loopback port that is bound but never listened on: a connection to it is refused at once,
-// and no one else can take the port while the socket is held.
-class RefusingPort
-{
-public:
-  RefusingPort()
-  {
-    _fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (_fd < 0 || ::bind(_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    _port = ntohs(address.sin_port);
-  }
-  ~RefusingPort()
-  {
-    if (_fd >= 0)
-      ::close(_fd);
-  }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  int port() const { return _port; }
-
-private:
-  int _fd = -1;
-  int _port = 0;
-};
 
 // A folder on tmpfs when there is one, so the disk is not what is measured.
 fs::path FastTemp()
@@ -123,7 +93,7 @@ void ExecToMenu(benchmark::State& state, World world)
 {
   TempDir temp("stitchworks-bench-startup");
   ServicesProcess services;
-  std::vector<RefusingPort> refusing(world == World::Refused ? 4 : 0);
+  std::optional<RefusingServices> refusing;
   ServicesProcess::Ports ports;
   if (world == World::StandIn)
   {
@@ -136,7 +106,7 @@ void ExecToMenu(benchmark::State& state, World world)
     ports = services.ports();
   }
   else
-    ports = {refusing[0].port(), refusing[1].port(), refusing[2].port(), refusing[3].port()};
+    ports = refusing.emplace().ports();
   const fs::path settings = temp.path() / "settings.json";
   testsupport::WriteSdkSettings(settings, ports);
 
