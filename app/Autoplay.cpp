@@ -1,8 +1,8 @@
 #include "app/Autoplay.h"
 
-#include "app/AutoplayBot.h"
 #include "app/CrashSwitches.h"
 #include "app/GameStart.h"
+#include "app/bot/AutoplayBot.h"
 #include "content/GameSceneBuilder.h"
 #include "content/SdkStart.h"
 #include "engine/core/Log.h"
@@ -52,9 +52,9 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
     CrashAtFrame(options, frames, out);
     // Frames run faster than real time here: the SDK's start-up requests (the consent check
     // above all) get the time a phone's loading screen gives them, so the dialog comes at the
-    // start as it would on a phone.
-    if (vela::RequestRunner* runner = vela::RequestRunner::Registered();
-        runner && runner->InFlight() > 0)
+    // start as it would on a phone. Only a request still on the network is waited for: one whose
+    // connection was refused is over, and waiting for it would only add time.
+    if (vela::RequestRunner* runner = vela::RequestRunner::Registered())
       runner->WaitForActivity(20);
   }
 

@@ -12,10 +12,14 @@
 // beside them. The first frame (the whole set-up) is reported on
 // its own and left out of the others. For each stage type, the mean frame cost in the first and
 // the last quarter of its stages shows whether a stage's frames grow as it goes on.
+//
+// The SDK talks to a services stand-in of the benchmark's own, started on free ports (the
+// benchmark's label says so), never to the shipped ports, so the figure does not depend on
+// whatever else listens on the machine.
 
-#include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 #include "app/GameStart.h"
+#include "app/bot/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -24,6 +28,7 @@
 #include "game/core/GameState.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
+#include "support/ServicesProcess.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -109,12 +114,23 @@ void BM_Autoplay(benchmark::State& state)
   double maxWall = 0.0;
   double wallSeconds = 0.0;
   double cpuMicros = 0.0;
+  testsupport::TempDir servicesDir("stitchworks-bench-services");
+  testsupport::ServicesProcess services;
+  if (!services.Start(servicesDir.path(), ""))
+  {
+    state.SkipWithError("the services stand-in did not start");
+    return;
+  }
+  const fs::path settings = servicesDir.path() / "settings.json";
+  testsupport::WriteSdkSettings(settings, services.ports());
+  state.SetLabel("SDK against its own services stand-in on free ports");
   for (auto _ : state)
   {
     state.PauseTiming();
     app::Options options;
     options.dataDir = FreshDataDir();
     options.levels = levels;
+    options.settingsFile = settings.string();
     std::ostringstream err, out;
     content::GameScene game = app::BuildGameForRun(options, err);
     if (!game.ok())

@@ -15,7 +15,7 @@ void DecodeFrames(benchmark::State& state, bool convert)
 {
   platform::VideoDecoder decoder;
   std::string error;
-  if (!decoder.Open(test_support::TestVideo(), &error))
+  if (!decoder.Open(testsupport::TestVideo(), &error))
   {
     state.SkipWithError(error.c_str());
     return;

@@ -42,8 +42,8 @@ bool Endpoint(const std::string& name, vela::RequestType& out, std::string* erro
 }
 } // namespace
 
-bool ParseFaultSpec(const std::string& text, vela::RequestType& endpoint, Fault& fault,
-                    std::string* error)
+bool ParseFaultSwitchList(const std::string& text, vela::RequestType& endpoint, Fault& fault,
+                          std::string* error)
 {
   const size_t colon = text.find(':');
   if (colon == std::string::npos)

@@ -34,8 +34,8 @@ extern const char* const kFaultHelp;
 
 // "Analytics:status=500,body=down" -> the endpoint and its fault. False with `error` naming the
 // bad part.
-bool ParseFaultSpec(const std::string& text, vela::RequestType& endpoint, Fault& fault,
-                    std::string* error);
+bool ParseFaultSwitchList(const std::string& text, vela::RequestType& endpoint, Fault& fault,
+                          std::string* error);
 // {"endpoint":"Analytics","status":500,"body":"down","delay_ms":0,"drop":false,"garbage":false,
 //  "wrong_key":false,"times":0}
 bool ParseFaultJson(const std::string& text, vela::RequestType& endpoint, Fault& fault,

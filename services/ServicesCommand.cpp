@@ -1,6 +1,6 @@
 #include "services/ServicesCommand.h"
 
-#include "engine/core/Application.h"
+#include "engine/storage/DataDir.h"
 #include "services/AnswerBoard.h"
 #include "services/ConsentStore.h"
 #include "services/EventStore.h"
@@ -53,7 +53,7 @@ const char* const kControlHelp =
 
 std::filesystem::path DefaultDataDir()
 {
-  return engine::Application::DefaultDataDir() / "services";
+  return engine::DefaultDataDir() / "services";
 }
 
 int Usage(const std::string& message)
@@ -121,7 +121,7 @@ int Main(const std::vector<std::string>& args)
   std::string answersFile;
   std::string settingsFile;
   std::string videoDir = DefaultVideoDir().string();
-  std::vector<std::string> faultSpecs;
+  std::vector<std::string> faultSwitchLists;
   bool debug = false;
   bool quiet = false;
   app.add_option("--port-base", portBase, "ports are BASE+1 .. BASE+4; 0: any free ports")
@@ -141,7 +141,7 @@ int Main(const std::vector<std::string>& args)
   app.add_option("--consent", consentCase,
                  "the consent answer: given, refused, needed (default), not_needed");
   app.add_option("--settings", settingsFile, "SDK settings file naming the cipher key");
-  app.add_option("--fault", faultSpecs, "ENDPOINT:SWITCH[,SWITCH...] (see below)");
+  app.add_option("--fault", faultSwitchLists, "ENDPOINT:SWITCH[,SWITCH...] (see below)");
   app.add_flag("--debug", debug, "plain JSON bodies only");
   app.add_flag("--quiet", quiet, "no line per request");
   CLI::App* events = app.add_subcommand("events", "list the analytics events received");
@@ -185,12 +185,12 @@ int Main(const std::vector<std::string>& args)
   options.configPort = port(configPort, 2);
   options.crossPromoPort = port(crossPromoPort, 3);
   options.analyticsPort = port(analyticsPort, 4);
-  for (const auto& spec : faultSpecs)
+  for (const auto& switchList : faultSwitchLists)
   {
     vela::RequestType endpoint{};
     Fault fault;
     std::string error;
-    if (!ParseFaultSpec(spec, endpoint, fault, &error))
+    if (!ParseFaultSwitchList(switchList, endpoint, fault, &error))
       return Usage("--fault " + error);
     options.faults.emplace_back(endpoint, fault);
   }

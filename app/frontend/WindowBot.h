@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
+#include "app/bot/AutoplayBot.h"
 
 #include <iosfwd>
 

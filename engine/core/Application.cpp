@@ -1,17 +1,13 @@
 #include "engine/core/Application.h"
 
-#include <cstdlib>
+#include "engine/storage/DataDir.h"
 
 namespace engine
 {
 
 std::filesystem::path Application::DefaultDataDir()
 {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "stitchworks";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "stitchworks";
-  return std::filesystem::path(".") / "stitchworks-data";
+  return engine::DefaultDataDir();
 }
 
 } // namespace engine

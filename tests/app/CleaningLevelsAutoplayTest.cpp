@@ -2,7 +2,7 @@
 // in the play order, as a player would come to it: every stage the level names starts and
 // finishes from the bots' touches.
 
-#include "app/AutoplayBot.h"
+#include "app/bot/AutoplayBot.h"
 #include "content/ContentLoader.h"
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Log.h"

@@ -1,9 +1,9 @@
 #include "engine/storage/Json.h"
 #include "engine/storage/PreferenceStore.h"
 #include "support/CommandFixture.h"
+#include "support/ServicesProcess.h"
 #include "support/TestVideo.h"
 #include "vela/core/Constants.h"
-#include "vela/support/ServicesProcess.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -116,7 +116,7 @@ TEST_F(SdkRunTest, ARunWithCrossPromotionOnEndsWithTheFirstGameNotInstalledCache
   const auto video = dir / "VelaCrossVideos" / "pawclinic.mp4";
   ASSERT_TRUE(std::filesystem::exists(video));
   EXPECT_EQ(std::filesystem::file_size(video),
-            std::filesystem::file_size(test_support::TestVideo()));
+            std::filesystem::file_size(testsupport::TestVideo()));
   engine::PreferenceStore store(dir);
   EXPECT_NE(store.GetString(vela::Constants::CrossPromotionData).find("\"GameId\":\"pawclinic\""),
             std::string::npos);

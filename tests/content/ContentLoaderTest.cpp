@@ -1,7 +1,7 @@
 #include "content/ContentLoader.h"
 
 #include "content/StageRegistry.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,12 +26,10 @@ class ContentLoaderTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    dir = test_support::TestTempDir("stitchworks-content-");
-    fs::remove_all(dir);
+    fs::remove_all(dir); // a test may ask for a fresh copy again
     fs::copy(content::DefaultContentDir(), dir, fs::copy_options::recursive);
     fs::remove_all(dir / "vela");
   }
-  void TearDown() override { fs::remove_all(dir); }
   void Write(const std::string& file, const std::string& text)
   {
     std::ofstream(dir / file, std::ios::binary | std::ios::trunc) << text;
@@ -67,7 +65,8 @@ protected:
         std::find_if(c.levels.begin(), c.levels.end(), [id](const auto& l) { return l.ID == id; });
     return it == c.levels.end() ? nullptr : &*it;
   }
-  fs::path dir;
+  testsupport::TempDir _temp{"stitchworks-content"};
+  fs::path dir = _temp.path() / "content";
 };
 } // namespace
 

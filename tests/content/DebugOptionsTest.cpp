@@ -7,7 +7,7 @@
 #include "game/core/LevelManager.h"
 #include "game/flow/GameManager.h"
 #include "game/monetisation/DebugPanel.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -47,7 +47,8 @@ protected:
   std::string SavedRecord() { return engine::PreferenceStore(dataDir).GetString("SaveData"); }
 
   DebugOptions& options = DebugOptions::Current();
-  fs::path dataDir = test_support::TestTempDir("debugoptions");
+  const testsupport::TempDir dataDirTemp{"debugoptions"};
+  fs::path dataDir = dataDirTemp.path() / "d";
   content::GameScene game;
 };
 } // namespace
@@ -116,7 +117,8 @@ TEST_F(DebugOptionsTest, TheDefaultCameraDistanceIsTheGameManagers)
 
 TEST(DebugOptionsWithoutAGameTest, GameEntriesReadDefaultsOnceTheSceneHasGone)
 {
-  const fs::path dir = test_support::TestTempDir("debugoptions-gone");
+  const testsupport::TempDir dirTemp{"debugoptions-gone"};
+  const fs::path dir = dirTemp.path() / "d";
   {
     content::GameSceneSettings settings;
     settings.dataDir = dir;

@@ -32,7 +32,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/spline/TubeGenerator.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,13 +52,6 @@ constexpr const char* kFirstRunRecord =
 class GameSceneBuilderTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    dataDir = test_support::TestTempDir("stitchworks-data-");
-    fs::remove_all(dataDir);
-  }
-  void TearDown() override { fs::remove_all(dataDir); }
-
   content::GameScene Build()
   {
     content::GameSceneSettings settings;
@@ -70,7 +63,8 @@ protected:
     for (int i = 0; i < 600 && game.gameManager->CurrentGameState() != GameState::Menu; ++i)
       game.scene->Step();
   }
-  fs::path dataDir;
+  testsupport::TempDir _temp{"stitchworks-data"};
+  fs::path dataDir = _temp.path() / "data"; // made by the game
 };
 } // namespace
 

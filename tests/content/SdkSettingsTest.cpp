@@ -1,6 +1,6 @@
 #include "content/SdkSettings.h"
 
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ TEST(SdkSettingsTest, BothShippedFilesNameAPhoneModelAndItsSystem)
 
 TEST(SdkSettingsTest, ASpoiltFileIsRefusedNamingTheFileAndTheField)
 {
-  const auto dir = test_support::TestTempDir("sdksettings");
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir tempDir("sdksettings");
+  const auto& dir = tempDir.path();
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"({"LogLevel": 7})", "LogLevel: expected 0 (Error) to 3 (Debug)"},
       {R"({"OrvoGameId": 3})", "OrvoGameId: expected a string"},
@@ -62,5 +62,4 @@ TEST(SdkSettingsTest, ASpoiltFileIsRefusedNamingTheFileAndTheField)
     EXPECT_NE(error.find(message), std::string::npos) << error;
     EXPECT_EQ(s.vela.OrvoGameId, "kept") << "untouched on failure";
   }
-  std::filesystem::remove_all(dir);
 }

@@ -4,7 +4,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "platform/ads/AdMediation.h"
 #include "platform/analytics/Analytics.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 #include "vela/Vela.h"
 #include "vela/analytics/EventBase.h"
 #include "vela/analytics/EventQueue.h"
@@ -35,8 +35,8 @@ content::SdkSettings ServicesDown()
 
 TEST(SdkStartTest, TheSdkWorksOnTheScenesStoreUntilTheSceneHasGone)
 {
-  const auto dir = test_support::TestTempDir("sdkstart");
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir tempDir("sdkstart");
+  const auto& dir = tempDir.path();
   std::ofstream(dir / "values.json") << R"({"coins": 350})";
   content::SdkSettings settings = ServicesDown();
   settings.remoteValues.file = (dir / "values.json").string();
@@ -73,7 +73,6 @@ TEST(SdkStartTest, TheSdkWorksOnTheScenesStoreUntilTheSceneHasGone)
         << "waiting events are on disk";
   }
   vela::PreferenceStorage::Instance().Use(nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SdkStartTest, EventsReportThePhoneTheShippedSettingsName)
@@ -86,7 +85,8 @@ TEST(SdkStartTest, EventsReportThePhoneTheShippedSettingsName)
       shipped, &error))
       << error;
   const vela::DeviceFacts saved = vela::Device::Current();
-  const auto dir = test_support::TestTempDir("sdkphone");
+  const testsupport::TempDir dirTemp{"sdkphone"};
+  const auto dir = dirTemp.path() / "d";
   std::filesystem::create_directories(dir);
   content::SdkSettings settings = ServicesDown();
   settings.device = shipped.device;

@@ -9,7 +9,7 @@
 #include "game/stages/ShaveSettings.h"
 #include "game/stages/StageTestScene.h"
 #include "platform/spline/TubeGenerator.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,13 +23,11 @@ class StageSettingsLoaderTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    dir = test_support::TestTempDir("stitchworks-stage-settings-");
-    fs::remove_all(dir);
+    fs::remove_all(dir); // a test may ask for a fresh copy again
     fs::create_directories(dir / "stages");
     for (const auto& entry : fs::directory_iterator(stage_test::ContentDir() / "stages"))
       fs::copy_file(entry.path(), dir / "stages" / entry.path().filename());
   }
-  void TearDown() override { fs::remove_all(dir); }
   // Replaces the first occurrence of `from` in a stage file.
   void Edit(const char* file, const std::string& from, const std::string& to)
   {
@@ -52,7 +50,8 @@ protected:
     return out;
   }
 
-  fs::path dir;
+  testsupport::TempDir _temp{"stitchworks-stage-settings"};
+  fs::path dir = _temp.path();
 };
 
 TEST_F(StageSettingsLoaderTest, TheShippedSettingsLoadAndNameTheirLayers)

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/PreferenceStore.h"
-#include "vela/support/ServicesProcess.h"
+#include "support/ServicesProcess.h"
 
 #include <csignal>
 #include <filesystem>
@@ -47,9 +47,39 @@ inline ProgramRun Start(const std::vector<std::string>& argv,
   return run;
 }
 
+// The SDK settings of every game run here: the SDK talks to a services stand-in of this test
+// program's own on free ports (started at the first run, stopped when the program ends), never to
+// the shipped ports. Empty when the stand-in did not start.
+inline const fs::path& StandInSettings()
+{
+  struct StandIn
+  {
+    TempDir dir{"stitchworks-crash-services"};
+    testsupport::ServicesProcess services;
+    fs::path settings;
+    StandIn()
+    {
+      if (!services.Start(dir.path(), ""))
+        return;
+      settings = dir.path() / "settings.json";
+      testsupport::WriteSdkSettings(settings, services.ports());
+    }
+  };
+  static StandIn standIn;
+  return standIn.settings;
+}
+
 inline ProgramRun Stitchworks(std::vector<std::string> args, const fs::path& dataDir)
 {
+  const fs::path& settings = StandInSettings();
+  if (settings.empty())
+  {
+    ADD_FAILURE() << "the services stand-in did not start";
+    return {};
+  }
   args.insert(args.begin(), std::string(STITCHWORKS_BIN_DIR) + "/stitchworks");
+  args.push_back("--settings");
+  args.push_back(settings.string());
   args.push_back("--data-dir");
   args.push_back(dataDir.string());
   return Start(args, {}, dataDir.parent_path() / "stderr.log");

@@ -1,5 +1,5 @@
 // What the services stand-in reads from its callers: every request body type and the fault
-// switches (control JSON and command-line specs). The first byte picks which.
+// switches (control JSON and command-line switch lists). The first byte picks which.
 
 #include "fuzz/FuzzSupport.h"
 #include "services/FaultSwitches.h"
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)services::ParseFaultJson(std::string(text), endpoint, fault, &error);
     break;
   default:
-    (void)services::ParseFaultSpec(std::string(text), endpoint, fault, &error);
+    (void)services::ParseFaultSwitchList(std::string(text), endpoint, fault, &error);
     break;
   }
   return 0;

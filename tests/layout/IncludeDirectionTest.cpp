@@ -3,7 +3,7 @@
 // lets it reach. A fault names the file and line of the include, and a folder without a row is a
 // fault too, so a new folder gets its place in the layers when it is made.
 
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -281,7 +281,8 @@ TEST(IncludeCheckTest, NamesTheFileAndLineOfEachIncludeAgainstTheTable)
       {"app/bot/Bot.cpp", "game/flow/GameplayController.h", true},
       {"engine/core/Scene.cpp", "glm/glm.hpp", true},
   };
-  const fs::path root = test_support::TestTempDir("include-direction-");
+  const testsupport::TempDir rootTemp{"include-direction"};
+  const fs::path root = rootTemp.path() / "d";
   for (const Case& c : cases)
   {
     fs::remove_all(root);
@@ -300,7 +301,8 @@ TEST(IncludeCheckTest, NamesTheFileAndLineOfEachIncludeAgainstTheTable)
 
 TEST(IncludeCheckTest, AFolderWithoutARowIsNamed)
 {
-  const fs::path root = test_support::TestTempDir("include-direction-");
+  const testsupport::TempDir rootTemp{"include-direction"};
+  const fs::path root = rootTemp.path() / "d";
   fs::remove_all(root);
   fs::create_directories(root / "game/newpart");
   std::ofstream(root / "game/newpart/Thing.h") << "#pragma once\n";

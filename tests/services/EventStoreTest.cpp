@@ -1,6 +1,6 @@
 #include "services/EventStore.h"
 
-#include "vela/support/ServicesProcess.h"
+#include "support/ServicesProcess.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

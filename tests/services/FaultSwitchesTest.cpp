@@ -4,33 +4,33 @@
 
 using services::Fault;
 using services::ParseFaultJson;
-using services::ParseFaultSpec;
+using services::ParseFaultSwitchList;
 using vela::RequestType;
 
-TEST(FaultSwitchesTest, CommandLineSpecsReadIntoFaults)
+TEST(FaultSwitchesTest, CommandLineSwitchListsReadIntoFaults)
 {
   RequestType endpoint{};
   Fault f;
-  ASSERT_TRUE(
-      ParseFaultSpec("Analytics:status=503,times=2,body=down, back soon", endpoint, f, nullptr));
+  ASSERT_TRUE(ParseFaultSwitchList("Analytics:status=503,times=2,body=down, back soon", endpoint, f,
+                                   nullptr));
   EXPECT_EQ(endpoint, RequestType::Analytics);
   EXPECT_EQ(f.status, 503);
   EXPECT_EQ(f.times, 2);
   EXPECT_TRUE(f.hasBody);
   EXPECT_EQ(f.body, "down, back soon"); // body takes the rest, commas included
 
-  ASSERT_TRUE(
-      ParseFaultSpec("GetGameConfig:delay=6000,drop,garbage,wrong-key", endpoint, f, nullptr));
+  ASSERT_TRUE(ParseFaultSwitchList("GetGameConfig:delay=6000,drop,garbage,wrong-key", endpoint, f,
+                                   nullptr));
   EXPECT_EQ(endpoint, RequestType::GetGameConfig);
   EXPECT_EQ(f.delayMs, 6000);
   EXPECT_TRUE(f.drop && f.garbage && f.wrongKey);
 }
 
-TEST(FaultSwitchesTest, BadSpecsNameWhatIsWrong)
+TEST(FaultSwitchesTest, BadSwitchListsNameWhatIsWrong)
 {
   struct Case
   {
-    std::string spec, message;
+    std::string switchList, message;
   };
   for (const Case& c : {Case{"Analytics", "expected ENDPOINT:SWITCH"},
                         Case{"Nowhere:drop", "unknown endpoint \"Nowhere\""},
@@ -43,8 +43,8 @@ TEST(FaultSwitchesTest, BadSpecsNameWhatIsWrong)
     RequestType endpoint{};
     Fault f;
     std::string error;
-    EXPECT_FALSE(ParseFaultSpec(c.spec, endpoint, f, &error)) << c.spec;
-    EXPECT_NE(error.find(c.message), std::string::npos) << c.spec << ": " << error;
+    EXPECT_FALSE(ParseFaultSwitchList(c.switchList, endpoint, f, &error)) << c.switchList;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.switchList << ": " << error;
   }
 }
 

@@ -1,3 +1,4 @@
+#include "support/ServicesProcess.h"
 #include "support/TestVideo.h"
 #include "vela/analytics/AnalyticsMessages.h"
 #include "vela/core/ConsentMessages.h"
@@ -5,7 +6,6 @@
 #include "vela/core/GameConfigMessages.h"
 #include "vela/core/Ids.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
-#include "vela/support/ServicesProcess.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -272,7 +272,7 @@ TEST_F(ServicesTest, AnswersComeFromTheFileAndConsentIsRemembered)
   EXPECT_EQ(HttpCall("GET", games[0].Url).status, 404);
   const testsupport::HttpResult video = HttpCall("GET", Url(p.crossPromo, "/videos/testcard.mp4"));
   EXPECT_EQ(video.status, 200);
-  std::ifstream shipped(test_support::TestVideo(), std::ios::binary);
+  std::ifstream shipped(testsupport::TestVideo(), std::ios::binary);
   EXPECT_EQ(video.body, std::string(std::istreambuf_iterator<char>(shipped), {}));
   EXPECT_EQ(HttpCall("GET", Url(p.crossPromo, "/videos/..%2Fcrosspromo%2Ftestcard.mp4")).status,
             404);

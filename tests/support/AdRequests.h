@@ -6,7 +6,7 @@
 #include "vela/ads/VelaAds.h"
 #include "vela/core/VelaRuntime.h"
 
-namespace test_support
+namespace testsupport
 {
 // The SDK's ads running in a game test's scene, with an interstitial loaded and the ad manager's
 // cool-down passed, so that every interstitial the game asks for reaches the screen: the shown
@@ -41,4 +41,4 @@ public:
 private:
   engine::Scene& _scene;
 };
-} // namespace test_support
+} // namespace testsupport

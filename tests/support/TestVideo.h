@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace test_support
+namespace testsupport
 {
 inline constexpr int kTestVideoWidth = 144;
 inline constexpr int kTestVideoHeight = 256;
@@ -13,6 +13,7 @@ inline constexpr int kTestVideoFrames = 72; // 3 s at 24 frames a second
 
 inline std::filesystem::path TestVideo()
 {
-  return std::filesystem::path(STITCHWORKS_CONTENT_DIR) / "crosspromo" / "testcard.mp4";
+  return std::filesystem::path(STITCHWORKS_SOURCE_DIR) / "content" / "data" / "crosspromo" /
+         "testcard.mp4";
 }
-} // namespace test_support
+} // namespace testsupport

@@ -1,6 +1,6 @@
 #include "vela/GameConfig.h"
 
-#include "vela/support/VelaFixture.h"
+#include "support/VelaFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "platform/ads/AdMediation.h"
 #include "platform/device/NativeDevice.h"
 #include "platform/social/Social.h"
+#include "support/VelaFixture.h"
 #include "vela/ads/VelaAds.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/analytics/VelaAnalytics.h"
 #include "vela/consent/GDPR.h"
 #include "vela/core/Constants.h"
 #include "vela/core/Ids.h"
-#include "vela/support/VelaFixture.h"
 
 #include <gtest/gtest.h>
 

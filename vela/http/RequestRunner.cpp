@@ -6,6 +6,7 @@
 #include "vela/core/VelaSettings.h"
 #include "vela/http/HttpPaths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <curl/curl.h>
 #include <mutex>
@@ -94,6 +95,11 @@ RequestRunner::~RequestRunner()
 
 void RequestRunner::Update()
 {
+  CollectFinished();
+}
+
+void RequestRunner::CollectFinished()
+{
   if (_transfers.empty() || !_multi->handle)
     return;
   int running = 0;
@@ -116,9 +122,16 @@ void RequestRunner::Update()
   }
 }
 
+size_t RequestRunner::OnTheWire() const
+{
+  return static_cast<size_t>(std::count_if(_transfers.begin(), _transfers.end(),
+                                           [](const auto& entry) { return !entry.second->done; }));
+}
+
 void RequestRunner::WaitForActivity(int maxMilliseconds)
 {
-  if (_transfers.empty() || !_multi->handle)
+  CollectFinished();
+  if (OnTheWire() == 0)
     return;
   int ready = 0;
   curl_multi_poll(_multi->handle, nullptr, 0, maxMilliseconds, &ready);

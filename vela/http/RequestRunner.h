@@ -75,8 +75,12 @@ public:
 
   // Transfers not yet finished.
   size_t InFlight() const { return _transfers.size(); }
-  // Blocks up to `maxMilliseconds` until a transfer in flight has network activity; returns at
-  // once when none is in flight. For headless loops that step frames faster than real time.
+  // Transfers still on the network: in flight, and libcurl has not finished them yet (a refused
+  // connection is finished at once; its answer is handed over in a later frame).
+  size_t OnTheWire() const;
+  // Blocks up to `maxMilliseconds` until a transfer on the network has activity; returns at once
+  // when none is (nothing would wake the wait). For headless loops that step frames faster than
+  // real time.
   void WaitForActivity(int maxMilliseconds);
 
   struct Transfer; // one transfer in flight (public for libcurl's callbacks)
@@ -137,6 +141,8 @@ private:
                                           const char* contentType, std::string body, long timeoutMs,
                                           size_t maxBytes);
   void Release(Transfer& transfer);
+  // Lets libcurl run and marks the transfers it has finished.
+  void CollectFinished();
 
   std::unique_ptr<Multi> _multi;
   long _stallSeconds = kDefaultStallSeconds;

@@ -1,6 +1,6 @@
 #include "app/bot/StageBot.h"
 
-#include "app/AutoplayBot.h"
+#include "app/bot/AutoplayBot.h"
 #include "app/bot/BotHarness.h"
 #include "content/ContentLoader.h"
 #include "content/GameSceneBuilder.h"

@@ -1,6 +1,6 @@
 #include "app/frontend/FrameTimes.h"
 
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -69,9 +69,8 @@ TEST(FrameTimesTest, SummarisesEachGroupApart)
 
 TEST(FrameTimesTest, FileHoldsTheSummaryThenEveryFrameInOrder)
 {
-  const auto dir = test_support::TestTempDir("stitchworks-frametimes-");
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir tempDir("stitchworks-frametimes");
+  const auto& dir = tempDir.path();
   app::FrameTimes times;
   times.Add("Loading", 2.5);
   times.Add("Menu", 1.25);
@@ -91,7 +90,6 @@ TEST(FrameTimesTest, FileHoldsTheSummaryThenEveryFrameInOrder)
   // A path under a regular file cannot be written: the error names it.
   EXPECT_FALSE(times.WriteFile(dir / "times.txt" / "nested.txt", error));
   EXPECT_NE(error.find("nested.txt"), std::string::npos) << error;
-  std::filesystem::remove_all(dir);
 }
 
 } // namespace

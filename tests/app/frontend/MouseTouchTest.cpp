@@ -1,6 +1,6 @@
 #include "app/frontend/MouseTouch.h"
 
-#include "app/AutoplayBot.h"
+#include "app/bot/AutoplayBot.h"
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"

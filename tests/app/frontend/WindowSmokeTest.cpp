@@ -3,6 +3,7 @@
 
 #include "app/frontend/Viewport.h"
 #include "app/frontend/WindowProcess.h"
+#include "support/RefusingPort.h"
 
 #include <cmath>
 #include <filesystem>
@@ -131,8 +132,15 @@ protected:
   }
 
   // The program with `args` and a fresh data dir; on the display, or with no display at all.
+  // A run of the game gets the shipped SDK settings with every service refusing at once, so the
+  // SDK never reaches the shipped ports.
   window_test::ProgramRun Run(std::vector<std::string> args, bool onDisplay = true)
   {
+    if (args.empty() || args[0] == "play" || args[0].rfind("--", 0) == 0)
+    {
+      args.push_back("--settings");
+      args.push_back(testsupport::RefusedSdkSettings().string());
+    }
     args.push_back("--data-dir");
     args.push_back((dir / "data").string());
     std::vector<std::string> environment =

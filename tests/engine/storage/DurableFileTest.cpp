@@ -1,6 +1,6 @@
 #include "engine/storage/DurableFile.h"
 
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <functional>
@@ -20,8 +20,8 @@ std::string Read(const fs::path& path)
 
 TEST(DurableFileTest, WritesReplaceAndAppendsAddLeavingNoTemporaryFile)
 {
-  const fs::path dir = test_support::TestTempDir("stitchworks-durable-");
-  fs::create_directories(dir);
+  const testsupport::TempDir tempDir("stitchworks-durable");
+  const auto& dir = tempDir.path();
   const fs::path file = dir / "consents.json";
   ASSERT_TRUE(engine::WriteFileDurably(file, "old"));
   ASSERT_TRUE(engine::WriteFileDurably(file, "new"));
@@ -30,12 +30,12 @@ TEST(DurableFileTest, WritesReplaceAndAppendsAddLeavingNoTemporaryFile)
   ASSERT_TRUE(engine::AppendDurably(dir / "log", "a\n"));
   ASSERT_TRUE(engine::AppendDurably(dir / "log", "b\n"));
   EXPECT_EQ(Read(dir / "log"), "a\nb\n");
-  fs::remove_all(dir);
 }
 
 TEST(DurableFileTest, EveryFailureIsReportedNamingTheFile)
 {
-  const fs::path dir = test_support::TestTempDir("stitchworks-durable-");
+  const testsupport::TempDir tempDir("stitchworks-durable");
+  const auto& dir = tempDir.path();
   fs::create_directories(dir / "folder");
   struct Case
   {
@@ -63,5 +63,4 @@ TEST(DurableFileTest, EveryFailureIsReportedNamingTheFile)
   }
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
   EXPECT_FALSE(fs::exists(dir / "folder.tmp"));
-  fs::remove_all(dir);
 }

@@ -95,7 +95,7 @@ TEST_F(GameManagerTest, AFinishedLevelAdvancesAndNextLevelSaves)
 {
   StartToMenu();
   PlayLevel();
-  test_support::LoadedAds ads(*scene);
+  testsupport::LoadedAds ads(*scene);
   EXPECT_EQ(data->currentLevelIndex, 1);
   EXPECT_EQ(levels->CurrentLevelId(), 57);
   EXPECT_EQ(manager->CurrentCharacterController()->ActiveCharacter()->LastTrigger(), "ThumbsUp");
@@ -191,7 +191,7 @@ TEST_F(GameManagerTest, BothInterstitialPositionsRequestAtStageEnds)
 {
   RemoteValuesController::InterstitialPosition = 3;
   StartToMenu();
-  test_support::LoadedAds ads(*scene);
+  testsupport::LoadedAds ads(*scene);
   PlayLevel();
   EXPECT_EQ(ads.Shown(), 1) << "one stage followed another";
 }

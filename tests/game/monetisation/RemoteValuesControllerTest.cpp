@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "platform/analytics/Analytics.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <functional>
@@ -53,7 +53,8 @@ protected:
     answer(std::move(values));
   }
 
-  std::filesystem::path _dir = test_support::TestTempDir("remotevalues");
+  const testsupport::TempDir dirTemp{"remotevalues"};
+  std::filesystem::path _dir = dirTemp.path() / "d";
   std::unique_ptr<engine::Scene> _scene;
   std::function<void(std::optional<Analytics::Values>)> _answer;
   engine::LogCapture log;

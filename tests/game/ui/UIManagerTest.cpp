@@ -17,13 +17,14 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/video/VideoPlayer.h"
 #include "support/AdRequests.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 #include "support/TestVideo.h"
 #include "vela/core/Clock.h"
 #include "vela/core/Constants.h"
+#include "vela/core/PreferenceStorage.h"
+#include "vela/core/VelaRuntime.h"
 #include "vela/crosspromo/CrossPromotionPanel.h"
 #include "vela/crosspromo/VelaCrossPromo.h"
-#include "vela/support/VelaReset.h"
 
 using namespace ui_test;
 
@@ -212,7 +213,7 @@ TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
 {
   StartToMenu();
   PlayToFinishPanel();
-  test_support::LoadedAds ads(*scene);
+  testsupport::LoadedAds ads(*scene);
   ASSERT_EQ(data->Currency(), 500);
 
   Tap(*ui.nextLevelButton);
@@ -242,7 +243,7 @@ TEST_F(UIManagerTest, AMultipliedClaimPaysTheCoinsTimesTheMultiplierWithoutAnInt
 {
   StartToMenu();
   PlayToFinishPanel();
-  test_support::LoadedAds ads(*scene);
+  testsupport::LoadedAds ads(*scene);
   ASSERT_TRUE(AdManager::_rewardedAvailable);
   Tap(*ui.coinMultiplierButton);
   EXPECT_EQ(ads.Mediation().CountCalls("show rewarded"), 1);
@@ -274,7 +275,7 @@ TEST_F(UIManagerTest, AMultipliedClaimWhoseVideoPaysNothingLeavesBothButtons)
   for (const char* adSwitch : {"rewarded:noreward", "rewarded:showfail"})
   {
     SCOPED_TRACE(adSwitch);
-    test_support::LoadedAds ads(*scene);
+    testsupport::LoadedAds ads(*scene);
     ads.Mediation().simulation().rewarded = {};
     std::string error;
     ASSERT_TRUE(platform::ApplyAdSwitch(adSwitch, ads.Mediation().simulation(), &error));
@@ -382,9 +383,9 @@ TEST_F(UIManagerTest, PlayComesBackWhenTheLevelCannotBeCreated)
 
 TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensItsPanel)
 {
-  testsupport::ResetVela();
   vela::VelaRuntime::Attach(*scene);
-  const auto dataDir = test_support::TestTempDir("stitchworks-moregames-");
+  const testsupport::TempDir tempDataDir("stitchworks-moregames");
+  const auto& dataDir = tempDataDir.path();
   scene->application().SetDataDir(dataDir);
   vela::CrossPromotionPanel& panel = content::BuildCrossPromotionPanel(*scene);
   StartToMenu();
@@ -401,7 +402,7 @@ TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensIt
   prefs.SetString(vela::Constants::CrossPromotionCacheTime, std::to_string(vela::UnixTimeMs()));
   std::filesystem::create_directories(dataDir / vela::VelaCrossPromo::kFolderName);
   const auto video = dataDir / vela::VelaCrossPromo::kFolderName / "pawclinic.mp4";
-  std::filesystem::copy_file(test_support::TestVideo(), video);
+  std::filesystem::copy_file(testsupport::TestVideo(), video);
   vela::VelaCrossPromo::Instance();
   scene->Step();
   ASSERT_TRUE(ui.menuPanel->IsMoreGamesButtonVisible());
@@ -418,7 +419,4 @@ TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensIt
   std::filesystem::remove(video);
   scene->Step();
   EXPECT_FALSE(ui.menuPanel->IsMoreGamesButtonVisible()) << "its file is gone";
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
-  testsupport::ResetVela();
 }

@@ -1,7 +1,7 @@
 #include "platform/analytics/Analytics.h"
 
 #include "engine/core/Scene.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ TEST(AnalyticsTest, FetchedValuesApplyOnlyAfterActivation)
   analytics.FetchAsync([&](bool ok) { fetched = ok; });
   EXPECT_FALSE(fetched) << "no source: the fetch fails";
 
-  const auto dir = test_support::TestTempDir("analytics");
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir tempDir("analytics");
+  const auto& dir = tempDir.path();
   const auto file = dir / "values.json";
   std::ofstream(file) << R"({"coins": 500, "blood": true, "name": "x"})";
   std::string error;
@@ -42,15 +42,14 @@ TEST(AnalyticsTest, FetchedValuesApplyOnlyAfterActivation)
   EXPECT_EQ(analytics.GetString("name"), "x");
   EXPECT_EQ(analytics.GetString("missing"), "");
   EXPECT_FALSE(analytics.Activate()) << "nothing new fetched";
-  std::filesystem::remove_all(dir);
 }
 
 TEST(AnalyticsTest, AValuesFileThatDoesNotReadIsNamed)
 {
   engine::Scene scene;
   auto& analytics = scene.System<Analytics>();
-  const auto dir = test_support::TestTempDir("analytics");
-  std::filesystem::create_directories(dir);
+  const testsupport::TempDir tempDir("analytics");
+  const auto& dir = tempDir.path();
   const std::vector<std::pair<std::string, std::string>> bad = {
       {"[1,2]", "expected an object"},
       {"{\"coins\": [1]}", "\"coins\": expected a string"},
@@ -68,12 +67,12 @@ TEST(AnalyticsTest, AValuesFileThatDoesNotReadIsNamed)
   std::string error;
   EXPECT_FALSE(analytics.UseValuesFile(dir / "none.json", &error));
   EXPECT_NE(error.find("cannot be read"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(AnalyticsTest, ActivatedValuesAreKeptForTheNextLaunchAndABadFileIsNamed)
 {
-  const auto dir = test_support::TestTempDir("analytics-keep");
+  const testsupport::TempDir dirTemp{"analytics-keep"};
+  const auto dir = dirTemp.path() / "d";
   const auto file = dir / "kept" / "remote_values.json";
   {
     engine::Scene scene;

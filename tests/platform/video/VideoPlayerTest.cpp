@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Texture2D.h"
 #include "platform/video/VideoDecoder.h"
-#include "support/TestTempDir.h"
+#include "support/TempDir.h"
 #include "support/TestVideo.h"
 
 #include <fstream>
@@ -27,16 +27,6 @@ std::string ReadAll(const std::filesystem::path& file)
 class VideoTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    _dir = test_support::TestTempDir("stitchworks-video-");
-    std::filesystem::create_directories(_dir);
-  }
-  void TearDown() override
-  {
-    std::error_code ec;
-    std::filesystem::remove_all(_dir, ec);
-  }
   std::filesystem::path Write(const std::string& name, const std::string& bytes)
   {
     const auto file = _dir / name;
@@ -46,14 +36,15 @@ protected:
   // Files that do not play: the reason names the file.
   std::vector<std::filesystem::path> BadFiles()
   {
-    const std::string video = ReadAll(test_support::TestVideo());
+    const std::string video = ReadAll(testsupport::TestVideo());
     return {_dir / "missing.mp4", Write("empty.mp4", ""),
             Write("garbage.mp4", std::string(4096, '\x5a') + "not a video at all"),
             Write("truncated.mp4", video.substr(0, video.size() / 2)),
             Write("header-only.mp4", video.substr(0, 2000))};
   }
 
-  std::filesystem::path _dir;
+  testsupport::TempDir _temp{"stitchworks-video"};
+  const std::filesystem::path& _dir = _temp.path();
 };
 
 VideoPlayer& AddPlayer(engine::Scene& scene, const std::filesystem::path& file)
@@ -68,9 +59,9 @@ TEST_F(VideoTest, DecoderReadsEveryFrameOfTheShippedVideoInOrder)
 {
   VideoDecoder decoder;
   std::string error;
-  ASSERT_TRUE(decoder.Open(test_support::TestVideo(), &error)) << error;
-  EXPECT_EQ(decoder.width(), test_support::kTestVideoWidth);
-  EXPECT_EQ(decoder.height(), test_support::kTestVideoHeight);
+  ASSERT_TRUE(decoder.Open(testsupport::TestVideo(), &error)) << error;
+  EXPECT_EQ(decoder.width(), testsupport::kTestVideoWidth);
+  EXPECT_EQ(decoder.height(), testsupport::kTestVideoHeight);
   EXPECT_DOUBLE_EQ(decoder.frameRate(), 24.0);
   double previous = -1.0;
   int frames = 0;
@@ -82,15 +73,15 @@ TEST_F(VideoTest, DecoderReadsEveryFrameOfTheShippedVideoInOrder)
     ++frames;
   }
   EXPECT_EQ(result, VideoDecoder::Result::End) << error;
-  EXPECT_EQ(frames, test_support::kTestVideoFrames);
+  EXPECT_EQ(frames, testsupport::kTestVideoFrames);
   EXPECT_NEAR(previous, (frames - 1) / 24.0, 1e-6);
 
   // The test card is colourful: its pixels are far from one flat colour, and the top row of the
   // picture (the texture's last row) is not the bottom one.
   engine::Texture2D texture;
   decoder.CopyFrame(texture);
-  ASSERT_EQ(texture.width(), test_support::kTestVideoWidth);
-  ASSERT_EQ(texture.height(), test_support::kTestVideoHeight);
+  ASSERT_EQ(texture.width(), testsupport::kTestVideoWidth);
+  ASSERT_EQ(texture.height(), testsupport::kTestVideoHeight);
   std::set<uint32_t> colours;
   for (int y = 0; y < texture.height(); y += 8)
     for (int x = 0; x < texture.width(); x += 8)
@@ -126,7 +117,7 @@ TEST_F(VideoTest, FilesThatDoNotDecodeFailNamingTheFile)
 TEST_F(VideoTest, PlayerShowsFramesOnTheEngineClockAndLoops)
 {
   engine::Scene scene;
-  VideoPlayer& player = AddPlayer(scene, test_support::TestVideo());
+  VideoPlayer& player = AddPlayer(scene, testsupport::TestVideo());
   int started = 0, loops = 0;
   std::vector<std::string> errors;
   engine::Connections connections;
@@ -137,7 +128,7 @@ TEST_F(VideoTest, PlayerShowsFramesOnTheEngineClockAndLoops)
   EXPECT_FALSE(player.IsPrepared()) << "prepared in a later frame, as a phone's player is";
   scene.Step();
   ASSERT_TRUE(player.IsPrepared());
-  EXPECT_EQ(player.texture()->width(), test_support::kTestVideoWidth) << "the first frame shows";
+  EXPECT_EQ(player.texture()->width(), testsupport::kTestVideoWidth) << "the first frame shows";
   EXPECT_EQ(started, 0);
 
   player.Play();
@@ -156,7 +147,7 @@ TEST_F(VideoTest, PlayerShowsFramesOnTheEngineClockAndLoops)
     scene.Step();
   EXPECT_EQ(loops, 1);
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(player.framesShown(), test_support::kTestVideoFrames + 4);
+  EXPECT_EQ(player.framesShown(), testsupport::kTestVideoFrames + 4);
   EXPECT_TRUE(errors.empty());
 
   player.Stop();
@@ -169,7 +160,7 @@ TEST_F(VideoTest, PlayerShowsFramesOnTheEngineClockAndLoops)
 TEST_F(VideoTest, PlayerThatDoesNotLoopStopsOnTheLastFrame)
 {
   engine::Scene scene;
-  VideoPlayer& player = AddPlayer(scene, test_support::TestVideo());
+  VideoPlayer& player = AddPlayer(scene, testsupport::TestVideo());
   player.isLooping = false;
   int ends = 0;
   auto connection = player.OnLoopPointReached.Subscribe([&] { ++ends; });
@@ -178,7 +169,7 @@ TEST_F(VideoTest, PlayerThatDoesNotLoopStopsOnTheLastFrame)
     scene.Step();
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(player.IsPlaying());
-  EXPECT_EQ(player.framesShown(), test_support::kTestVideoFrames);
+  EXPECT_EQ(player.framesShown(), testsupport::kTestVideoFrames);
 }
 
 TEST_F(VideoTest, PlayerRaisesItsErrorForEveryFileThatDoesNotPlay)

@@ -3,8 +3,8 @@
 #include "platform/ads/AdMediation.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/attribution/Attribution.h"
+#include "support/VelaFixture.h"
 #include "vela/analytics/EventQueue.h"
-#include "vela/support/VelaFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "vela/analytics/EventQueue.h"
 
 #include "engine/core/Log.h"
+#include "support/VelaFixture.h"
 #include "vela/analytics/Events.h"
 #include "vela/core/Constants.h"
 #include "vela/core/Device.h"
-#include "vela/support/VelaFixture.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

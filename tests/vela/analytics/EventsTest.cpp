@@ -1,10 +1,10 @@
 #include "vela/analytics/Events.h"
 
+#include "support/VelaFixture.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/analytics/VelaAnalytics.h"
 #include "vela/core/Device.h"
 #include "vela/core/Ids.h"
-#include "vela/support/VelaFixture.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,9 +1,9 @@
 #include "vela/analytics/VelaAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "support/VelaFixture.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/core/Constants.h"
-#include "vela/support/VelaFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "engine/ui/Text.h"
 #include "platform/ads/AdMediation.h"
 #include "platform/device/NativeDevice.h"
+#include "support/ConsentDialog.h"
+#include "support/VelaFixture.h"
 #include "vela/Vela.h"
 #include "vela/consent/GDPRUI.h"
 #include "vela/consent/UIToggleButton.h"
 #include "vela/core/Constants.h"
-#include "vela/support/ConsentDialog.h"
-#include "vela/support/VelaFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/device/NativeDevice.h"
+#include "support/ConsentDialog.h"
+#include "support/VelaFixture.h"
 #include "vela/consent/GDPR.h"
 #include "vela/consent/GDPRCanvas.h"
 #include "vela/consent/UIFirstConsentGDPR.h"
@@ -12,8 +14,6 @@
 #include "vela/consent/UISupportBannerGDPR.h"
 #include "vela/consent/UIToggleButton.h"
 #include "vela/core/Constants.h"
-#include "vela/support/ConsentDialog.h"
-#include "vela/support/VelaFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>

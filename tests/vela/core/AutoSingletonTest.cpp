@@ -1,9 +1,9 @@
 #include "vela/core/AutoSingleton.h"
 
 #include "engine/core/Scene.h"
+#include "support/VelaFixture.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/core/RoutineRunner.h"
-#include "vela/support/VelaFixture.h"
 
 #include <gtest/gtest.h>
 #include <thread>

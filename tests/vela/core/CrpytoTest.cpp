@@ -1,7 +1,7 @@
 #include "vela/core/Crpyto.h"
 
 #include "engine/core/Log.h"
-#include "vela/support/ServicesProcess.h"
+#include "support/ServicesProcess.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,8 +1,7 @@
 #include "vela/core/PreferenceStorage.h"
 
 #include "engine/storage/PreferenceStore.h"
-#include "vela/support/ServicesProcess.h"
-#include "vela/support/VelaReset.h"
+#include "support/ServicesProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,6 @@ protected:
   {
     PreferenceStorage::Instance().Use(std::make_shared<engine::PreferenceStore>(_dir.path()));
   }
-  void TearDown() override { testsupport::ResetVela(); }
   // What another process would read from the disk now.
   engine::PreferenceStore OnDisk() const { return engine::PreferenceStore(_dir.path()); }
   testsupport::TempDir _dir;

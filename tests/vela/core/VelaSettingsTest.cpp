@@ -1,8 +1,8 @@
 #include "vela/core/VelaSettings.h"
 
 #include "engine/core/Log.h"
+#include "support/VelaFixture.h"
 #include "vela/core/Crpyto.h"
-#include "vela/support/VelaFixture.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -19,11 +19,7 @@ const std::filesystem::path kShipped =
 class VelaSettingsTest : public ::testing::Test
 {
 protected:
-  void TearDown() override
-  {
-    unsetenv("STITCHWORKS_TEST_VELA_KEY");
-    VelaSettings::Use(testsupport::IsolatedSettings());
-  }
+  void TearDown() override { unsetenv("STITCHWORKS_TEST_VELA_KEY"); }
   std::filesystem::path Write(const std::string& text)
   {
     auto path = _dir.path() / "VelaSettings.json";

@@ -6,11 +6,11 @@
 #include "platform/device/NativeDevice.h"
 #include "platform/video/VideoPlayer.h"
 #include "support/TestVideo.h"
+#include "support/VelaFixture.h"
 #include "vela/Vela.h"
 #include "vela/core/Constants.h"
 #include "vela/crosspromo/CrossPromotionPanel.h"
 #include "vela/crosspromo/VelaCrossPromo.h"
-#include "vela/support/VelaFixture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -149,14 +149,14 @@ TEST_F(CrossPromoTest, TheFirstGameNotInstalledIsDownloadedAndStored)
   ASSERT_TRUE(promo.IsReady());
   EXPECT_EQ(promo.Game()->GameId, "pawclinic") << "the first two are installed";
   EXPECT_EQ(promo.VideoFile(), Folder() / "pawclinic.mp4");
-  EXPECT_EQ(ReadAll(promo.VideoFile()), ReadAll(test_support::TestVideo()));
+  EXPECT_EQ(ReadAll(promo.VideoFile()), ReadAll(testsupport::TestVideo()));
   EXPECT_EQ(PreferenceStorage::Instance().GetString(Constants::CrossPromotionCacheTime),
             std::to_string(kNow));
 
   // Deleted behind the SDK's back, or expired during the run: not ready any more.
   std::filesystem::remove(promo.VideoFile());
   EXPECT_FALSE(promo.IsReady());
-  std::filesystem::copy_file(test_support::TestVideo(), promo.VideoFile());
+  std::filesystem::copy_file(testsupport::TestVideo(), promo.VideoFile());
   ASSERT_TRUE(promo.IsReady());
   SetUnixTimeSource([] { return kNow + VelaCrossPromo::kCacheMilliseconds + 1; });
   EXPECT_FALSE(promo.IsReady());
@@ -225,7 +225,7 @@ TEST_F(CrossPromoTest, ThePanelPlaysTheVideoAndItsImpressionAndClickReachTheStan
   EXPECT_EQ(panel.HeadlineText->text, "Heal every pet in town in Paw Clinic!");
   EXPECT_EQ(panel.ButtonText->text, "PLAY NOW");
   ASSERT_EQ(panel.Image->texture, panel.Player->texture());
-  EXPECT_EQ(panel.Image->texture->width(), test_support::kTestVideoWidth);
+  EXPECT_EQ(panel.Image->texture->width(), testsupport::kTestVideoWidth);
   Pump(60);
   EXPECT_EQ(panel.Player->framesShown(), 25) << "one second of video";
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "support/TestVideo.h"
+#include "support/VelaFixture.h"
 #include "vela/core/GameConfigMessages.h"
 #include "vela/http/IdentityMessages.h"
-#include "vela/support/VelaFixture.h"
 
 #include <cstdio>
 #include <fstream>
@@ -412,6 +412,29 @@ TEST_F(RequestRunnerTest, AServiceThatIsDownIsARequestErrorWithTheTransportText)
   EXPECT_FALSE(o.error.Error->Message.empty());
 }
 
+// A refused connection is over at once: nothing of it is left on the network, so a headless loop
+// that waits for network activity between frames does not wait for it, although the request stays
+// in flight until the next frame hands its error over.
+TEST_F(RequestRunnerTest, ARefusedConnectionLeavesNothingOnTheWireToWaitFor)
+{
+  ASSERT_EQ(_services.Stop(), 0);
+  Outcome<GetGameConfigResponse> o;
+  RequestRunner& runner = *RequestRunner::Instance();
+  runner.Post<GetGameConfigRequest, GetGameConfigResponse>(RequestType::GetGameConfig, {}, false,
+                                                           OnSuccess(o), OnError(o));
+  for (int i = 0; i < 100 && runner.InFlight() == 0; ++i)
+    scene().Step();
+  ASSERT_EQ(runner.InFlight(), 1u);
+  for (int i = 0; i < 50 && runner.OnTheWire() > 0; ++i)
+    runner.WaitForActivity(100);
+  EXPECT_EQ(runner.OnTheWire(), 0u);
+  EXPECT_EQ(runner.InFlight(), 1u);
+  EXPECT_EQ(o.Calls(), 0) << "handed over in a frame, not in the wait";
+  Pump(2, 0);
+  EXPECT_EQ(o.errors, 1);
+  EXPECT_EQ(runner.InFlight(), 0u);
+}
+
 TEST_F(RequestRunnerTest, ABackgroundPostSucceedsWithNullAtOnceAndIsStillSent)
 {
   Outcome<GetGameConfigResponse> o;
@@ -444,7 +467,7 @@ TEST_F(RequestRunnerTest, TrackUrlOnlyLogsAndDownloadHandsOverTheBytes)
       "file:///etc/hostname", [&](std::vector<uint8_t>) { ADD_FAILURE(); }, [&] { ++errors; });
   ASSERT_TRUE(PumpUntil([&] { return !bytes.empty() && errors == 3 && runner->InFlight() == 0; }));
   Pump(2);
-  std::ifstream shipped(test_support::TestVideo(), std::ios::binary);
+  std::ifstream shipped(testsupport::TestVideo(), std::ios::binary);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
             std::string(std::istreambuf_iterator<char>(shipped), {}));
   EXPECT_EQ(errors, 3);

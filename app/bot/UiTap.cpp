@@ -1,4 +1,4 @@
-#include "app/UiTap.h"
+#include "app/bot/UiTap.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"

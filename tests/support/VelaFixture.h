@@ -1,10 +1,11 @@
 #pragma once
 
-// A scene the SDK runs in, with the SDK reset (VelaReset.h) before and after each test.
+// A scene the SDK runs in. The shared test main resets the SDK (VelaReset.h) around each test.
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/PreferenceStore.h"
+#include "support/ServicesProcess.h"
 #include "vela/core/Clock.h"
 #include "vela/core/Crpyto.h"
 #include "vela/core/Device.h"
@@ -13,8 +14,6 @@
 #include "vela/core/VelaRuntime.h"
 #include "vela/core/VelaSettings.h"
 #include "vela/http/RequestRunner.h"
-#include "vela/support/ServicesProcess.h"
-#include "vela/support/VelaReset.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -53,7 +52,6 @@ class VelaFixture : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ResetVela();
     _scene = std::make_unique<engine::Scene>();
     vela::VelaRuntime::Attach(*_scene);
     vela::Log::Instance().SetLogLevel(vela::LogLevel::Debug);
@@ -62,7 +60,6 @@ protected:
   void TearDown() override
   {
     _scene.reset(); // singletons and their routines go with it
-    ResetVela();
   }
 
   engine::Scene& scene() { return *_scene; }

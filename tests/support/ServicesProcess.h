@@ -3,6 +3,7 @@
 // Runs the services stand-in as a child process for tests, and talks to its control endpoints.
 
 #include "engine/storage/Json.h"
+#include "support/TempDir.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,6 +11,8 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -27,36 +30,6 @@ inline std::string ServicesBinary()
 {
   return std::string(STITCHWORKS_BIN_DIR) + "/stitchworks-services";
 }
-
-// A fresh directory under the system temp dir, removed with the guard.
-class TempDir
-{
-public:
-  explicit TempDir(const std::string& prefix = "stitchworks-test")
-  {
-    std::random_device rd;
-    for (int i = 0; i < 100 && _path.empty(); ++i)
-    {
-      auto candidate = std::filesystem::temp_directory_path() /
-                       (prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-      std::error_code ec;
-      if (std::filesystem::create_directories(candidate, ec))
-        _path = candidate;
-    }
-  }
-  ~TempDir()
-  {
-    std::error_code ec;
-    if (!_path.empty())
-      std::filesystem::remove_all(_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return _path; }
-
-private:
-  std::filesystem::path _path;
-};
 
 // A random key of 32 letters and digits, made fresh for each test.
 inline std::string RandomKey()
@@ -317,5 +290,22 @@ private:
   ChildProcess _child;
   Ports _ports;
 };
+
+// The game's SDK settings for a run against the stand-in on `p`: the settings shipped with the
+// content (development mode, plain JSON, the simulated ad networks) with every service moved to
+// the stand-in's ports, so that a run of the game never reaches the shipped ones.
+inline void WriteSdkSettings(const std::filesystem::path& file, const ServicesProcess::Ports& p)
+{
+  std::ifstream in(std::filesystem::path(STITCHWORKS_SOURCE_DIR) / "content" / "data" / "vela" /
+                   "VelaSettings.json");
+  auto settings = engine::Json::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+  if (!settings)
+    return; // no file is written: the run that reads it says so
+  (*settings)["DebugHosts"]["Analytics"] = ServicesProcess::Base(p.analytics);
+  (*settings)["LocalPorts"] = {
+      {"Consent", p.consent}, {"GameConfig", p.config}, {"CrossPromo", p.crossPromo}};
+  (*settings)["RemoteValues"]["url"] = ServicesProcess::Base(p.config) + "/remote_values";
+  std::ofstream(file) << engine::Json::Dump(*settings);
+}
 
 } // namespace testsupport

@@ -1,7 +1,7 @@
-#include "app/AutoplayBot.h"
+#include "app/bot/AutoplayBot.h"
 
-#include "app/AdBot.h"
-#include "app/UiTap.h"
+#include "app/bot/AdBot.h"
+#include "app/bot/UiTap.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"

@@ -1,6 +1,6 @@
-#include "app/ConsentBot.h"
+#include "app/bot/ConsentBot.h"
 
-#include "app/UiTap.h"
+#include "app/bot/UiTap.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/ScriptedTouchSource.h"

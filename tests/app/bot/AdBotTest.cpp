@@ -1,4 +1,4 @@
-#include "app/AdBot.h"
+#include "app/bot/AdBot.h"
 
 #include "app/frontend/AdOverlayLayout.h"
 #include "engine/core/Scene.h"

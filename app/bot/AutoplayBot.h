@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConsentBot.h"
+#include "app/bot/ConsentBot.h"
 #include "app/bot/StageBot.h"
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Event.h"
