@@ -1,13 +1,13 @@
 #include "app/DataDir.h"
 
-#include "engine/core/Application.h"
+#include "engine/storage/DataDir.h"
 
 namespace app
 {
 
 std::filesystem::path ResolveDataDir(const Options& options)
 {
-  return options.dataDir.empty() ? engine::Application::DefaultDataDir() : options.dataDir;
+  return options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
 }
 
 std::filesystem::path ResolveContentDir(const Options& options)

@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/storage/DataDir.h"
 #include "game/core/AssetStore.h"
 #include "game/core/BasicRoutineHandler.h"
 #include "game/core/Character.h"
@@ -355,6 +356,8 @@ public:
       _scene.application().SetDataDir(_settings.dataDir);
       _scene.System<PreferenceService>().Open(_settings.dataDir);
     }
+    else
+      _scene.application().SetDataDir(engine::DefaultDataDir());
     // The SDK starts itself before anything of the game exists.
     if (_settings.sdk)
       StartSdk(_scene, _scene.System<PreferenceService>().Store(), *_settings.sdk);

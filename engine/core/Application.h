@@ -31,11 +31,9 @@ public:
     return out;
   }
 
-  // The default data dir: $XDG_DATA_HOME/stitchworks, else ~/.local/share/stitchworks.
-  static std::filesystem::path DefaultDataDir();
-
 private:
-  std::filesystem::path _dataDir = DefaultDataDir();
+  // Set by the scene build (the command line's data dir, else the storage's default one).
+  std::filesystem::path _dataDir;
   std::vector<std::string> _openedUrls;
   size_t _taken = 0;
 };

@@ -94,7 +94,7 @@ std::vector<Row> Rows()
                               {"app", Plus(content, {"content/*"}), true},
                               {"services",
                                {"engine/storage/*", "vela/*Messages.h", "vela/*/RequestTypes.h",
-                                "vela/*/Crpyto.h"},
+                                "vela/*/Crpyto.h", "vela/core/VelaSettings.h"},
                                true},
                           });
   return rows;

@@ -6,7 +6,7 @@
 #include "platform/ads/AdMediation.h"
 #include "vela/ads/AdConditions.h"
 #include "vela/ads/VelaAds.h"
-#include "vela/support/VelaFixture.h"
+#include "support/VelaFixture.h"
 
 #include <gtest/gtest.h>
 

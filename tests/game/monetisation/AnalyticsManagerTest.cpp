@@ -4,7 +4,7 @@
 #include "vela/analytics/AnalyticsRecords.h"
 #include "vela/analytics/VelaAnalytics.h"
 #include "vela/core/Constants.h"
-#include "vela/support/VelaFixture.h"
+#include "support/VelaFixture.h"
 
 #include <gtest/gtest.h>
 #include <map>
