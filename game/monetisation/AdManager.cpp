@@ -7,6 +7,7 @@
 #include "vela/crosspromo/VelaCrossPromo.h"
 
 bool AdManager::_rewardedAvailable = false;
+engine::Event<> AdManager::OnRewardedReady;
 
 void AdManager::Awake()
 {

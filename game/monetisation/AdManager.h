@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/SceneSingleton.h"
 
 #include <functional>
@@ -23,6 +24,7 @@ public:
   // Instance(): the one live manager, or null; a second one destroys its own object.
 
   static bool _rewardedAvailable;
+  static engine::Event<> OnRewardedReady;
 
   void showInterstitial(std::function<void()> closeCallback);
   void showRewarded(std::function<void()> rewardAction, RewardedTypes type);

@@ -22,3 +22,11 @@ void AnalyticsManager::SendLevelWinEvent(int progress, int levelID, float levelT
                     std::to_string(static_cast<long long>(duration)) + " status Success op " +
                     std::to_string(operationID));
 }
+
+void AnalyticsManager::FloorUpgraded(int floor, int upgradeProgress, int currentCoin,
+                                     int upgradeCoin)
+{
+  engine::Log::Info("AnalyticsManager: floor_upgrade floor " + std::to_string(floor) +
+                    " upgradeProgress " + std::to_string(upgradeProgress) + " currentCoin " +
+                    std::to_string(currentCoin) + " upgradeCoin " + std::to_string(upgradeCoin));
+}

@@ -11,4 +11,7 @@ public:
   // A finished stage: `progress` is the total of played stages, `levelTime` scaled seconds
   // (reported rounded to the nearest integer, halves to even), `operationID` the stage's id.
   void SendLevelWinEvent(int progress, int levelID, float levelTime, int operationID);
+  // A floor upgrade: `floor` counts from 1, `upgradeProgress` is the new level, `currentCoin` the
+  // balance before payment, `upgradeCoin` the price paid (0 for a video).
+  void FloorUpgraded(int floor, int upgradeProgress, int currentCoin, int upgradeCoin);
 };

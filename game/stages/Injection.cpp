@@ -10,7 +10,7 @@
 namespace
 {
 constexpr float kHomeTolerance = 0.01f;
-const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
+const engine::Vec3 kSyringeAboveWound{0.0f, 0.1f, 0.0f};
 } // namespace
 
 const char* ToString(SyringeDirection direction)
@@ -75,7 +75,7 @@ void Injection::OnStartGameplayStage()
   engine::Object* syringe = syringeParent.Get();
   if (IsPlaced() || !syringe || !_hasWound)
     return;
-  PlaceTool(*syringe, _targetNeedlePosition + kAboveWound, 1.0f);
+  PlaceTool(*syringe, _targetNeedlePosition + kSyringeAboveWound, 1.0f);
 }
 
 void Injection::OnStopGameplayStage()
