@@ -1,5 +1,6 @@
 #include "game/hospital/ScrollController.h"
 
+#include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/core/TouchManager.h"
@@ -38,7 +39,7 @@ void ScrollController::EnableScrolling(bool value)
 
 void ScrollController::OnTouchBegan(const Utilities::TouchInput&)
 {
-  engine::Transform* item = scrollItem.Get();
+  engine::Transform* item = scrollItem ? &scrollItem->transform() : nullptr;
   if (!_scrollingEnabled || !item)
     return;
   _firstPosition = item->position();
@@ -49,7 +50,7 @@ void ScrollController::OnTouchBegan(const Utilities::TouchInput&)
 
 void ScrollController::OnTouchMoved(const Utilities::TouchInput& touch)
 {
-  engine::Transform* item = scrollItem.Get();
+  engine::Transform* item = scrollItem ? &scrollItem->transform() : nullptr;
   if (!_scrollingEnabled || !_isScrolling || !item)
     return;
   const engine::Vec3 target =
@@ -85,7 +86,7 @@ void ScrollController::OnTouchEnded(const Utilities::TouchInput& touch)
 
 void ScrollController::Update()
 {
-  engine::Transform* item = scrollItem.Get();
+  engine::Transform* item = scrollItem ? &scrollItem->transform() : nullptr;
   if (!_scrollingEnabled || _isScrolling || !item)
     return;
   const float dt = time().deltaTime();

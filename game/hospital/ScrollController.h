@@ -9,8 +9,9 @@
 
 namespace engine
 {
+class Object;
 class Transform;
-}
+} // namespace engine
 namespace Utilities
 {
 struct TouchInput;
@@ -23,10 +24,10 @@ class ScrollController : public engine::Component
 {
 public:
   // Designer-set.
-  engine::Ref<engine::Transform> scrollItem;
-  float scrollSpeed = 0.01f; // world units per pixel of drag, and the fling's factor
-  float inertia = 0.9f;      // 0..1: how slowly a fling decays
-  float elastic = 0.3f;      // 0..1: how far the item follows the finger beyond the ends
+  engine::Ref<engine::Object> scrollItem; // moves along world y only
+  float scrollSpeed = 0.01f;              // world units per pixel of drag, and the fling's factor
+  float inertia = 0.9f;                   // 0..1: how slowly a fling decays
+  float elastic = 0.3f; // 0..1: how far the item follows the finger beyond the ends
   float minY = 0.0f;
   float maxY = 0.0f;
 

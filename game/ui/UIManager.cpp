@@ -190,12 +190,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
   }
   case GameState::Menu:
     if (MenuPanel* panel = menuPanel.Get())
-    {
       ShowPanel(*panel);
-      // Placeholder until the hospital issue: the hospital view has no camera flight back to the
-      // building yet, so it is ready at once (as its OnHospitalMenuReady would tell).
-      panel->SetPlayButtonVisible(true);
-    }
     break;
   case GameState::Gameplay:
     if (GameplayPanel* panel = gameplayPanel.Get())
@@ -246,9 +241,11 @@ void UIManager::MenuPanel_OnPlayClicked()
 
 void UIManager::FocusHospitalToPatient()
 {
-  // Placeholder until the hospital issue (HospitalManager::FocusToPatient): there is no camera
-  // flight to the patient yet, so the patient is ready at once.
-  HospitalManager_OnPatientReady();
+  const GameManager* manager = gameManager.Get();
+  if (HospitalManager* hospital = manager ? manager->hospitalManager.Get() : nullptr)
+    hospital->FocusToPatient();
+  else
+    HospitalManager_OnPatientReady(); // a scene without a hospital view starts at once
 }
 
 void UIManager::HospitalManager_OnPatientReady()
@@ -266,10 +263,15 @@ void UIManager::MenuPanel_OnGameStartRequested()
         if (!manager)
           return;
         manager->StartGameplay(kStartGameplayDelay);
-        // A level that could not be created leaves the game in the menu: Play must work again.
+        // A level that could not be created leaves the game in the menu: the view goes back to
+        // the building, whose arrival shows Play again.
         if (manager->CurrentGameState() == GameState::Menu)
-          if (MenuPanel* panel = menuPanel.Get())
+        {
+          if (HospitalManager* hospital = manager->hospitalManager.Get())
+            hospital->FocusBackToOriginalPosition();
+          else if (MenuPanel* panel = menuPanel.Get())
             panel->SetPlayButtonVisible(true);
+        }
       });
 }
 
