@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameState.h"
+#include "game/flow/GameManager.h"
 #include "vela/http/RequestRunner.h"
 
 #include <ostream>

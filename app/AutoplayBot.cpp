@@ -13,10 +13,10 @@
 #include "game/core/BaseGameplayStage.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 #include "game/stages/Wound.h"
 #include "platform/ads/AdMediation.h"
 

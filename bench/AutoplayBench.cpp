@@ -21,9 +21,9 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "game/core/BaseGameplayStage.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameState.h"
-#include "game/core/GameplayController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,11 +1,10 @@
 // One headless frame of the game spine: the game scene built from the shipped content, idling in
-// Menu, and during a level whose stages are test stages that never finish.
+// Menu, and during its first level with no touches, so the running stage never finishes.
 
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Log.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameState.h"
-#include "support/StandInStages.h"
+#include "game/flow/GameManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +12,7 @@ namespace
 {
 content::GameScene BuildToMenu()
 {
-  content::GameSceneSettings settings = test_support::StandInStageSettings(1.0e9f);
-  content::GameScene game = content::BuildGameScene(settings);
+  content::GameScene game = content::BuildGameScene({});
   if (!game.ok())
     return game;
   for (int i = 0; i < 600 && game.gameManager->CurrentGameState() != GameState::Menu; ++i)

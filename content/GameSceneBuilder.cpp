@@ -25,14 +25,14 @@
 #include "game/core/Character.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
 #include "game/core/PreferenceService.h"
 #include "game/core/TouchManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
@@ -45,7 +45,6 @@
 
 #include <cmath>
 #include <optional>
-#include <set>
 
 namespace content
 {
@@ -79,23 +78,6 @@ LevelData& MakeLevelData(engine::Scene& scene, engine::Object& templates,
   data.instantiate = [recipe = definition.levelTemplate, context](engine::Object& parent)
   { return &BuildLevelObject(parent.scene(), recipe, &parent, *context); };
   return data;
-}
-
-// Every stage type name the levels give, in name order.
-std::set<std::string> StageTypeNamesOfLevels(const Content& content)
-{
-  std::set<std::string> names;
-  const auto add = [&names](const LevelDefinition& level)
-  {
-    for (const auto& gameplay : level.gameplayStages)
-      for (const auto& stage : gameplay.gameplayStageData)
-        names.insert(stage.stageTypeName);
-  };
-  for (const auto& level : content.levels)
-    add(level);
-  if (content.testLevel)
-    add(*content.testLevel);
-  return names;
 }
 
 bool IsLimb(BodyPart part)
@@ -412,26 +394,17 @@ public:
     cameraObject.transform().SetRotation(engine::math::Euler(_camera->anglesAtHospitalRoom));
   }
 
-  // The gameplay controller with a stage object per registered stage type (or the stand-ins).
+  // The gameplay controller with a stage object per registered stage type.
   void Stages()
   {
     engine::Object& controllerObject = _scene.CreateObject("GameplayController");
     _controller = &controllerObject.AddComponent<GameplayController>();
-    if (_settings.standInStage)
-      for (const std::string& name : StageTypeNamesOfLevels(_content))
-      {
-        BaseGameplayStage& stage = _settings.standInStage(
-            _scene, &controllerObject, name, static_cast<int>(_controller->gameplayStages.size()));
-        _controller->gameplayStages.emplace_back(&stage);
-        _out.standInStages.emplace_back(&stage);
-      }
-    else
-      for (const StageType& type : StageTypes())
-      {
-        BaseGameplayStage& stage = type.build(_scene, &controllerObject, _content.stageSettings);
-        _controller->gameplayStages.emplace_back(&stage);
-        _out.stages.emplace(type.typeName, &stage);
-      }
+    for (const StageType& type : StageTypes())
+    {
+      BaseGameplayStage& stage = type.build(_scene, &controllerObject, _content.stageSettings);
+      _controller->gameplayStages.emplace_back(&stage);
+      _out.stages.emplace(type.typeName, &stage);
+    }
   }
 
   // The operating room and the hospital room.

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,13 +48,6 @@ struct GameSceneSettings
   // Where the preference store lives; empty: an in-memory store (nothing is written to disk).
   std::filesystem::path dataDir;
   uint64_t seed = 1;
-  // When set, builds a stage for every stage type name the levels give (`stageIndex` counts
-  // them), in place of the registered stages: tests and benchmarks play levels without touches
-  // with it (tests/support/StandInStages.h). Unset for the real game, which builds the stages of
-  // the stage registry and skips the others.
-  std::function<BaseGameplayStage&(engine::Scene& scene, engine::Object* parent,
-                                   const std::string& typeName, int stageIndex)>
-      standInStage;
   // The publisher SDK's settings. Set for every run of the game: the SDK then starts in the
   // scene before the game's own components (StartSdk). Unset (tests): no SDK.
   std::optional<SdkSettings> sdk;
@@ -83,16 +75,15 @@ struct GameScene
   engine::Ref<LightSwitcher> lightSwitcher;
   engine::Ref<engine::Object> levelReferencePoint;
   engine::Ref<engine::Object> operatingTable;
-  // The registered stages by type name (none with stand-ins).
+  // The registered stages by type name.
   std::map<std::string, engine::Ref<BaseGameplayStage>, std::less<>> stages;
-  std::vector<engine::Ref<BaseGameplayStage>> standInStages;
   // Content problems; when not empty, `scene` is null and the game must not start.
   std::vector<ContentError> errors;
   // Content problems that do not stop the game (a level naming a stage the game does not have).
   std::vector<ContentError> warnings;
 
   bool ok() const { return scene != nullptr; }
-  // The registered stage of class Stage; null with stand-ins.
+  // The registered stage of class Stage.
   template <class Stage> Stage* Find() const
   {
     const auto it = stages.find(engine::DemangledTypeName(typeid(Stage)));

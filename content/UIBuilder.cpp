@@ -15,8 +15,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
-#include "game/core/GameManager.h"
 #include "game/core/InputHandler.h"
+#include "game/flow/GameManager.h"
 #include "game/ui/AnimatedTextWidget.h"
 #include "game/ui/DisclaimerPanel.h"
 #include "game/ui/FinishPanel.h"
@@ -506,6 +506,8 @@ GameUI BuildGameUI(engine::Scene& scene, GameManager& gameManager, const UISetti
 
   auto& manager = root.AddComponent<UIManager>();
   manager.gameManager = &gameManager;
+  manager.hospitalManager = gameManager.hospitalManager;
+  ui.menuPanel->hospitalManager = gameManager.hospitalManager;
   manager.loadingPanel = ui.loadingPanel;
   manager.menuPanel = ui.menuPanel;
   manager.gameplayPanel = ui.gameplayPanel;

@@ -1,5 +1,6 @@
 #include "game/core/LevelManager.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -32,6 +33,8 @@ LevelData* LevelManager::CurrentLevelData() const
 
 void LevelManager::Initialize(engine::Ref<GameData> gameData)
 {
+  STITCHWORKS_ASSERT(gameData, "LevelManager: initialised without game data (the game manager "
+                               "passes its own); the level order does not advance");
   _gameData = gameData;
   SetCurrentLevelId();
 }
@@ -109,7 +112,9 @@ Level* LevelManager::CreateLevel(int levelId)
   if (!level)
     return nullptr;
   engine::Transform& t = level->transform();
-  if (auto* reference = levelReferencePoint.Get())
+  if (auto* reference = levelReferencePoint.Get();
+      STITCHWORKS_ASSERT(reference, "LevelManager: no levelReferencePoint (the scene build sets "
+                                    "it); the level stays where its template was"))
     t.SetPositionAndRotation(reference->transform().position(), reference->transform().rotation());
   t.SetLocalScale(engine::Vec3(1.0f));
   level->SetLevelData(&data);

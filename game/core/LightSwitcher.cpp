@@ -3,12 +3,14 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "game/core/GameplayController.h"
+#include "game/core/GameplayFlow.h"
+
+#include <string>
 
 void LightSwitcher::Initialize()
 {
   _connections.Clear();
-  GameplayController* controller = gameplayController.Get();
+  GameplayFlow* controller = gameplayController.Get();
   if (!STITCHWORKS_ASSERT(controller,
                           "LightSwitcher: no gameplay controller; the lights stay as they are"))
     return;
@@ -36,8 +38,13 @@ void LightSwitcher::GameplayController_OnGameplayFinished()
 
 void LightSwitcher::SetOperationRoom(bool operationRoom)
 {
-  if (auto* light = hospitalLight.Get())
-    light->SetActive(!operationRoom);
-  if (auto* light = operationRoomLight.Get())
-    light->SetActive(operationRoom);
+  const auto set = [](const engine::Ref<engine::Object>& ref, bool on, const char* name)
+  {
+    if (engine::Object* light = ref.Get();
+        STITCHWORKS_ASSERT(light, std::string("LightSwitcher: ") + name +
+                                      " is not set (the scene build wires it)"))
+      light->SetActive(on);
+  };
+  set(hospitalLight, !operationRoom, "hospitalLight");
+  set(operationRoomLight, operationRoom, "operationRoomLight");
 }

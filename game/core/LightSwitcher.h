@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
-class GameplayController;
+class GameplayFlow;
 
 // Switches between the hospital lighting and the operating-room lighting: when a level's
 // gameplay starts the hospital light object goes off and the operating-room one on, and the
@@ -16,7 +16,7 @@ public:
   engine::Ref<engine::Object> hospitalLight;
   engine::Ref<engine::Object> operationRoomLight;
   // The controller whose gameplay events switch the lights.
-  engine::Ref<GameplayController> gameplayController;
+  engine::Ref<GameplayFlow> gameplayController;
 
   // Subscribes to the gameplay controller; calling it again keeps a single subscription.
   void Initialize();

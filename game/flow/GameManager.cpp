@@ -1,4 +1,4 @@
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -10,12 +10,13 @@
 #include "game/core/Coins.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
-#include "game/core/GameplayController.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
 #include "game/core/PreferenceService.h"
 #include "game/core/SaveManager.h"
+#include "game/core/TextTrim.h"
+#include "game/flow/GameplayController.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
@@ -30,17 +31,6 @@
 
 namespace
 {
-
-std::string_view Trim(std::string_view text)
-{
-  constexpr std::string_view kSpace = " \t\r\n\f\v";
-  const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos)
-    return {};
-  const size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
-
 // Every piece between separators, empty pieces included.
 std::vector<std::string_view> Split(std::string_view text, char separator)
 {
@@ -86,8 +76,31 @@ std::string Quoted(std::string_view text)
 }
 } // namespace
 
+namespace
+{
+// The target of a reference the scene build sets; a missing one is a wiring fault, named.
+template <class T> T* Wired(const engine::Ref<T>& ref, const char* name)
+{
+  T* target = ref.Get();
+  STITCHWORKS_ASSERT(target,
+                     std::string("GameManager: ") + name +
+                         " is not set (the scene build wires it); what needs it is skipped");
+  return target;
+}
+} // namespace
+
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
+
+GameManager* GameManager::Instance()
+{
+  return dynamic_cast<GameManager*>(GameFlow::Instance());
+}
+
+GameplayFlow* GameManager::GetGameplayController() const
+{
+  return gameplayController.Get();
+}
 
 CharacterController* GameManager::CurrentCharacterController() const
 {
@@ -98,7 +111,7 @@ void GameManager::Awake()
 {
   ClaimInstance();
   scene().time().SetTargetFrameRate(60);
-  if (GameplayController* controller = gameplayController.Get())
+  if (GameplayController* controller = Wired(gameplayController, "gameplayController"))
   {
     _connections += controller->OnGameplayFinished.Subscribe(
         [this] { GameplayController_OnGameplayFinished(); });
@@ -137,19 +150,19 @@ void GameManager::ChangeCurrentGameState(GameState newGameState)
 void GameManager::Initialize()
 {
   SetRemoteValues();
-  if (LevelManager* levels = levelManager.Get())
+  if (LevelManager* levels = Wired(levelManager, "levelManager"))
   {
     levels->SetIsTestMode(isTestLevel, testLevelId);
     levels->Initialize(gameData);
   }
-  if (GameplayController* controller = gameplayController.Get())
+  if (GameplayController* controller = Wired(gameplayController, "gameplayController"))
     controller->Initialize(gameCamera, gameData);
-  if (HospitalManager* hospital = hospitalManager.Get())
+  if (HospitalManager* hospital = Wired(hospitalManager, "hospitalManager"))
     hospital->Initialize(gameData);
   ChangeCurrentGameState(GameState::Menu);
   SetTheme(themeIndex);
   SetCharacter();
-  if (LightSwitcher* lights = lightSwitcher.Get())
+  if (LightSwitcher* lights = Wired(lightSwitcher, "lightSwitcher"))
     lights->Initialize();
 }
 
@@ -171,7 +184,7 @@ int UsableCoins(const char* key, int value, int builtIn, int factor)
 void GameManager::SetRemoteValues()
 {
   using Remote = RemoteValuesController;
-  GameData* data = gameData.Get();
+  GameData* data = Wired(gameData, "gameData");
   if (!data)
     return;
   // A coin value that is negative, or whose reward times multiplier passes the coin range, keeps
@@ -291,7 +304,7 @@ std::vector<int> GameManager::ParseLevelList(const std::string& levelListText)
 
 void GameManager::SetInterstitialPosition(int remoteInterstitialPosition)
 {
-  GameData* data = gameData.Get();
+  GameData* data = Wired(gameData, "gameData");
   if (!data)
     return;
   const int max = GameData::GetMaxInterstitialPositionValue;
@@ -302,12 +315,12 @@ void GameManager::SetInterstitialPosition(int remoteInterstitialPosition)
 
 void GameManager::SetFloorData(const std::string& levelCountText)
 {
-  GameData* data = gameData.Get();
+  GameData* data = Wired(gameData, "gameData");
   if (!data)
     return;
   const auto counts = ParseLevelCountAtFloor(levelCountText);
   std::vector<std::optional<FloorData>> floors(counts.size());
-  const HospitalManager* hospital = hospitalManager.Get();
+  const HospitalManager* hospital = Wired(hospitalManager, "hospitalManager");
   const size_t floorCount = hospital ? hospital->floors.size() : 0;
   for (size_t i = 0; i < std::min(floorCount, counts.size()); ++i)
   {
@@ -336,7 +349,7 @@ void GameManager::SetFloorData(const std::string& levelCountText)
 
 void GameManager::SetLevelList(const std::string& levelListText)
 {
-  LevelManager* levels = levelManager.Get();
+  LevelManager* levels = Wired(levelManager, "levelManager");
   if (!levels)
     return;
   std::vector<engine::Ref<LevelData>> order;
@@ -365,8 +378,8 @@ void GameManager::SetTheme(int index)
 
 void GameManager::SetCharacter()
 {
-  GameData* data = gameData.Get();
-  HospitalManager* hospital = hospitalManager.Get();
+  GameData* data = Wired(gameData, "gameData");
+  HospitalManager* hospital = Wired(hospitalManager, "hospitalManager");
   if (!data || !hospital || hospital->floors.empty())
     return;
   // A saved floor index beyond the hospital's floors draws from the floors that exist.
@@ -375,7 +388,7 @@ void GameManager::SetCharacter()
   _randomFloorIndex = scene().random().RangeInclusive(0, maxIndex);
   Floor* floor = hospital->floors[static_cast<size_t>(_randomFloorIndex)].Get();
   _characterController = floor ? floor->GetNewCharacterController() : nullptr;
-  const LevelManager* levels = levelManager.Get();
+  const LevelManager* levels = Wired(levelManager, "levelManager");
   const LevelData* level = levels ? levels->CurrentLevelData() : nullptr;
   CharacterController* controller = _characterController.Get();
   if (controller && level && level->levelTemplate)
@@ -385,13 +398,13 @@ void GameManager::SetCharacter()
 void GameManager::SetIsActiveTestLevel(bool isActive)
 {
   isTestLevel = isActive;
-  if (LevelManager* levels = levelManager.Get())
+  if (LevelManager* levels = Wired(levelManager, "levelManager"))
     levels->SetIsTestMode(isActive, testLevelId);
 }
 
 void GameManager::ShowInterstitial(InterstitialPosition interstitialPosition)
 {
-  const GameData* data = gameData.Get();
+  const GameData* data = Wired(gameData, "gameData");
   if (!data || !HasAllFlags(data->interstitialPosition, interstitialPosition))
     return;
   if (AdManager* ads = AdManager::Instance())
@@ -405,25 +418,25 @@ void GameManager::Vibrate(HapticPattern hapticTypes)
 
 void GameManager::CreateLevel()
 {
-  LevelManager* levels = levelManager.Get();
+  LevelManager* levels = Wired(levelManager, "levelManager");
   const LevelData* current = levels ? levels->CurrentLevelData() : nullptr;
   if (!current)
     return;
   levels->CreateLevel(current->ID);
-  if (GameCamera* camera = gameCamera.Get())
+  if (GameCamera* camera = Wired(gameCamera, "gameCamera"))
     camera->ResetCameraForOperationRoom();
 }
 
 void GameManager::StartFirstStage()
 {
-  if (GameplayController* controller = gameplayController.Get())
+  if (GameplayController* controller = Wired(gameplayController, "gameplayController"))
     controller->StartFirstStage();
 }
 
 void GameManager::StartGameplay(float delay)
 {
-  LevelManager* levels = levelManager.Get();
-  GameplayController* controller = gameplayController.Get();
+  LevelManager* levels = Wired(levelManager, "levelManager");
+  GameplayController* controller = Wired(gameplayController, "gameplayController");
   if (!levels || !controller)
     return;
   CreateLevel();
@@ -448,10 +461,10 @@ void GameManager::StartGameplay(float delay)
 
 void GameManager::SetCameraToWound(float delay, std::function<void()> onEnded)
 {
-  LevelManager* levels = levelManager.Get();
-  GameCamera* camera = gameCamera.Get();
+  LevelManager* levels = Wired(levelManager, "levelManager");
+  GameCamera* camera = Wired(gameCamera, "gameCamera");
   Level* level = levels ? levels->ActiveLevel() : nullptr;
-  const GameplayController* controller = gameplayController.Get();
+  const GameplayController* controller = Wired(gameplayController, "gameplayController");
   if (!level || !camera || !controller)
     return;
   const Gameplay& gameplay = controller->ActiveLevelGameplay();
@@ -482,7 +495,7 @@ void GameManager::GameplayController_OnGameplayFinished()
   if (CharacterController* character = _characterController.Get())
     character->FinishLevel();
   if (!isTestLevel)
-    if (LevelManager* levels = levelManager.Get())
+    if (LevelManager* levels = Wired(levelManager, "levelManager"))
       levels->NextLevel();
 }
 
@@ -497,9 +510,9 @@ void GameManager::NextLevel(bool canShowInterstitial)
 
 void GameManager::RestartGame()
 {
-  if (GameplayController* controller = gameplayController.Get())
+  if (GameplayController* controller = Wired(gameplayController, "gameplayController"))
     controller->StopGameplay();
-  if (GameCamera* camera = gameCamera.Get())
+  if (GameCamera* camera = Wired(gameCamera, "gameCamera"))
     camera->ResetCameraForHospitalRoom();
   SetCharacter();
   ChangeCurrentGameState(GameState::Menu);
@@ -507,7 +520,8 @@ void GameManager::RestartGame()
 
 void GameManager::SaveGame()
 {
-  if (_saveManager && gameData)
+  // Before Start there is no save manager yet, and nothing loaded to save.
+  if (_saveManager && Wired(gameData, "gameData"))
     _saveManager->SaveData(*gameData);
 }
 

@@ -1,5 +1,6 @@
-#include "game/core/GameplayController.h"
+#include "game/flow/GameplayController.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -39,6 +40,8 @@ void GameplayController::Awake()
 void GameplayController::Initialize(engine::Ref<GameCamera> gameCamera,
                                     engine::Ref<GameData> gameData)
 {
+  STITCHWORKS_ASSERT(gameData, "GameplayController: initialised without game data (the game "
+                               "manager passes its own); played stages go uncounted");
   _gameData = gameData;
   _vibrationConnections.Clear();
   for (const auto& ref : gameplayStages)

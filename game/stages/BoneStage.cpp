@@ -9,6 +9,7 @@
 #include "game/core/GameCamera.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
+#include "game/core/TextTrim.h"
 #include "game/stages/BoneFragment.h"
 #include "game/stages/Wound.h"
 
@@ -31,15 +32,6 @@ void SetLayer(engine::Object& object, int layer)
   object.layer = layer;
   for (const auto& child : object.children())
     SetLayer(*child, layer);
-}
-
-std::string_view Trim(std::string_view text)
-{
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 } // namespace
 

@@ -2,19 +2,19 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/PanelGroup.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameFlow.h"
 
-void BaseUIPanel::Initialize(GameManager& gameManager)
+void BaseUIPanel::Initialize(GameFlow& gameManager)
 {
   _gameManager = &gameManager;
   OnInitialize();
 }
 
-GameManager* BaseUIPanel::GetGameManager() const
+GameFlow* BaseUIPanel::GetGameManager() const
 {
-  if (GameManager* manager = _gameManager.Get())
+  if (GameFlow* manager = _gameManager.Get())
     return manager;
-  return GameManager::Instance();
+  return GameFlow::Instance();
 }
 
 engine::ui::PanelGroup& BaseUIPanel::PanelGroup()

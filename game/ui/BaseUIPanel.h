@@ -9,7 +9,7 @@ namespace engine::ui
 class PanelGroup;
 }
 
-class GameManager;
+class GameFlow;
 
 // Base of every full-screen panel. A panel is shown and hidden through the UI panel group on its
 // own object (added when the object has none): shown means opaque, interactable and taking
@@ -18,15 +18,15 @@ class GameManager;
 class BaseUIPanel : public engine::Component
 {
 public:
-  // Keeps the game manager for the panel's later use, then runs OnInitialize. The UI manager
+  // Keeps the game's flow for the panel's later use, then runs OnInitialize. The UI manager
   // calls it once the game has initialised, after the loading wait.
-  void Initialize(GameManager& gameManager);
+  void Initialize(GameFlow& gameManager);
   void ShowPanel();
   void HidePanel();
 
   bool IsShown() const { return _isShown; }
-  // The game manager given to Initialize; before that, the scene's one GameManager (or null).
-  GameManager* GetGameManager() const;
+  // The flow given to Initialize; before that, the scene's one GameFlow (or null).
+  GameFlow* GetGameManager() const;
   // The panel group on the panel's object, fetched (or added) on first use.
   engine::ui::PanelGroup& PanelGroup();
 
@@ -42,6 +42,6 @@ protected:
 
 private:
   engine::Ref<engine::ui::PanelGroup> _panelGroup;
-  engine::Ref<GameManager> _gameManager;
+  engine::Ref<GameFlow> _gameManager;
   bool _isShown = false;
 };

@@ -6,18 +6,10 @@
 #include "engine/ui/Text.h"
 #include "game/core/Coins.h"
 #include "game/core/GameData.h"
-#include "game/core/GameManager.h"
 #include "game/monetisation/AdManager.h"
+#include "game/ui/FlowParts.h"
 
 #include <string>
-
-namespace
-{
-GameData* DataOf(const GameManager* manager)
-{
-  return manager ? manager->gameData.Get() : nullptr;
-}
-} // namespace
 
 void FinishPanel::Awake()
 {
@@ -30,7 +22,7 @@ void FinishPanel::Awake()
 void FinishPanel::OnShowPanel()
 {
   BaseUIPanel::OnShowPanel();
-  const GameData* data = DataOf(GetGameManager());
+  const GameData* data = FlowGameData(GetGameManager(), "FinishPanel");
   const int gained = data ? data->gainedCoinAtLevel : 0;
   const int multiplier = data ? data->rewardedCoinMultiplier : 0;
   if (engine::ui::Text* text = gainedCoinText.Get())
@@ -70,7 +62,7 @@ void FinishPanel::ShowRewardedVideo(std::function<void()> rewardAction)
 
 void FinishPanel::RewardedCoinMultiplier_OnRewarded()
 {
-  GameData* data = DataOf(GetGameManager());
+  GameData* data = FlowGameData(GetGameManager(), "FinishPanel");
   if (!data)
     return;
   const int oldCoin = data->Currency();

@@ -3,8 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
+#include "game/core/GameplayFlow.h"
+#include "game/ui/FlowParts.h"
 #include "game/ui/OperationToolsWidget.h"
 #include "game/ui/UITweens.h"
 
@@ -38,9 +38,7 @@ void GameplayPanel::Awake()
     _connections += widget->OnToolSelectionChanged.Subscribe(
         [this](int selectionIndex)
         {
-          const GameManager* manager = GetGameManager();
-          if (GameplayController* controller =
-                  manager ? manager->gameplayController.Get() : nullptr)
+          if (GameplayFlow* controller = FlowGameplay(GetGameManager(), "GameplayPanel"))
             controller->SelectGameplayStage(selectionIndex);
         });
   _connections += OnPanelShown.Subscribe([this] { OnShown(); });
@@ -54,8 +52,7 @@ void GameplayPanel::Awake()
 void GameplayPanel::OnInitialize()
 {
   _stageConnections.Clear();
-  const GameManager* manager = GetGameManager();
-  const GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  const GameplayFlow* controller = FlowGameplay(GetGameManager(), "GameplayPanel");
   if (!controller)
     return;
   std::vector<BaseGameplayStage*> stages;
@@ -89,8 +86,7 @@ void GameplayPanel::GameplayStage_OnProgressChanged(float amount)
   if (fill < 1.0f)
     return;
   Write(currentStageText, std::to_string(current + 1));
-  const GameManager* manager = GetGameManager();
-  const GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  const GameplayFlow* controller = FlowGameplay(GetGameManager(), "GameplayPanel");
   const int stageCount =
       controller ? static_cast<int>(controller->LevelRequiredGameplayStageIndexes().size()) : 0;
   if (next - 1 > stageCount)

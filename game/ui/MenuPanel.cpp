@@ -1,10 +1,10 @@
 #include "game/ui/MenuPanel.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/core/BasicRoutineHandler.h"
-#include "game/core/GameManager.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 
@@ -53,8 +53,9 @@ bool MenuPanel::IsMoreGamesButtonVisible() const
 
 void MenuPanel::PlayButton_OnClick()
 {
-  const GameManager* manager = GetGameManager();
-  const HospitalManager* hospital = manager ? manager->hospitalManager.Get() : nullptr;
+  const HospitalManager* hospital = hospitalManager.Get();
+  STITCHWORKS_ASSERT(hospital, "MenuPanel: no hospital manager (the scene build sets "
+                               "hospitalManager); Play is taken as if the hospital were idle");
   if (hospital && hospital->CurrentMenuState != MenuState::Default)
     return;
   SetPlayButtonVisible(false);

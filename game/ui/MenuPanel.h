@@ -9,6 +9,7 @@ namespace engine::ui
 class Button;
 }
 
+class HospitalManager;
 class UnitStageWidget;
 
 // The panel over the hospital view: the unit-stage strip and the Play button. Play is accepted
@@ -24,6 +25,8 @@ public:
   engine::Ref<UnitStageWidget> unitStageWidget;
   engine::Ref<engine::ui::Button> playButton;
   engine::Ref<engine::ui::Button> moreGamesButton;
+  // The hospital whose view the panel lies over (set by the scene build).
+  engine::Ref<HospitalManager> hospitalManager;
 
   engine::Event<> OnPlayClicked;
   engine::Event<> OnGameStartRequested;

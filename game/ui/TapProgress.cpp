@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/BaseGameplayStage.h"
-#include "game/core/GameManager.h"
+#include "game/core/GameFlow.h"
 #include "game/core/InputHandler.h"
 
 #include <string>
@@ -16,7 +16,7 @@ namespace
 {
 bool IsGameplay()
 {
-  const GameManager* manager = GameManager::Instance();
+  const GameFlow* manager = GameFlow::Instance();
   return manager && manager->CurrentGameState() == GameState::Gameplay;
 }
 } // namespace

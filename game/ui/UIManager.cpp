@@ -1,15 +1,17 @@
 #include "game/ui/UIManager.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
 #include "game/core/Coins.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
+#include "game/core/GameFlow.h"
+#include "game/core/GameplayFlow.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/ui/DisclaimerPanel.h"
 #include "game/ui/FinishPanel.h"
+#include "game/ui/FlowParts.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/GiftRoomPanel.h"
 #include "game/ui/GoldPanel.h"
@@ -29,8 +31,9 @@ void UIManager::Awake()
   // Before the subscriptions below, so the coin counter is left as placed.
   HideAllPanels(true);
 
-  GameManager* manager = gameManager.Get();
-  if (manager)
+  GameFlow* manager = gameManager.Get();
+  if (STITCHWORKS_ASSERT(manager, "UIManager: no game manager (the scene build sets gameManager); "
+                                  "the panels do not follow the game"))
   {
     _connections += manager->OnGameStateChanged.Subscribe(
         [this](GameState oldState, GameState newState)
@@ -70,14 +73,16 @@ void UIManager::Awake()
   }
   if (!manager)
     return;
-  if (GameplayController* controller = manager->gameplayController.Get())
+  if (GameplayFlow* controller = FlowGameplay(manager, "UIManager"))
   {
     _connections +=
         controller->OnGameplayStarted.Subscribe([this] { GameplayController_OnGameplayStarted(); });
     _connections +=
         controller->OnGameplayChanged.Subscribe([this] { GameplayController_OnGameplayChanged(); });
   }
-  if (HospitalManager* hospital = manager->hospitalManager.Get())
+  HospitalManager* hospital = hospitalManager.Get();
+  if (STITCHWORKS_ASSERT(hospital, "UIManager: no hospital manager (the scene build sets "
+                                   "hospitalManager); the menu misses the hospital's events"))
   {
     _connections +=
         hospital->OnPatientReady.Subscribe([this] { HospitalManager_OnPatientReady(); });
@@ -94,7 +99,7 @@ void UIManager::Awake()
             panel->SetPlayButtonVisible(false);
         });
   }
-  if (GameData* data = manager->gameData.Get())
+  if (GameData* data = FlowGameData(manager, "UIManager"))
     _connections += data->OnCurrencyChanged.Subscribe(
         [this](int oldCurrency, int newCurrency)
         { GameData_OnCurrencyChanged(oldCurrency, newCurrency); });
@@ -170,8 +175,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
   {
   case GameState::Loading:
   {
-    const GameManager* manager = gameManager.Get();
-    const GameData* data = manager ? manager->gameData.Get() : nullptr;
+    const GameData* data = FlowGameData(gameManager.Get(), "UIManager");
     _loadingDuration =
         data && data->isFirstSetRemoteValues ? kShortLoadingDuration : kLoadingDuration;
     if (LoadingPanel* panel = loadingPanel.Get())
@@ -200,8 +204,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
     FadeOut(
         [this]
         {
-          const GameManager* manager = gameManager.Get();
-          if (GameCamera* camera = manager ? manager->gameCamera.Get() : nullptr)
+          if (GameCamera* camera = FlowCamera(gameManager.Get(), "UIManager"))
             camera->ResetCameraForHospitalRoom();
           if (FinishPanel* panel = finishPanel.Get())
             ShowPanel(*panel);
@@ -215,8 +218,8 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
 
 void UIManager::LoadingPanel_OnLoadingFinished()
 {
-  GameManager* manager = gameManager.Get();
-  if (!manager)
+  GameFlow* manager = gameManager.Get();
+  if (!STITCHWORKS_ASSERT(manager, "UIManager: no game manager to initialise after loading"))
     return;
   manager->Initialize();
   for (const auto& ref : _allPanels)
@@ -241,8 +244,7 @@ void UIManager::MenuPanel_OnPlayClicked()
 
 void UIManager::FocusHospitalToPatient()
 {
-  const GameManager* manager = gameManager.Get();
-  if (HospitalManager* hospital = manager ? manager->hospitalManager.Get() : nullptr)
+  if (HospitalManager* hospital = hospitalManager.Get())
     hospital->FocusToPatient();
   else
     HospitalManager_OnPatientReady(); // a scene without a hospital view starts at once
@@ -259,15 +261,15 @@ void UIManager::MenuPanel_OnGameStartRequested()
   FadeOut(
       [this]
       {
-        GameManager* manager = gameManager.Get();
-        if (!manager)
+        GameFlow* manager = gameManager.Get();
+        if (!STITCHWORKS_ASSERT(manager, "UIManager: no game manager to start the level"))
           return;
         manager->StartGameplay(kStartGameplayDelay);
         // A level that could not be created leaves the game in the menu: the view goes back to
         // the building, whose arrival shows Play again.
         if (manager->CurrentGameState() == GameState::Menu)
         {
-          if (HospitalManager* hospital = manager->hospitalManager.Get())
+          if (HospitalManager* hospital = hospitalManager.Get())
             hospital->FocusBackToOriginalPosition();
           else if (MenuPanel* panel = menuPanel.Get())
             panel->SetPlayButtonVisible(true);
@@ -277,23 +279,20 @@ void UIManager::MenuPanel_OnGameStartRequested()
 
 void UIManager::FinishPanel_OnNextLevelRequested()
 {
-  const GameManager* manager = gameManager.Get();
-  const GameData* data = manager ? manager->gameData.Get() : nullptr;
+  const GameData* data = FlowGameData(gameManager.Get(), "UIManager");
   PayAndGoToNextLevel(data ? data->gainedCoinAtLevel : 0, true);
 }
 
 void UIManager::FinishPanel_OnCoinMultiplierClicked()
 {
-  const GameManager* manager = gameManager.Get();
-  const GameData* data = manager ? manager->gameData.Get() : nullptr;
+  const GameData* data = FlowGameData(gameManager.Get(), "UIManager");
   PayAndGoToNextLevel(
       data ? Coins::Multiply(data->gainedCoinAtLevel, data->rewardedCoinMultiplier) : 0, false);
 }
 
 void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
 {
-  GameManager* manager = gameManager.Get();
-  if (GameData* data = manager ? manager->gameData.Get() : nullptr)
+  if (GameData* data = FlowGameData(gameManager.Get(), "UIManager"))
     data->SetCurrency(Coins::Add(data->Currency(), coins), false);
   _nextLevelCall =
       engine::Tween::DelayedCall(*this, kNextLevelDelay,
@@ -303,7 +302,9 @@ void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
                                    if (const MenuPanel* panel = menuPanel.Get())
                                      if (UnitStageWidget* widget = panel->unitStageWidget.Get())
                                        widget->NextStage();
-                                   if (GameManager* m = gameManager.Get())
+                                   GameFlow* m = gameManager.Get();
+                                   if (STITCHWORKS_ASSERT(m, "UIManager: no game manager to "
+                                                             "go to the next level"))
                                      m->NextLevel(canShowInterstitial);
                                  });
 }
@@ -311,8 +312,7 @@ void UIManager::PayAndGoToNextLevel(int coins, bool canShowInterstitial)
 void UIManager::GameplayController_OnGameplayStarted()
 {
   InitializeGameplayWidgets();
-  const GameManager* manager = gameManager.Get();
-  const GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  const GameplayFlow* controller = FlowGameplay(gameManager.Get(), "UIManager");
   const GameplayPanel* panel = gameplayPanel.Get();
   if (OperationToolsWidget* widget = panel ? panel->operationToolsWidget.Get() : nullptr)
     if (controller)
@@ -332,8 +332,7 @@ void UIManager::GameplayController_OnGameplayChanged()
 
 void UIManager::InitializeGameplayWidgets()
 {
-  const GameManager* manager = gameManager.Get();
-  const GameplayController* controller = manager ? manager->gameplayController.Get() : nullptr;
+  const GameplayFlow* controller = FlowGameplay(gameManager.Get(), "UIManager");
   const GameplayPanel* panel = gameplayPanel.Get();
   if (!controller || !panel)
     return;

@@ -17,10 +17,11 @@ class Image;
 class BaseUIPanel;
 class DisclaimerPanel;
 class FinishPanel;
-class GameManager;
+class GameFlow;
 class GameplayPanel;
 class GiftRoomPanel;
 class GoldPanel;
+class HospitalManager;
 class LoadingPanel;
 class MenuPanel;
 
@@ -42,7 +43,8 @@ public:
   static constexpr float kStartGameplayDelay = 1.0f;
 
   // Designer-set.
-  engine::Ref<GameManager> gameManager;
+  engine::Ref<GameFlow> gameManager;
+  engine::Ref<HospitalManager> hospitalManager;
   engine::Ref<LoadingPanel> loadingPanel;
   engine::Ref<MenuPanel> menuPanel;
   engine::Ref<GameplayPanel> gameplayPanel;

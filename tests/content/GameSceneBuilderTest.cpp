@@ -14,10 +14,10 @@
 #include "engine/ui/Text.h"
 #include "game/core/Character.h"
 #include "game/core/GameCamera.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/RemoteValuesController.h"
@@ -32,7 +32,6 @@
 #include "game/ui/UIManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/spline/TubeGenerator.h"
-#include "support/StandInStages.h"
 #include "support/TestTempDir.h"
 
 #include <algorithm>
@@ -60,10 +59,9 @@ protected:
   }
   void TearDown() override { fs::remove_all(dataDir); }
 
-  content::GameScene Build(bool standIns = false)
+  content::GameScene Build()
   {
-    content::GameSceneSettings settings =
-        standIns ? test_support::StandInStageSettings() : content::GameSceneSettings{};
+    content::GameSceneSettings settings;
     settings.dataDir = dataDir;
     return content::BuildGameScene(settings);
   }
@@ -127,7 +125,7 @@ TEST_F(GameSceneBuilderTest, BadContentStopsTheStart)
 // colour that does not parse keeps the one before.
 TEST_F(GameSceneBuilderTest, TheRemoteWoundColourIsWhatTheWoundIsDrawnWith)
 {
-  content::GameScene game = Build(true);
+  content::GameScene game = Build();
   game.scene->Step(); // set-up: the built-in remote values are in place
   RemoteValuesController::WoundMaterialColor = "#00FF00";
   StepToMenu(game);
@@ -189,17 +187,6 @@ TEST_F(GameSceneBuilderTest, TheRemoteBoneColoursAreWhatTheBonesAreDrawnWith)
   RemoteValuesController::CleanBoneMaterialColor = "ABABA5";
 }
 
-TEST_F(GameSceneBuilderTest, StandInStagesPlayAShippedLevelToTheEnd)
-{
-  content::GameScene game = Build(true);
-  StepToMenu(game);
-  game.gameManager->StartGameplay(1.0f);
-  for (int i = 0; i < 60 * 30 && game.gameManager->CurrentGameState() == GameState::Gameplay; ++i)
-    game.scene->Step();
-  EXPECT_EQ(game.gameManager->CurrentGameState(), GameState::Finish);
-  EXPECT_EQ(game.levelManager->CurrentLevelId(), 57) << "second ID of the built-in play order";
-}
-
 namespace
 {
 engine::Vec2 ScreenOf(const content::GameScene& game, const engine::Vec3& world)
@@ -250,7 +237,6 @@ TEST_F(GameSceneBuilderTest, BuildsTheRoomsTheRealStagesAndTheMainCamera)
   EXPECT_EQ(game.gameplayController->gameplayStages.size(), content::StageTypes().size());
   EXPECT_NE(game.Find<TransplantStage>(), nullptr);
   EXPECT_NE(game.Find<GlassPickingGameplayStage>(), nullptr);
-  EXPECT_TRUE(game.standInStages.empty());
   StepToMenu(game);
   EXPECT_EQ(engine::Camera::main(*game.scene), game.gameCamera->Camera());
   EXPECT_NE(game.operatingTable.Get(), nullptr);
@@ -329,4 +315,5 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   EXPECT_FLOAT_EQ(wound.GetPercentageBlendShapeWeight(), 1.0f) << "sewn shut";
   EXPECT_EQ(game.gameManager->CurrentGameState(), GameState::Finish);
   EXPECT_FALSE(game.lightSwitcher->IsOperationRoomLit());
+  EXPECT_EQ(game.levelManager->CurrentLevelId(), 57) << "second ID of the built-in play order";
 }

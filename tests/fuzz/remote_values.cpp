@@ -2,7 +2,7 @@
 // order, the levels per floor and the play order.
 
 #include "fuzz/FuzzSupport.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

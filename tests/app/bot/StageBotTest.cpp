@@ -7,8 +7,8 @@
 #include "content/StageRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 
 #include <gtest/gtest.h>
 #include <set>

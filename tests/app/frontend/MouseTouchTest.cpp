@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameCamera.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/stages/LanceCutGameplayStage.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/OperationToolItem.h"

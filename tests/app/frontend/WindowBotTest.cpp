@@ -2,8 +2,10 @@
 
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "support/StandInStages.h"
+#include "game/flow/GameplayController.h"
+#include "support/TestGameplayStage.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,14 +61,20 @@ TEST_F(WindowBotTest, PlaysTheLevelsItWasAskedFor)
 
 TEST_F(WindowBotTest, StageItCannotPlayEndsTheRunAsAFailureSayingWhere)
 {
-  // Stand-ins that never finish by themselves.
-  content::GameSceneSettings settings = test_support::StandInStageSettings(-1.0f);
-  Start(settings);
-  // Once the controller has its table of stages, they go by a name no bot knows.
+  Start({});
+  // The first level opens with a lance cut: in its place the controller gets a stage that never
+  // finishes by itself and, once the controller has its table of stages, goes by a name no bot
+  // knows.
+  GameplayController& controller = *game.gameplayController;
+  auto& unplayable = game.scene->CreateObject("Unplayable", &controller.object())
+                         .AddComponent<TestGameplayStage>();
+  unplayable.standInFor = "LanceCutGameplayStage";
+  for (auto& stage : controller.gameplayStages)
+    if (stage->TypeName() == unplayable.standInFor)
+      stage = &unplayable;
   bot->BeforeStep();
   game.scene->Step();
-  for (TestGameplayStage* stage : test_support::StandInStages(game))
-    stage->standInFor = "ShavingGameplayStage";
+  unplayable.standInFor = "ShavingGameplayStage";
 
   EXPECT_LT(Play(3000), 3000);
   EXPECT_TRUE(bot->IsDone());

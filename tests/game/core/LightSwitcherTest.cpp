@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
-#include "game/core/GameplayController.h"
+#include "game/flow/GameplayController.h"
 
 #include <gtest/gtest.h>
 

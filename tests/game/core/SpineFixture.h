@@ -9,18 +9,18 @@
 #include "game/core/AssetStore.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
-#include "support/TestGameplayStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/UIManager.h"
+#include "support/TestGameplayStage.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -144,6 +144,7 @@ protected:
 
     ui = &scene->CreateObject("UIManager").AddComponent<UIManager>();
     ui->gameManager = manager;
+    ui->hospitalManager = hospital;
 
     stateConnection = manager->OnGameStateChanged.Subscribe([this](GameState o, GameState n)
                                                             { states.emplace_back(o, n); });

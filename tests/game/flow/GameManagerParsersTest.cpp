@@ -1,5 +1,5 @@
 #include "engine/core/Log.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "game/monetisation/RemoteValuesController.h"
 
 #include <gtest/gtest.h>

@@ -21,12 +21,12 @@
 #include "game/core/Character.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
-#include "game/core/GameManager.h"
-#include "game/core/GameplayController.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
 #include "game/core/LightSwitcher.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalCameraController.h"
 #include "game/hospital/HospitalManager.h"
@@ -162,6 +162,12 @@ protected:
     hospital->ConnectGameState(manager->OnGameStateChanged);
     hospital->randomFloorIndex = [this] { return manager->RandomFloorIndex(); };
     hospital->saveGame = [this] { manager->SaveGame(); };
+    engine::Object& lightsObject = scene->CreateObject("Lights");
+    auto& lights = lightsObject.AddComponent<LightSwitcher>();
+    lights.hospitalLight = &scene->CreateObject("HospitalLight", &lightsObject);
+    lights.operationRoomLight = &scene->CreateObject("OperationRoomLight", &lightsObject);
+    lights.gameplayController = controller;
+    manager->lightSwitcher = &lights;
 
     ui = content::BuildGameUI(*scene, *manager, settings);
     scene->System<engine::Input>().UseSource<FrameTouches>(nextTouches);

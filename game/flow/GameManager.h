@@ -1,10 +1,9 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "engine/core/SceneSingleton.h"
 #include "engine/math/Math.h"
+#include "game/core/GameFlow.h"
 #include "game/core/GameState.h"
 
 #include <functional>
@@ -14,8 +13,6 @@
 #include <vector>
 
 class CharacterController;
-class GameCamera;
-class GameData;
 class GameplayController;
 class HospitalManager;
 class LevelManager;
@@ -28,23 +25,20 @@ class SaveManager;
 
 // The top-level controller: start-up after loading, the game state machine, the application of
 // the remote values, the patient of the next level, the start and end of a level, saving,
-// interstitial and vibration requests. One per scene, reached through Instance().
-// Declared here, with forward declarations only, for the stages, UI and hospital that reach it;
-// implemented in game/flow/, on top of every other part of the game.
-class GameManager : public engine::Component,
-                    public engine::SceneSingleton<GameManager, engine::SecondInstance::Replaces>
+// interstitial and vibration requests. One per scene, reached through Instance(). The parts of
+// the game below the flow know it only as the GameFlow it implements.
+class GameManager : public GameFlow
 {
 public:
   GameManager();
   ~GameManager() override;
 
-  // Instance(): the GameManager of the live scene, or null; the last one set up wins.
+  // The GameManager of the live scene, or null; the last one set up wins.
+  static GameManager* Instance();
 
-  // Designer-set references.
+  // Designer-set references (the camera and the game data are the GameFlow's).
   engine::Ref<LevelManager> levelManager;
   engine::Ref<GameplayController> gameplayController;
-  engine::Ref<GameCamera> gameCamera;
-  engine::Ref<GameData> gameData;
   engine::Ref<HospitalManager> hospitalManager;
   engine::Ref<LightSwitcher> lightSwitcher;
   bool isTestLevel = false;
@@ -60,26 +54,22 @@ public:
   // Camera height above the wound point when useDefaultCameraDistance is set.
   static constexpr float kDefaultCameraDistance = 0.8f;
 
-  // (old, new); raised on every change request, also when the state stays the same.
-  engine::Event<GameState, GameState> OnGameStateChanged;
-  engine::Event<> OnShowDisclaimerPopupRequested;
-
-  GameState CurrentGameState() const { return _currentGameState; }
-  int RandomFloorIndex() const { return _randomFloorIndex; }
+  GameState CurrentGameState() const override { return _currentGameState; }
+  int RandomFloorIndex() const override { return _randomFloorIndex; }
+  GameplayFlow* GetGameplayController() const override;
   CharacterController* CurrentCharacterController() const;
 
   void ChangeCurrentGameState(GameState newGameState);
-  // The start-up sequence after the loading wait; ends in Menu.
-  void Initialize();
-  void StartGameplay(float delay);
-  void NextLevel(bool canShowInterstitial);
-  void RestartGame();
-  void SaveGame();
+  void Initialize() override;
+  void StartGameplay(float delay) override;
+  void NextLevel(bool canShowInterstitial) override;
+  void RestartGame() override;
+  void SaveGame() override;
   void SetTheme(int index);
   void SetCharacter();
   void SetIsActiveTestLevel(bool isActive);
-  void ShowInterstitial(InterstitialPosition interstitialPosition);
-  void Vibrate(HapticPattern hapticTypes);
+  void ShowInterstitial(InterstitialPosition interstitialPosition) override;
+  void Vibrate(HapticPattern hapticTypes) override;
   void SetCameraToWound(float delay, std::function<void()> onEnded);
   void SetRemoteValues();
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/core/BaseGameplayStage.h"
 #include "game/core/GameState.h"
+#include "game/core/GameplayFlow.h"
 
 #include <map>
 #include <string>
@@ -18,21 +18,11 @@ struct Gameplay;
 
 // Runs the stages of the active level: maps the level's stage type names to the scene's stage
 // objects, starts and stops them, moves from stage to stage and from gameplay to gameplay, and
-// announces the start, the change of gameplay and the end of the level.
-// Declared here for the UI and lights that listen to it; implemented in game/flow/, on top of
-// every other part of the game.
-class GameplayController : public engine::Component
+// announces the start, the change of gameplay and the end of the level (the events and the
+// designer-set stages are the GameplayFlow's, which is all the UI and the lights know of it).
+class GameplayController : public GameplayFlow
 {
 public:
-  // Designer-set: one object per stage class; the position here is the stage index.
-  std::vector<engine::Ref<BaseGameplayStage>> gameplayStages;
-
-  engine::Event<> OnGameplayStarted;
-  engine::Event<> OnGameplayChanged;
-  engine::Event<> OnGameplayFinished;
-  engine::Event<HapticPattern> OnVibrationRequested;
-  engine::Event<InterstitialPosition> OnInterstitialRequested;
-
   // Real-time delays between the last stage of a gameplay and the change of gameplay, and
   // between the last stage of the level and OnGameplayFinished.
   static constexpr float kChangeGameplayDelay = 0.25f;
@@ -41,31 +31,28 @@ public:
   void Initialize(engine::Ref<GameCamera> gameCamera, engine::Ref<GameData> gameData);
   // Prepares the level: resolves its stages and initialises those it uses. Starts no stage.
   void StartGameplay(Level& level);
-  // Starts the first stage of the active gameplay (when the camera reached the wound).
-  // Starts the active gameplay's first stage; a gameplay left without any (its stages are all of
-  // types the game does not have) is skipped.
+  // Starts the active gameplay's first stage (when the camera reached the wound); a gameplay left
+  // without any (its stages are all of types the game does not have) is skipped.
   void StartFirstStage();
-  // Stops the running stage and starts the one at `stageIndex`; an index outside the array only
-  // stops the running stage.
-  void SelectGameplayStage(int stageIndex);
+  void SelectGameplayStage(int stageIndex) override;
   void NextGameplayStage();
   void StopGameplay();
 
-  BaseGameplayStage* ActiveGameplayStage() const;
+  BaseGameplayStage* ActiveGameplayStage() const override;
   BaseGameplayStage* LevelRequiredGameplayStage() const;
   // The active gameplay of the current level; an empty record when there is none.
   const Gameplay& ActiveLevelGameplay() const;
-  std::vector<int> ActiveLevelGameplayStageIndexes() const;
-  std::vector<BaseGameplayStage*> ActiveLevelGameplayStages() const;
-  const std::vector<int>& LevelRequiredGameplayStageIndexes() const
+  std::vector<int> ActiveLevelGameplayStageIndexes() const override;
+  std::vector<BaseGameplayStage*> ActiveLevelGameplayStages() const override;
+  const std::vector<int>& LevelRequiredGameplayStageIndexes() const override
   {
     return _levelRequiredGameplayStageIndexes;
   }
-  int ActiveGameplayStageIndex() const { return _activeGameplayStageIndex; }
+  int ActiveGameplayStageIndex() const override { return _activeGameplayStageIndex; }
   int LevelRequiredGameplayStageIndex() const { return _levelRequiredGameplayStageIndex; }
   int ActiveLevelGameplayIndex() const { return _activeLevelGameplayIndex; }
   int CurrentStageIndex() const { return _currentStageIndex; }
-  Level* CurrentLevel() const { return _currentLevel.Get(); }
+  Level* CurrentLevel() const override { return _currentLevel.Get(); }
   // The stage registered under a type name, or null.
   BaseGameplayStage* FindStage(const std::string& typeName) const;
 
