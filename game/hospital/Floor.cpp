@@ -238,8 +238,10 @@ void Floor::UpdateUpgradeButton()
     }
   }
 
+  // A punch stopped midway would leave the button swollen.
   _upgradeButtonSequence.Kill();
   _upgradeButtonSequence.Reset();
+  button->transform().SetLocalScale(engine::Vec3(1.0f));
   // The punch scales about the middle; the button stays where it is.
   if (auto* rect = button->GetComponent<engine::ui::RectTransform>())
   {
@@ -250,7 +252,6 @@ void Floor::UpdateUpgradeButton()
   }
   if (upgradeData.CanBeUpgraded() && !upgradeData.MaxLevel())
   {
-    button->transform().SetLocalScale(engine::Vec3(1.0f));
     _upgradeButtonSequence =
         engine::Tween::PunchScale(button->transform(), engine::Vec3(kButtonPunch), 1.0f, 0, 1.0f)
             .SetLoops(-1);

@@ -13,6 +13,7 @@
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalCameraController.h"
 #include "game/hospital/HospitalManager.h"
+#include "game/hospital/ScrollController.h"
 #include "game/ui/UnitStageItem.h"
 #include "game/ui/UnitStageWidget.h"
 #include "support/TestTempDir.h"
@@ -119,4 +120,25 @@ TEST_F(HospitalBuilderTest, AnUpgradePressedOnScreenAndTheStripSurviveARestart)
   EXPECT_TRUE(again.hospitalManager->floors[0]->upgradeData.floorItems[1].first->activeSelf());
   EXPECT_FALSE(again.hospitalManager->floors[0]->upgradeData.floorItems[2].first->activeSelf());
   EXPECT_TRUE(again.ui.unitStageWidget->Cell(0)->IsCompleted());
+}
+
+TEST_F(HospitalBuilderTest, AFingerDraggedDownTheScreenScrollsTheBuildingAndFlingsIt)
+{
+  content::GameScene game = BuildAndStart();
+  ASSERT_TRUE(game.ok());
+  auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+  touches.Tap(game.ui.disclaimerCloseButton->GetComponent<engine::ui::RectTransform>()
+                  ->ScreenRect()
+                  .center());
+  game.scene->StepFrames(3);
+  const engine::Transform& building = game.hospitalManager->transform();
+  const float rest = building.position().y;
+  touches.Drag({360.0f, 700.0f}, {360.0f, 500.0f}, 6);
+  game.scene->StepFrames(7);
+  const float released = building.position().y;
+  EXPECT_LT(released, rest - 1.0f) << "the building follows the finger down";
+  game.scene->StepFrames(5);
+  EXPECT_LT(building.position().y, released) << "the fling carries it on";
+  game.scene->StepSeconds(4.0f);
+  EXPECT_GE(building.position().y, game.hospital.scroll->minY - 0.01f) << "and springs back";
 }
