@@ -4,6 +4,7 @@
 #include "app/DataDir.h"
 #include "app/GameStart.h"
 #include "app/frontend/AdOverlay.h"
+#include "app/frontend/DebugShapesAids.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/GlRenderer.h"
 #include "app/frontend/MouseTouch.h"
@@ -429,6 +430,7 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
     {
       DrawPickingDebugAids(scene, *ImGui::GetForegroundDrawList(), pointerView);
       DrawShavingDebugAids(scene, *ImGui::GetForegroundDrawList(), pointerView);
+      DrawDebugShapes(scene, *ImGui::GetForegroundDrawList(), pointerView);
     }
     PaintAds(LayoutAds(scene.System<platform::AdMediation>(), screenSize),
              *ImGui::GetForegroundDrawList(), pointerView);

@@ -10,6 +10,7 @@
 #include "game/core/BasicRoutineHandler.h"
 #include "game/core/Character.h"
 #include "game/core/Coins.h"
+#include "game/core/DebugShapes.h"
 #include "game/core/GameData.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
@@ -209,6 +210,10 @@ void HospitalManager::FocusToUnlockedItem(Floor& floor, engine::Object& item)
   engine::Log::Info("HospitalManager: focus on " + item.name() + " of floor " +
                     std::to_string(floor.FloorIndex() + 1) + " at " + Where(b.center));
   FlyCamera(target, engine::math::LookRotation(b.center - target), kItemFlightTime);
+  // The designer's aids (F3 in the window): the item's box and the line to the camera's target.
+  Brisk::Helper::DrawDebugBounds(scene(), b, engine::Color{1.0f, 0.0f, 0.0f, 1.0f}, kDebugDuration);
+  scene().System<DebugShapes>().AddLine(b.center, target, engine::Color{0.0f, 1.0f, 1.0f, 1.0f},
+                                        kDebugDuration);
   if (ScrollController* scroll = hospitalScrollController.Get())
     scroll->EnableScrolling(false);
   // The first focus's timer ends the focus, also when another began in between.

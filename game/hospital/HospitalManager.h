@@ -42,6 +42,8 @@ public:
   static constexpr float kItemFocusDuration = 3.0f;
   static constexpr float kBackFlightTime = 1.0f;
   static constexpr float kPerspectiveTime = 0.5f;
+  // How long the designer's aids of an item focus stay.
+  static constexpr float kDebugDuration = 10.0f;
 
   // Designer-set.
   std::vector<engine::Ref<Floor>> floors; // bottom first

@@ -1,5 +1,6 @@
 #include "HospitalFixture.h"
 #include "engine/core/Log.h"
+#include "game/core/DebugShapes.h"
 
 using namespace hospital_test;
 
@@ -225,4 +226,20 @@ TEST_F(HospitalManagerTest, ButtonsFollowTheBalanceAndTheVideoAvailability)
   EXPECT_TRUE(Button(0).interactable) << "the video is offered instead";
   EXPECT_EQ(Label(0).text, "");
   AdManager::_rewardedAvailable = false;
+}
+
+TEST_F(HospitalManagerTest, AnItemFocusLeavesItsBoxAndTheCameraLineAmongTheAidsForTenSeconds)
+{
+  Start();
+  Press(0);
+  const std::vector<DebugShapes::Segment> aids = scene->System<DebugShapes>().Live();
+  ASSERT_EQ(aids.size(), 13u) << "the box's twelve edges and the line";
+  const Brisk::Bounds b = HospitalManager::ItemBounds(Item(0, 1));
+  EXPECT_EQ(aids[0].from, b.min());
+  EXPECT_EQ(aids.back().from, b.center);
+  EXPECT_EQ(aids.back().color, (engine::Color{0.0f, 1.0f, 1.0f, 1.0f}));
+  scene->StepSeconds(9.9f);
+  EXPECT_FALSE(scene->System<DebugShapes>().Live().empty());
+  scene->StepSeconds(0.2f);
+  EXPECT_TRUE(scene->System<DebugShapes>().Live().empty());
 }
