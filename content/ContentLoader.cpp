@@ -129,6 +129,28 @@ void ReadGameFile(Content& out)
   }
 }
 
+void ReadHospitalFloorItems(Fields& f, FileContext& context, FloorDefinition& floor,
+                            const std::string& path)
+{
+  const Value* items = Items(f, "items", "items");
+  if (!items)
+    return;
+  for (size_t j = 0; j < items->size(); ++j)
+  {
+    Fields item((*items)[j], Indexed(path + ".items", j), context);
+    HospitalItemDefinition d;
+    item.String("name", d.name);
+    int kind = 0;
+    if (item.Name("kind", kHospitalItemKinds, kind))
+      d.kind = kHospitalItemKinds[static_cast<size_t>(kind)];
+    item.Vector("position", d.position);
+    item.Float("angle", d.angle, false);
+    if (item.Int("unlockLevel", d.unlockLevel) && d.unlockLevel < 0)
+      item.Error("unlockLevel", "must be 0 or more");
+    floor.items.push_back(std::move(d));
+  }
+}
+
 void ReadHospitalFile(Content& out)
 {
   ObjectFile file(out.dir, "hospital.json", out.errors);
@@ -139,11 +161,34 @@ void ReadHospitalFile(Content& out)
     return;
   for (size_t i = 0; i < floors->size(); ++i)
   {
-    Fields f((*floors)[i], Indexed("floors", i), file.context());
+    const std::string path = Indexed("floors", i);
+    Fields f((*floors)[i], path, file.context());
     FloorDefinition floor;
     f.String("name", floor.name);
     if (f.Int("patientSlots", floor.patientSlots) && floor.patientSlots < 1)
       f.Error("patientSlots", "must be at least 1");
+    f.Colour("wallColor", floor.wallColor, false);
+    f.Colour("floorColor", floor.floorColor, false);
+    if (const Value* prices = f.Find("prices", false))
+    {
+      if (!prices->is_array())
+        f.Error("prices", "expected an array of whole numbers");
+      else
+        for (size_t k = 0; k < prices->size(); ++k)
+        {
+          const Value& price = (*prices)[k];
+          if (!price.is_number_integer() || price.get<long long>() < -1 ||
+              price.get<long long>() > std::numeric_limits<int>::max())
+          {
+            file.context().Error(Indexed(path + ".prices", k),
+                                 "expected -1 (a video) or a price of 0 or more, found " +
+                                     Describe(price));
+            continue;
+          }
+          floor.prices.push_back(price.get<int>());
+        }
+    }
+    ReadHospitalFloorItems(f, file.context(), floor, path);
     out.hospital.floors.push_back(std::move(floor));
   }
 }

@@ -5,6 +5,7 @@
 #include "content/DirtBuilder.h"
 #include "content/DirtContent.h"
 #include "content/HairBuilder.h"
+#include "content/HospitalBuilder.h"
 #include "content/InfectionBuilder.h"
 #include "content/RoomBuilder.h"
 #include "content/SdkStart.h"
@@ -465,21 +466,13 @@ public:
     _levels->testLevelData = testLevelData;
   }
 
-  // The hospital between levels: its floors and their patient slots.
+  // The hospital between levels: its floors, camera, scrolling and upgrade buttons.
   void Hospital()
   {
-    engine::Object& hospitalObject = _scene.CreateObject("Hospital", _hospitalRoom.root.Get());
-    _hospital = &hospitalObject.AddComponent<HospitalManager>();
-    for (size_t f = 0; f < _content.hospital.floors.size(); ++f)
-    {
-      const FloorDefinition& floorDefinition = _content.hospital.floors[f];
-      engine::Object& floorObject = _scene.CreateObject(floorDefinition.name, &hospitalObject);
-      Floor& floor = floorObject.AddComponent<Floor>();
-      floor.patientPositions =
-          AddHospitalFloor(_scene, floorObject, static_cast<int>(f), floorDefinition.patientSlots,
-                           _content.rooms.hospitalRoom, _content.patient, *_levelContext->assets);
-      _hospital->floors.emplace_back(&floor);
-    }
+    _hospitalBuild =
+        BuildHospital(_scene, *_hospitalRoom.root, _content.hospital, _content.rooms.hospitalRoom,
+                      _content.patient, *_levelContext->assets, _levels);
+    _hospital = _hospitalBuild.manager.Get();
   }
 
   // The game manager over everything built so far, and the UI wired to it.
@@ -493,6 +486,11 @@ public:
     manager.gameCamera = _camera;
     manager.gameData = _gameData;
     manager.hospitalManager = _hospital;
+    // The hospital knows nothing of the flow: it is told the state, the floor of the next patient
+    // and how to save.
+    _hospital->ConnectGameState(manager.OnGameStateChanged);
+    _hospital->randomFloorIndex = [&manager] { return manager.RandomFloorIndex(); };
+    _hospital->saveGame = [&manager] { manager.SaveGame(); };
     manager.lightSwitcher = _lightSwitcher;
     const GameManagerDefinition& g = _content.gameManager;
     manager.isTestLevel = g.isTestLevel;
@@ -574,6 +572,7 @@ public:
     _out.uiManager = _out.ui.uiManager;
     _out.gameCamera = _camera;
     _out.hospitalManager = _hospital;
+    _out.hospital = _hospitalBuild;
     _out.lightSwitcher = _lightSwitcher;
     _out.levelReferencePoint = _operatingRoom.levelReferencePoint.Get();
     _out.operatingTable = _operatingRoom.table.Get();
@@ -594,6 +593,7 @@ private:
   std::shared_ptr<LevelBuildContext> _levelContext;
   LevelManager* _levels = nullptr;
   HospitalManager* _hospital = nullptr;
+  content::Hospital _hospitalBuild;
   GameManager* _manager = nullptr;
   Utilities::TouchManager* _touches = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/ContentLoader.h"
+#include "content/HospitalBuilder.h"
 #include "content/PatientBuilder.h"
 #include "content/SdkSettings.h"
 #include "content/UIBuilder.h"
@@ -69,6 +70,8 @@ struct GameScene
   engine::Ref<vela::CrossPromotionPanel> crossPromotionPanel;
   engine::Ref<GameCamera> gameCamera;
   engine::Ref<HospitalManager> hospitalManager;
+  // The hospital camera, scrolling and the floors' upgrade buttons.
+  Hospital hospital;
   engine::Ref<LightSwitcher> lightSwitcher;
   engine::Ref<engine::Object> levelReferencePoint;
   engine::Ref<engine::Object> operatingTable;

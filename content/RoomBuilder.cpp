@@ -6,7 +6,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/Character.h"
 
 namespace content
 {
@@ -85,46 +84,6 @@ HospitalRoom BuildHospitalRoom(engine::Scene& scene, const HospitalRoomDefinitio
   BuildLights(scene, lights, d.lights);
   room.lights = &lights;
   return room;
-}
-
-std::vector<engine::Ref<CharacterController>>
-AddHospitalFloor(engine::Scene& scene, engine::Object& floorObject, int floorIndex, int slotCount,
-                 const HospitalRoomDefinition& room, const PatientDefinition& patient,
-                 PatientAssets& assets)
-{
-  floorObject.transform().SetPosition(
-      room.position + Vec3(0.0f, room.floorHeight * static_cast<float>(floorIndex), 0.0f));
-  const float width = room.slotSpacing * static_cast<float>(slotCount);
-  DrawBox(scene, &floorObject, "FloorSlab", Vec3(0.0f, -0.1f, room.bedSize.z * 0.5f),
-          Vec3(width, 0.2f, room.bedSize.z * 2.0f + 1.0f), room.floorColor);
-  std::vector<engine::Ref<CharacterController>> slots;
-  for (int s = 0; s < slotCount; ++s)
-  {
-    const float x =
-        (static_cast<float>(s) - static_cast<float>(slotCount - 1) * 0.5f) * room.slotSpacing;
-    engine::Object& slot = scene.CreateObject("Patient" + std::to_string(s + 1), &floorObject);
-    slot.transform().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
-    DrawBox(scene, &slot, "Bed", Vec3(0.0f, room.bedSize.y * 0.5f, room.bedSize.z * 0.5f + 0.4f),
-            room.bedSize, room.bedColor);
-    CharacterController& controller = slot.AddComponent<CharacterController>();
-    for (Gender gender : {Gender::Male, Gender::Female})
-    {
-      PatientModelOptions options;
-      options.name = gender == Gender::Male ? "Male" : "Female";
-      Character& model = BuildPatientModel(scene, &slot, patient, gender, assets, options);
-      // Face the hospital camera's side until the hospital view gives a target to face.
-      model.transform().SetLocalEulerAngles(Vec3(0.0f, 180.0f, 0.0f));
-      if (gender == Gender::Male)
-        controller.maleCharacter = &model;
-      else
-      {
-        controller.femaleCharacter = &model;
-        model.object().SetActive(false);
-      }
-    }
-    slots.emplace_back(&controller);
-  }
-  return slots;
 }
 
 } // namespace content

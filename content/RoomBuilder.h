@@ -38,16 +38,8 @@ struct HospitalRoom
 };
 
 // The hospital room's shell (its lights) under a new root at its position. Floors are added by
-// AddHospitalFloor.
+// the hospital builder.
 HospitalRoom BuildHospitalRoom(engine::Scene& scene, const HospitalRoomDefinition& definition);
-
-// A floor of the hospital under `floorObject` (placed here at its height): the floor slab, and
-// per patient slot a bed and a CharacterController with a male and a female model standing in
-// front of it, facing the hospital camera's side (-z). Returns the slots in order.
-std::vector<engine::Ref<CharacterController>>
-AddHospitalFloor(engine::Scene& scene, engine::Object& floorObject, int floorIndex, int slotCount,
-                 const HospitalRoomDefinition& room, const PatientDefinition& patient,
-                 PatientAssets& assets);
 
 // The lights of one room under `parent`, one object per light.
 void BuildLights(engine::Scene& scene, engine::Object& parent,

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/math/Color.h"
+#include "engine/render/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -22,6 +23,7 @@
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/GiftRoomPanel.h"
 #include "game/ui/GoldPanel.h"
+#include "game/ui/GoldParticleSystem.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
 #include "game/ui/OperationToolItem.h"
@@ -30,6 +32,7 @@
 #include "game/ui/ProgressBarItem.h"
 #include "game/ui/TapProgress.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UnitStageItem.h"
 #include "game/ui/UnitStageWidget.h"
 
 namespace content
@@ -61,6 +64,7 @@ constexpr Color kCellCurrent{1.0f, 0.84f, 0.30f, 1.0f};
 constexpr Color kCellCompleted{0.30f, 0.80f, 0.45f, 1.0f};
 constexpr Color kTool{1.0f, 1.0f, 1.0f, 0.9f};
 constexpr Color kToolSelected{1.0f, 0.84f, 0.30f, 1.0f};
+constexpr Color kShine{1.0f, 0.95f, 0.70f, 0.25f};
 } // namespace Palette
 
 // The ad banner's strip along the bottom of the screen, in canvas units (720 wide): nothing the
@@ -190,13 +194,73 @@ void BuildLoadingPanel(Object& canvas, GameUI& ui, const UISettings& settings)
   ui.loadingPanel = &panel;
 }
 
-void BuildMenuPanel(Object& canvas, GameUI& ui)
+Object& BuildUnitStageCell(engine::Scene& scene, Object* parent)
+{
+  Object& root = scene.CreateObject("UnitStageItem", parent);
+  root.AddComponent<RectTransform>().SetSizeDelta({44.0f, 44.0f});
+  AddImage(root, Palette::kCellNext);
+  auto& cell = root.AddComponent<UnitStageItem>();
+  Object& tool = Centered(root, "ToolParent", {0.0f, 0.0f}, {36.0f, 36.0f});
+  cell.toolParent = tool.GetComponent<RectTransform>();
+  cell.toolIcon = &AddImage(tool, Color::White());
+  cell.claimedIcon =
+      &AddImage(Stretched(root, "ClaimedIcon"), Palette::kCellCompleted, false, "Checkmark");
+  return root;
+}
+
+Object& BuildUnitStageSeparator(engine::Scene& scene, Object* parent)
+{
+  Object& root = scene.CreateObject("Separator", parent);
+  root.AddComponent<RectTransform>().SetSizeDelta({4.0f, 56.0f});
+  AddImage(root, Palette::kCounter);
+  return root;
+}
+
+// The unit-stage strip: the floor's icon, the cells over the fill bar, the next floor's (or the
+// gift's) icon.
+UnitStageWidget& BuildUnitStageWidget(Object& parent, GameManager& gameManager)
+{
+  Object& strip = Element(parent, "UnitStageWidget", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -150.0f},
+                          {560.0f, 56.0f});
+  auto& widget = strip.AddComponent<UnitStageWidget>();
+  widget.gameData = gameManager.gameData;
+  widget.panelGroup = &strip.AddComponent<engine::ui::PanelGroup>();
+  Object& bar = Stretched(strip, "FillBar");
+  AddImage(Stretched(strip, "FillBarBackground"), Palette::kTrack);
+  widget.fillBar =
+      &AddFilledImage(bar, Palette::kFill, engine::ui::FillMethod::Horizontal, 0, 0.0f);
+  Object& cells = Stretched(strip, "UnitStageParent");
+  auto& cellGroup = cells.AddComponent<engine::ui::HorizontalLayoutGroup>();
+  cellGroup.childAlignment = TextAnchor::MiddleLeft;
+  widget.unitStageParent = cells.GetComponent<RectTransform>();
+  Object& separators = Stretched(strip, "SeparatorParent");
+  auto& separatorGroup = separators.AddComponent<engine::ui::HorizontalLayoutGroup>();
+  separatorGroup.childAlignment = TextAnchor::MiddleLeft;
+  widget.separatorParent = separators.GetComponent<RectTransform>();
+  widget.currentUnitIcon = &AddImage(
+      Element(strip, "CurrentUnitIcon", {0.0f, 0.5f}, {0.5f, 0.5f}, {-44.0f, 0.0f}, {72.0f, 72.0f}),
+      Palette::kCellCurrent);
+  widget.nextUnitIcon = &AddImage(
+      Element(strip, "NextUnitIcon", {1.0f, 0.5f}, {0.5f, 0.5f}, {44.0f, 0.0f}, {72.0f, 72.0f}),
+      Palette::kCellNext);
+  Object& gift =
+      Element(strip, "GiftIcon", {1.0f, 0.5f}, {0.5f, 0.5f}, {44.0f, 0.0f}, {72.0f, 72.0f});
+  AddImage(gift, Palette::kMultiplier, false, "Gift");
+  widget.giftIcon = &gift;
+  widget.itemTemplate.name = "UnitStageItem";
+  widget.itemTemplate.build = BuildUnitStageCell;
+  widget.separatorTemplate.name = "Separator";
+  widget.separatorTemplate.build = BuildUnitStageSeparator;
+  widget.itemWidth = 44.0f;
+  widget.separatorWidth = 4.0f;
+  return widget;
+}
+
+void BuildMenuPanel(Object& canvas, GameUI& ui, GameManager& gameManager)
 {
   auto& panel = AddPanel<MenuPanel>(canvas, "MenuPanel");
   Object& root = panel.object();
-  Object& strip = Element(root, "UnitStageWidget", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -150.0f},
-                          {560.0f, 56.0f});
-  panel.unitStageWidget = &strip.AddComponent<UnitStageWidget>();
+  panel.unitStageWidget = &BuildUnitStageWidget(root, gameManager);
   const auto play = AddButton(root, "PlayButton", {0.5f, 0.0f}, {0.0f, 260.0f}, {440.0f, 150.0f},
                               Palette::kPlay, "PLAY", 64);
   panel.playButton = play.button;
@@ -207,6 +271,7 @@ void BuildMenuPanel(Object& canvas, GameUI& ui)
   ui.menuPanel = &panel;
   ui.playButton = play.button;
   ui.moreGamesButton = moreGames.button;
+  ui.unitStageWidget = panel.unitStageWidget;
 }
 
 void BuildGameplayPanel(Object& canvas, GameUI& ui, const UISettings& settings)
@@ -304,13 +369,67 @@ void BuildFinishPanel(Object& canvas, GameUI& ui)
   ui.nextLevelButton = plain.button;
 }
 
-void BuildGiftRoomPanel(Object& canvas, GameUI& ui)
+void BuildGiftRoomPanel(Object& canvas, GameUI& ui, GameManager& gameManager)
 {
   auto& panel = AddPanel<GiftRoomPanel>(canvas, "GiftRoomPanel");
-  AddImage(Stretched(panel.object(), "Dim"), Palette::kDim, true);
-  AddText(Centered(panel.object(), "Title", {0.0f, 240.0f}, {640.0f, 110.0f}), "GIFT", 80,
-          Color::White());
+  Object& root = panel.object();
+  panel.gameData = gameManager.gameData;
+  AddImage(Stretched(root, "Dim"), Palette::kDim, true);
+  AddText(Centered(root, "Title", {0.0f, 400.0f}, {640.0f, 110.0f}), "GIFT", 80, Color::White());
+  Object& shine1 = Centered(root, "Shine1", {0.0f, 80.0f}, {900.0f, 60.0f});
+  AddImage(shine1, Palette::kShine);
+  Object& shine2 = Centered(root, "Shine2", {0.0f, 80.0f}, {60.0f, 900.0f});
+  AddImage(shine2, Palette::kShine);
+  panel.shine1 = &shine1;
+  panel.shine2 = &shine2;
+  Object& box = Centered(root, "GiftBox", {0.0f, 80.0f}, {240.0f, 220.0f});
+  AddImage(box, Palette::kMultiplier, false, "Gift");
+  AddImage(Centered(box, "Ribbon", {0.0f, 0.0f}, {40.0f, 220.0f}), Palette::kPlainClaim);
+  AddImage(Centered(box, "Lid", {0.0f, 100.0f}, {270.0f, 50.0f}), Palette::kCoin);
+  auto& animator = box.AddComponent<engine::Animator>();
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->AddState("Fade", 0.5f, false).AddState("Open", 0.9f, false).AddTrigger("Open");
+  controller->AddTriggerTransition("", "Open", "Open");
+  animator.SetController(controller);
+  panel.giftBox = &box;
+  panel.giftBoxAnimator = &animator;
+  Object& gained = Centered(root, "GainedCoin", {0.0f, 0.0f}, {400.0f, 110.0f});
+  panel.gainedCoin = &gained;
+  panel.gainedCoinText = &AddText(gained, "0", 80, Palette::kCoin);
+  panel.goldParticleStartPoint =
+      &Centered(root, "GoldParticleStartPoint", {0.0f, 80.0f}, {0.0f, 0.0f});
+  const auto open = AddButton(root, "OpenGiftButton", {0.5f, 0.0f}, {0.0f, 400.0f},
+                              {460.0f, 150.0f}, Palette::kPlay, "OPEN", 60);
+  const auto lose = AddButton(root, "LoseItButton", {0.5f, 0.0f}, {0.0f, 220.0f}, {300.0f, 90.0f},
+                              Palette::kCounter, "LOSE IT", 36);
+  panel.openGiftButton = open.button;
+  panel.loseItButton = lose.button;
   ui.giftRoomPanel = &panel;
+  ui.openGiftButton = open.button;
+  ui.loseItButton = lose.button;
+}
+
+// The coin layer the coins fly over, above every panel; it blocks input only during a burst.
+::GameUI::GoldParticleSystem& BuildGoldParticles(Object& canvas, const Object& coinIcon)
+{
+  Object& layer = Stretched(canvas, "GoldParticleSystem");
+  auto& group = layer.AddComponent<engine::ui::PanelGroup>();
+  group.SetAlpha(0.0f);
+  group.interactable = false;
+  group.blocksInput = false;
+  // While it blocks input, the layer takes every touch.
+  AddImage(Stretched(layer, "InputBlocker"), Color::Clear(), true);
+  auto& particles = layer.AddComponent<::GameUI::GoldParticleSystem>();
+  particles.destinationPosition = const_cast<Object*>(&coinIcon);
+  particles.goldParticle.name = "GoldParticle";
+  particles.goldParticle.build = [](engine::Scene& scene, Object* parent) -> Object&
+  {
+    Object& coin = scene.CreateObject("GoldParticle", parent);
+    coin.AddComponent<RectTransform>().SetSizeDelta({44.0f, 44.0f});
+    AddImage(coin, Palette::kCoin, false, "Coin");
+    return coin;
+  };
+  return particles;
 }
 
 void BuildGoldPanel(Object& canvas, GameUI& ui)
@@ -318,14 +437,19 @@ void BuildGoldPanel(Object& canvas, GameUI& ui)
   Object& root =
       Element(canvas, "GoldPanel", {1.0f, 1.0f}, {1.0f, 1.0f}, {-24.0f, -24.0f}, {230.0f, 76.0f});
   AddImage(root, Palette::kCounter);
-  AddImage(Element(root, "CoinIcon", {0.0f, 0.5f}, {0.0f, 0.5f}, {10.0f, 0.0f}, {56.0f, 56.0f}),
-           Palette::kCoin, false, "Coin");
+  Object& coinIcon =
+      Element(root, "CoinIcon", {0.0f, 0.5f}, {0.0f, 0.5f}, {10.0f, 0.0f}, {56.0f, 56.0f});
+  AddImage(coinIcon, Palette::kCoin, false, "Coin");
   auto& gold = root.AddComponent<GoldPanel>();
+  gold.finishPanel = ui.finishPanel;
+  gold.giftRoomPanel = ui.giftRoomPanel;
   gold.goldText = &AddText(
       Element(root, "GoldText", {1.0f, 0.5f}, {1.0f, 0.5f}, {-16.0f, 0.0f}, {150.0f, 60.0f}), "0",
       40, Color::White(), TextAnchor::MiddleRight);
   // Shown with the menu, finish and gift-room panels.
   gold.SetVisible(false);
+  // Above the counter, so the coins fly over it.
+  gold.goldParticleSystem = &BuildGoldParticles(canvas, coinIcon);
   ui.goldPanel = &gold;
 }
 
@@ -373,10 +497,10 @@ GameUI BuildGameUI(engine::Scene& scene, GameManager& gameManager, const UISetti
 
   // Sibling order is drawing order: later panels lie above earlier ones.
   BuildLoadingPanel(root, ui, settings);
-  BuildMenuPanel(root, ui);
+  BuildMenuPanel(root, ui, gameManager);
   BuildGameplayPanel(root, ui, settings);
   BuildFinishPanel(root, ui);
-  BuildGiftRoomPanel(root, ui);
+  BuildGiftRoomPanel(root, ui, gameManager);
   BuildGoldPanel(root, ui);
   BuildDisclaimerPanel(root, ui, settings);
   Object& fade = Stretched(root, "FadeImage");

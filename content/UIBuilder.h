@@ -25,6 +25,7 @@ class GoldPanel;
 class LoadingPanel;
 class MenuPanel;
 class UIManager;
+class UnitStageWidget;
 
 namespace content
 {
@@ -70,6 +71,10 @@ struct GameUI
   engine::Ref<engine::ui::Button> disclaimerLinkButton;
   // "MoreGamesButton": shows the cross-promotion panel; on the menu only while a video is ready.
   engine::Ref<engine::ui::Button> moreGamesButton;
+  // The menu's unit-stage strip; the gift room's "OpenGiftButton" and "LoseItButton".
+  engine::Ref<UnitStageWidget> unitStageWidget;
+  engine::Ref<engine::ui::Button> openGiftButton;
+  engine::Ref<engine::ui::Button> loseItButton;
 };
 
 // Canvas size the layout is drawn for (portrait phone); other screens scale to it.

@@ -35,7 +35,7 @@ constexpr int kFramesAfterTap = 10;
 AutoplayBot::AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& touches,
                          std::ostream& out, int levels, ConsentAnswer consent)
     : _game(game), _touches(touches), _out(out), _levels(levels),
-      _consentBot(*game.scene, touches, out, consent)
+      _consentBot(*game.scene, touches, out, consent), _hospitalBot(game, touches, out)
 {
   _connections += game.gameManager->OnGameStateChanged.Subscribe([this](GameState o, GameState n)
                                                                  { OnStateChanged(o, n); });
@@ -203,6 +203,11 @@ void AutoplayBot::Frame()
   case GameState::Menu:
     if (TapWhenReady(_game.ui.disclaimerCloseButton.Get()))
       return;
+    if (!_playPressed && _hospitalBot.Frame())
+    {
+      _waitFrames = kFramesAfterTap;
+      return;
+    }
     if (!_playPressed && TapWhenReady(_game.ui.playButton.Get()))
       _playPressed = true;
     break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/bot/ConsentBot.h"
+#include "app/bot/HospitalBot.h"
 #include "app/bot/StageBot.h"
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Event.h"
@@ -25,7 +26,8 @@ class LevelData;
 namespace app
 {
 
-// Plays the game as a person would: waits for the loading panel, presses Play, performs every
+// Plays the game as a person would: waits for the loading panel, upgrades the hospital's floors
+// and opens the gifts it is given (HospitalBot), presses Play once it is shown, performs every
 // stage with touches through its stage bot, claims the coins and goes on. Every fourth level it
 // presses the multiplier and watches the video to its end (a payout also restarts the ads'
 // cool-down); when no video comes, or it paid nothing, it takes the plain claim. It reads
@@ -70,6 +72,7 @@ private:
   int _levelsFinished = 0;
   engine::Connections _connections;
   ConsentBot _consentBot;
+  HospitalBot _hospitalBot;
 
   GameState _state = GameState::None;
   bool _playPressed = false;

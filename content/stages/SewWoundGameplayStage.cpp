@@ -27,14 +27,14 @@ namespace
 {
 using detail::Fields;
 
-constexpr float kBig = 1.0e6f;
+constexpr float kSewingBig = 1.0e6f;
 
 void ReadAutoSew(Fields& f, const std::map<std::string, int>& layers, AutoSewSettings& a)
 {
   LayerMaskField(f, "characterLayer", layers, a.characterLayer);
   LayerMaskField(f, "moveAreaLayer", layers, a.moveAreaLayer);
   f.Vector("needleOffset", a.needleOffset);
-  f.FloatIn("hapticInterval", a.hapticInterval, 0.0f, kBig);
+  f.FloatIn("hapticInterval", a.hapticInterval, 0.0f, kSewingBig);
   f.FloatIn("yarnRadius", a.yarnRadius, 0.0001f, 0.05f);
 }
 
@@ -44,7 +44,7 @@ void ReadStaple(Fields& f, const std::map<std::string, int>& layers, StapleSetti
   LayerMaskField(f, "woundLayer", layers, t.woundLayer);
   f.Vector("offset", t.offset);
   f.FloatIn("rotationTolerance", t.rotationTolerance, 0.0f, 90.0f);
-  f.FloatIn("distanceTolerance", t.distanceTolerance, 0.0f, kBig);
+  f.FloatIn("distanceTolerance", t.distanceTolerance, 0.0f, kSewingBig);
   f.FloatIn("decreasePercentageOfNeighborBlendShape", t.decreasePercentageOfNeighborBlendShape,
             0.0f, 1.0f);
   f.FloatIn("successPercentage", t.successPercentage, 0.0f, 1.0f);

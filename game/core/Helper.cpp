@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/DebugShapes.h"
 
 #include <glm/common.hpp>
 
@@ -34,6 +35,10 @@ Bounds Helper::CalculateCumulativeBounds(const engine::Object& object)
   return total;
 }
 
-void Helper::DrawDebugBounds(const Bounds&, const engine::Color&, float) {}
+void Helper::DrawDebugBounds(engine::Scene& scene, const Bounds& bounds, const engine::Color& color,
+                             float duration)
+{
+  scene.System<DebugShapes>().AddBox(bounds.min(), bounds.max(), color, duration);
+}
 
 } // namespace Brisk

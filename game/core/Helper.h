@@ -10,7 +10,8 @@
 namespace engine
 {
 class Object;
-}
+class Scene;
+} // namespace engine
 
 namespace Brisk
 {
@@ -49,8 +50,10 @@ public:
   // World bounds enclosing every mesh renderer on the object and its active descendants, from
   // the first one found; the empty box at the origin when there is none.
   static Bounds CalculateCumulativeBounds(const engine::Object& object);
-  // Development views only; draws nothing until there is a debug-line renderer.
-  static void DrawDebugBounds(const Bounds& bounds, const engine::Color& color, float duration);
+  // The box's edges among the scene's drawing aids (DebugShapes) for `duration` seconds; the
+  // window shows them with F3.
+  static void DrawDebugBounds(engine::Scene& scene, const Bounds& bounds,
+                              const engine::Color& color, float duration);
 };
 
 } // namespace Brisk

@@ -335,16 +335,21 @@ void GameManager::SetFloorData(const std::string& levelCountText)
   }
   data->floorData = std::move(floors);
 
+  // A full floor moves on to the next floor with data; an empty slot (a part that did not parse,
+  // or one beyond the hospital's floors) is never a floor to fill.
   const int index = data->currentFloorDataIndex;
   const int length = static_cast<int>(data->floorData.size());
-  if (index >= 0 && index < length - 1)
+  if (index >= 0 && index < length)
   {
     const auto& current = data->floorData[static_cast<size_t>(index)];
     if (current && data->currentUnitStageIndex >= current->stageCount)
-    {
-      Coins::Increment(data->currentFloorDataIndex);
-      data->currentUnitStageIndex = 0;
-    }
+      for (int next = index + 1; next < length; ++next)
+        if (data->floorData[static_cast<size_t>(next)])
+        {
+          data->currentFloorDataIndex = next;
+          data->currentUnitStageIndex = 0;
+          break;
+        }
   }
 }
 

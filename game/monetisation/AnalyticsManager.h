@@ -12,7 +12,9 @@ public:
   // scaled seconds (sent rounded to the nearest integer, halves to even), status Success and
   // "op" = `operationID`, the stage's id.
   void SendLevelWinEvent(int progress, int levelID, float levelTime, int operationID);
-  // "floor_upgrade" with "floor", "upgradeProgress", "currentCoin", "upgradeCoin".
+  // A floor upgrade: `floor` counts from 1, `upgradeProgress` is the new level, `currentCoin` the
+  // balance before payment, `upgradeCoin` the price paid (0 for a video): "floor_upgrade" with
+  // "floor", "upgradeProgress", "currentCoin", "upgradeCoin".
   void FloorUpgraded(int floor, int upgradeProgress, int currentCoin, int upgradeCoin);
   // "rewarded_coin" with "oldCoin", "earnCoinAtLevel", "multipliedCoin", "currentCoin".
   void RewardedCoin(int oldCoin, int earnCoinAtLevel, int multipliedCoin, int currentCoin);

@@ -194,12 +194,7 @@ void UIManager::GameManager_OnGameStateChanged(GameState, GameState newState)
   }
   case GameState::Menu:
     if (MenuPanel* panel = menuPanel.Get())
-    {
       ShowPanel(*panel);
-      // Placeholder until the hospital issue: the hospital view has no camera flight back to the
-      // building yet, so it is ready at once (as its OnHospitalMenuReady would tell).
-      panel->SetPlayButtonVisible(true);
-    }
     break;
   case GameState::Gameplay:
     if (GameplayPanel* panel = gameplayPanel.Get())
@@ -249,9 +244,10 @@ void UIManager::MenuPanel_OnPlayClicked()
 
 void UIManager::FocusHospitalToPatient()
 {
-  // Placeholder until the hospital issue (HospitalManager::FocusToPatient): there is no camera
-  // flight to the patient yet, so the patient is ready at once.
-  HospitalManager_OnPatientReady();
+  if (HospitalManager* hospital = hospitalManager.Get())
+    hospital->FocusToPatient();
+  else
+    HospitalManager_OnPatientReady(); // a scene without a hospital view starts at once
 }
 
 void UIManager::HospitalManager_OnPatientReady()
@@ -269,10 +265,15 @@ void UIManager::MenuPanel_OnGameStartRequested()
         if (!STITCHWORKS_ASSERT(manager, "UIManager: no game manager to start the level"))
           return;
         manager->StartGameplay(kStartGameplayDelay);
-        // A level that could not be created leaves the game in the menu: Play must work again.
+        // A level that could not be created leaves the game in the menu: the view goes back to
+        // the building, whose arrival shows Play again.
         if (manager->CurrentGameState() == GameState::Menu)
-          if (MenuPanel* panel = menuPanel.Get())
+        {
+          if (HospitalManager* hospital = hospitalManager.Get())
+            hospital->FocusBackToOriginalPosition();
+          else if (MenuPanel* panel = menuPanel.Get())
             panel->SetPlayButtonVisible(true);
+        }
       });
 }
 

@@ -67,6 +67,7 @@ TEST_F(AutoplayTest, ShippedContentValidates)
 }
 
 TEST_F(AutoplayTest, ThreeLevelsPlayTheSameWayTwiceAndArePaidWithPlainClaims)
+// 500 to start, 3 x 200 claimed, 100 for the first floor's first upgrade.
 {
   ASSERT_EQ(Run({"autoplay", "--levels", "3", "--seed", "1"}), 0) << err.str() << out.str();
   const std::string first = out.str();
@@ -76,8 +77,9 @@ TEST_F(AutoplayTest, ThreeLevelsPlayTheSameWayTwiceAndArePaidWithPlainClaims)
     EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
   ASSERT_EQ(Run({"prefs", "get", "SaveData"}), 0);
   const std::string save = out.str();
-  for (const char* field : {"\"playedLevelCount\":3,", "\"currentLevelIndex\":3,",
-                            "\"currency\":1100,", "\"playedLevelIds\":[55,57,60]"})
+  for (const char* field :
+       {"\"playedLevelCount\":3,", "\"currentLevelIndex\":3,", "\"currency\":1000,",
+        "\"playedLevelIds\":[55,57,60]", "\"hospitalFloorUpgrades\":[1,0,"})
     EXPECT_NE(save.find(field), std::string::npos) << field << "\n" << save;
 
   std::filesystem::remove_all(dir);
@@ -159,7 +161,8 @@ TEST_F(UnbuiltStageTest, AutoplayFailsNamingLevelAndStageAndValidateWarns)
         << err.str();
     EXPECT_EQ(out.str().find("level 1 (id 1000): finished"), std::string::npos) << out.str();
     ASSERT_EQ(Run({"prefs", "get", "SaveData"}), 0);
-    EXPECT_NE(out.str().find("\"currency\":500,"), std::string::npos) << "not paid: " << out.str();
+    // The bot bought the first floor's first upgrade (100) before it pressed Play.
+    EXPECT_NE(out.str().find("\"currency\":400,"), std::string::npos) << "not paid: " << out.str();
 
     EXPECT_EQ(Run({"validate", content.string()}), 0) << err.str();
     EXPECT_NE(err.str().find("warning: test_level.json: gameplayStages[0].gameplayStageData[" +

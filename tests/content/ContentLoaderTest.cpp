@@ -175,6 +175,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoFloors", "hospital.json", "\"floors\": [", "\"floors\": [], \"old\": [",
                 "floors"},
         BadCase{"NotJson", "levels/level_060.json", "{", "{{", ""},
+        // The hospital's floors and their furniture.
+        BadCase{"ItemKind", "hospital.json", "\"kind\": \"ReceptionDesk\"", "\"kind\": \"Desk\"",
+                "floors[0].items[0].kind"},
+        BadCase{"UnlockLevel", "hospital.json", "\"unlockLevel\": 9", "\"unlockLevel\": -2",
+                "floors[0].items[9].unlockLevel"},
+        BadCase{"Price", "hospital.json", "100,", "-5,", "floors[0].prices[0]"},
+        BadCase{
+            "ItemPosition", "hospital.json",
+            "\"position\": [\n            -3.3,\n            0.0,\n            0.3\n          ]",
+            "\"position\": [1]", "floors[0].items[0].position"},
         // The camera's lens.
         BadCase{"FieldOfView", "game.json", "\"fieldOfView\": 60.0", "\"fieldOfView\": 0",
                 "camera.fieldOfView"},

@@ -3,6 +3,7 @@
 
 #include "app/DataDir.h"
 #include "app/GameStart.h"
+#include "app/frontend/backend/DebugShapesAids.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/MouseTouch.h"
 #include "app/frontend/UrlOpener.h"
@@ -452,6 +453,7 @@ private:
     {
       DrawPickingDebugAids(_scene, *ImGui::GetForegroundDrawList(), views.pointer);
       DrawShavingDebugAids(_scene, *ImGui::GetForegroundDrawList(), views.pointer);
+      DrawDebugShapes(_scene, *ImGui::GetForegroundDrawList(), views.pointer);
     }
     PaintAds(LayoutAds(_scene.System<platform::AdMediation>(), _screenSize),
              *ImGui::GetForegroundDrawList(), views.pointer);

@@ -214,7 +214,10 @@ TEST_F(WindowSmokeTest, BotPlaysALevelInTheWindowAndTheScreenshotsShowTheGame)
 TEST_F(WindowSmokeTest, TheDirtIsSeenWipedAwayWhileTheCottonRubsIt)
 {
 #ifdef STITCHWORKS_HAS_WINDOW
-  ASSERT_EQ(Run({"prefs", "set", "SaveData", "{\"currentLevelIndex\":17}"}, false).exitCode, 0);
+  // No coins: the bot buys no upgrade first, so the level starts when the shots expect it.
+  ASSERT_EQ(Run({"prefs", "set", "SaveData", "{\"currentLevelIndex\":17,\"currency\":0}"}, false)
+                .exitCode,
+            0);
   std::vector<std::string> args{"play", "--bot", "--levels", "1", "--max-frames", "1500"};
   constexpr long kFrom = 400, kTo = 1000, kEvery = 20;
   for (long f = kFrom; f <= kTo; f += kEvery)

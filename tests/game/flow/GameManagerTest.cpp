@@ -218,6 +218,13 @@ TEST_F(GameManagerTest, AFullFloorMovesToTheNextFloorOnceUnlessItIsTheLast)
   data->currentUnitStageIndex = 30;
   manager->SetFloorData("9.11");
   EXPECT_EQ(data->currentFloorDataIndex, 1) << "the last floor keeps filling";
+  data->currentUnitStageIndex = 30;
+  manager->SetFloorData("9.11.10");
+  EXPECT_EQ(data->currentFloorDataIndex, 1) << "slot 2 lies beyond the two floors: it stays empty";
+  data->currentFloorDataIndex = 0;
+  data->currentUnitStageIndex = 9;
+  manager->SetFloorData("9.x");
+  EXPECT_EQ(data->currentFloorDataIndex, 0) << "no floor with data follows";
 }
 
 TEST_F(GameManagerTest, LevelListDropsIdsThatNameNoLevel)

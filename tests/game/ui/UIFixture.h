@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchSource.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -27,10 +28,12 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/hospital/Floor.h"
+#include "game/hospital/HospitalCameraController.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/Wound.h"
+#include "game/ui/MenuPanel.h"
 #include "support/TestGameplayStage.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +146,11 @@ protected:
     patient.femaleCharacter = &scene->CreateObject("Female", &slot).AddComponent<Character>();
     floor.patientPositions.emplace_back(&patient);
     hospital->floors.emplace_back(&floor);
+    engine::Object& hospitalCamera = scene->CreateObject("HospitalCamera");
+    hospitalCamera.transform().SetPosition(kHospitalPose);
+    hospitalCamera.AddComponent<engine::Camera>();
+    hospital->hospitalCameraController = &hospitalCamera.AddComponent<HospitalCameraController>();
+    hospital->levelManager = levels;
 
     data = &scene->System<AssetStore>().CreateGameData();
     manager = &scene->CreateObject("GameManager").AddComponent<GameManager>();
@@ -151,6 +159,9 @@ protected:
     manager->gameCamera = camera;
     manager->gameData = data;
     manager->hospitalManager = hospital;
+    hospital->ConnectGameState(manager->OnGameStateChanged);
+    hospital->randomFloorIndex = [this] { return manager->RandomFloorIndex(); };
+    hospital->saveGame = [this] { manager->SaveGame(); };
     engine::Object& lightsObject = scene->CreateObject("Lights");
     auto& lights = lightsObject.AddComponent<LightSwitcher>();
     lights.hospitalLight = &scene->CreateObject("HospitalLight", &lightsObject);
@@ -202,6 +213,15 @@ protected:
   }
   void Tap(const engine::Component& element) { TapAt(CenterOf(element)); }
 
+  // Steps until `done` holds, at most `seconds` of game time; true when it held.
+  template <class Done> bool StepWhileNot(Done&& done, float seconds)
+  {
+    const float end = scene->time().time() + seconds;
+    while (!done() && scene->time().time() < end)
+      scene->Step();
+    return done();
+  }
+
   // The running required stage finishes at once; false when none runs.
   bool CompleteRunningStage()
   {
@@ -214,6 +234,8 @@ protected:
   // From the menu, through Play, the stages (finished by hand) and the fade, to the finish panel.
   void PlayToFinishPanel()
   {
+    // Play shows once the hospital camera is back at the building.
+    ASSERT_TRUE(StepWhileNot([&] { return ui.menuPanel->IsPlayButtonVisible(); }, 1.5f));
     Tap(*ui.playButton);
     ASSERT_TRUE(StepUntil(GameState::Gameplay));
     for (int guard = 0; guard < 3000 && manager->CurrentGameState() == GameState::Gameplay; ++guard)

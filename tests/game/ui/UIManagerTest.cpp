@@ -86,13 +86,13 @@ TEST_F(UIManagerTest, LoadingWaitsInScaledTimeThenInitialisesTheGameAndThePanels
   scene->time().SetTimeScale(0.5f);
   scene->StepSeconds(9.9f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Loading);
-  EXPECT_EQ(UnitStages().InitializeCount(), 0);
+  EXPECT_EQ(UnitStages().CellCount(), 0);
   scene->StepSeconds(0.2f);
   ASSERT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_EQ(ShownPanels(), Only("MenuPanel"));
   EXPECT_TRUE(ui.goldPanel->IsVisible());
   EXPECT_EQ(ui.goldPanel->goldText->text, "500");
-  EXPECT_EQ(UnitStages().InitializeCount(), 1);
+  EXPECT_EQ(UnitStages().CellCount(), 9) << "the strip of the first floor of \"9.11.10\"";
   EXPECT_EQ(ui.gameplayPanel->GetGameManager(), manager);
 }
 
@@ -111,7 +111,8 @@ TEST_F(UIManagerTest, TheDisclaimerRequestedAtStartStaysOverTheMenuUntilClosed)
   EXPECT_FALSE(ui.disclaimerPanel->IsShown());
   EXPECT_EQ(ShownPanels(), Only("MenuPanel"));
   Tap(*ui.playButton);
-  EXPECT_TRUE(ui.menuPanel->IsWaitingForStart());
+  EXPECT_EQ(hospital->CurrentMenuState, MenuState::FocusToPatient);
+  EXPECT_TRUE(StepWhileNot([&] { return ui.menuPanel->IsWaitingForStart(); }, 1.1f));
 }
 
 TEST_F(UIManagerTest, PlayWaitsOneAndAHalfSecondsOfGameTimeThenFadesIntoTheLevel)
@@ -119,7 +120,10 @@ TEST_F(UIManagerTest, PlayWaitsOneAndAHalfSecondsOfGameTimeThenFadesIntoTheLevel
   StartToMenu();
   Tap(*ui.playButton);
   EXPECT_FALSE(ui.menuPanel->IsPlayButtonVisible());
-  ASSERT_TRUE(ui.menuPanel->IsWaitingForStart());
+  // The hospital camera flies to the patient (1 s) before the wait begins.
+  scene->StepSeconds(0.9f);
+  EXPECT_FALSE(ui.menuPanel->IsWaitingForStart());
+  ASSERT_TRUE(StepWhileNot([&] { return ui.menuPanel->IsWaitingForStart(); }, 0.2f));
 
   scene->time().SetTimeScale(0.5f);
   scene->StepSeconds(2.95f);
@@ -151,7 +155,7 @@ TEST_F(UIManagerTest, PlayIsIgnoredWhileTheHospitalViewIsBusy)
   EXPECT_FALSE(ui.menuPanel->IsWaitingForStart());
   hospital->CurrentMenuState = MenuState::Default;
   Tap(*ui.playButton);
-  EXPECT_TRUE(ui.menuPanel->IsWaitingForStart());
+  EXPECT_EQ(hospital->CurrentMenuState, MenuState::FocusToPatient);
 }
 
 TEST_F(UIManagerTest, HospitalEventsShowAndHideThePlayButton)
@@ -218,7 +222,7 @@ TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
 
   Tap(*ui.nextLevelButton);
   EXPECT_EQ(data->Currency(), 700);
-  EXPECT_EQ(ui.goldPanel->goldText->text, "700");
+  EXPECT_EQ(ui.goldPanel->goldText->text, "500") << "the counter counts up after the coins fly";
   EXPECT_FALSE(ui.finishPanel->AreClaimButtonsVisible()) << "one claim per finished level";
   Tap(*ui.nextLevelButton);
   Tap(*ui.coinMultiplierButton);
@@ -228,15 +232,18 @@ TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
   scene->time().SetTimeScale(0.0f);
   scene->StepSeconds(3.8f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Finish);
-  EXPECT_EQ(UnitStages().NextStageCount(), 0);
+  EXPECT_EQ(data->currentUnitStageIndex, 0);
   scene->StepSeconds(0.3f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
-  EXPECT_EQ(UnitStages().NextStageCount(), 1);
+  EXPECT_EQ(data->currentUnitStageIndex, 1) << "one cell filled per claimed level";
   EXPECT_EQ(ads.Shown(), 1) << "a plain claim is followed by an interstitial";
   EXPECT_EQ(data->playedLevelCount, 1);
   EXPECT_EQ(levels->CurrentLevelId(), 57);
   EXPECT_EQ(ShownPanels(), Only("MenuPanel"));
-  EXPECT_TRUE(ui.menuPanel->IsPlayButtonVisible()) << "ready for the next patient";
+  EXPECT_FALSE(ui.menuPanel->IsPlayButtonVisible()) << "the camera flies back first";
+  scene->time().SetTimeScale(1.0f);
+  EXPECT_TRUE(StepWhileNot([&] { return ui.menuPanel->IsPlayButtonVisible(); }, 1.1f))
+      << "ready for the next patient";
 }
 
 TEST_F(UIManagerTest, AMultipliedClaimPaysTheCoinsTimesTheMultiplierWithoutAnInterstitial)
@@ -324,7 +331,8 @@ TEST_F(UIManagerTest, RestartFromGameplayShowsTheMenuAgain)
   ASSERT_TRUE(StepUntil(GameState::Gameplay));
   manager->RestartGame();
   EXPECT_EQ(ShownPanels(), Only("MenuPanel"));
-  EXPECT_TRUE(ui.menuPanel->IsPlayButtonVisible());
+  EXPECT_TRUE(StepWhileNot([&] { return ui.menuPanel->IsPlayButtonVisible(); }, 1.1f))
+      << "Play comes back when the camera is back at the building";
 }
 
 TEST_F(UIManagerTest, AnUnknownStateHidesEveryPanel)
@@ -363,7 +371,7 @@ TEST_F(UIManagerTest, TwoLevelsPlayedThroughTheButtonsAlone)
   EXPECT_EQ(data->Currency(), 500 + 2 * 200);
   EXPECT_EQ(data->playedLevelCount, 2);
   EXPECT_EQ(data->currentLevelIndex, 2);
-  EXPECT_EQ(UnitStages().NextStageCount(), 2);
+  EXPECT_EQ(data->currentUnitStageIndex, 2);
   EXPECT_EQ(states, (std::vector<GameState>{
                         GameState::Loading, GameState::Menu, GameState::Gameplay, GameState::Finish,
                         GameState::Menu, GameState::Gameplay, GameState::Finish, GameState::Menu}));
@@ -375,10 +383,12 @@ TEST_F(UIManagerTest, PlayComesBackWhenTheLevelCannotBeCreated)
   StartToMenu();
   engine::LogCapture log;
   Tap(*ui.playButton);
-  scene->StepSeconds(2.0f);
+  // 1 s flight, 1.5 s wait, 0.3 s fade.
+  scene->StepSeconds(3.0f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_TRUE(log.Contains("could not be created"));
-  EXPECT_TRUE(ui.menuPanel->IsPlayButtonVisible());
+  EXPECT_TRUE(StepWhileNot([&] { return ui.menuPanel->IsPlayButtonVisible(); }, 1.1f));
+  EXPECT_EQ(hospital->CurrentMenuState, MenuState::Default);
 }
 
 TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensItsPanel)
