@@ -3,12 +3,12 @@
 #include "content/Primitives.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Character.h"
 

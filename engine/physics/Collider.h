@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/physics/Bounds.h"
-#include "engine/physics/Ray.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
 #include <cstddef>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Scene.h"
+#include "engine/math/LayerMask.h"
+#include "engine/math/Ray.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/LayerMask.h"
-#include "engine/physics/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
-#include "engine/physics/Bounds.h"
 
 #include <cstddef>
 #include <cstdint>
