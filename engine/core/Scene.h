@@ -133,7 +133,8 @@ private:
   void RunStarts();
   void ListHooks(Component& c);
   void UnlistHooks(Component& c);
-  void Walk(HookList& list, uint8_t hook, void (Component::*fn)());
+  void Walk(HookList& list, uint8_t hook, const char* name, void (Component::*fn)());
+  template <class Fn> void CallHook(Component& c, const char* hook, Fn&& call);
   void DestroyObjectNow(Object& o);
   void DestroyComponentNow(Component& c);
 
