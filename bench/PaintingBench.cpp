@@ -147,7 +147,7 @@ public:
     engine::Object& body = scene.CreateObject("Body");
     body.layer = settings.Layer("Character");
     body.transform().SetPosition(Vec3(0.0f, 0.9f, 0.0f));
-    body.AddComponent<engine::BoxCollider>().size = {2.0f, 0.2f, 2.0f};
+    body.AddComponent<engine::BoxCollider>().SetSize({2.0f, 0.2f, 2.0f});
     engine::Object& levelObject = scene.CreateObject("Level");
     level = &levelObject.AddComponent<Level>();
     content::DirtDefinition dirtDefinition;

@@ -113,12 +113,12 @@ public:
     body = &scene->CreateObject("Body");
     body->layer = characterLayer;
     body->transform().SetPosition(this->options.woundPosition - engine::Vec3(0.0f, 0.1f, 0.0f));
-    body->AddComponent<engine::BoxCollider>().size = {2.0f, 0.2f, 2.0f};
+    body->AddComponent<engine::BoxCollider>().SetSize({2.0f, 0.2f, 2.0f});
 
     engine::Object& moveArea = scene->CreateObject("MoveArea");
     moveArea.layer = moveAreaLayer;
     moveArea.transform().SetPosition(this->options.woundPosition - engine::Vec3(0.0f, 0.05f, 0.0f));
-    moveArea.AddComponent<engine::BoxCollider>().size = {4.0f, 0.1f, 4.0f};
+    moveArea.AddComponent<engine::BoxCollider>().SetSize({4.0f, 0.1f, 4.0f});
 
     engine::Object& levelObject = scene->CreateObject("Level");
     level = &levelObject.AddComponent<Level>();
