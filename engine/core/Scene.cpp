@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <string>
 
@@ -48,6 +49,12 @@ template <class Fn> void Scene::CallHook(Component& c, const char* hook, Fn&& ca
 
 Scene::Scene(uint64_t seed) : _random(seed), _routines(_time) {}
 
+size_t Scene::NextSystemSlot()
+{
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 Scene::~Scene()
 {
   _tearingDown = true;
@@ -78,6 +85,7 @@ Scene::~Scene()
   _routines.Clear();
   _roots.clear();
   _systems.clear();
+  _systemBySlot.clear();
 }
 
 Object& Scene::CreateObject(std::string name, Object* parent)
