@@ -7,9 +7,9 @@
 #include "content/ContentLoader.h"
 #include "content/WoundBuilder.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/TriangleBvh.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include <benchmark/benchmark.h>

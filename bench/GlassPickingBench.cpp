@@ -68,7 +68,7 @@ std::unique_ptr<PickingBenchScene> Build(ObjectPickType type)
   engine::Object& moveArea = scene.CreateObject("MoveArea");
   moveArea.layer = settings.Layer("MoveArea");
   moveArea.transform().SetPosition(kWoundAt - engine::Vec3(0.0f, 0.05f, 0.0f));
-  moveArea.AddComponent<engine::BoxCollider>().size = {4.0f, 0.1f, 4.0f};
+  moveArea.AddComponent<engine::BoxCollider>().SetSize({4.0f, 0.1f, 4.0f});
 
   engine::Object& levelObject = scene.CreateObject("Level");
   out->level = &levelObject.AddComponent<Level>();

@@ -13,12 +13,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/Screen.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
@@ -147,7 +147,7 @@ public:
     engine::Object& body = scene.CreateObject("Body");
     body.layer = settings.Layer("Character");
     body.transform().SetPosition(Vec3(0.0f, 0.9f, 0.0f));
-    body.AddComponent<engine::BoxCollider>().size = {2.0f, 0.2f, 2.0f};
+    body.AddComponent<engine::BoxCollider>().SetSize({2.0f, 0.2f, 2.0f});
     engine::Object& levelObject = scene.CreateObject("Level");
     level = &levelObject.AddComponent<Level>();
     content::DirtDefinition dirtDefinition;

@@ -1,16 +1,19 @@
-// Ray casts against a mesh collider of 10,000 triangles: a lumpy closed ball, hit by random rays
-// of which about half hit. Reports rays per second and heap allocations per ray. The scene query
-// runs once with the ball alone and once with 40 small primitives around it that the rays miss,
-// as the patient's body parts sit around the wound; the hierarchy alone is the yardstick.
+// Ray casts against a mesh collider of about 10,000 triangles, on two meshes: a lumpy closed ball
+// hit by random rays of which about half hit (a heavy mesh for the tree), and a flat patch of an
+// even grid seen from above, as the skin around a wound is (a cheap mesh, on which the scene
+// query's own fixed cost shows). Reports rays per second and heap allocations per ray. The scene
+// query runs once with the mesh alone and once with 40 small boxes and spheres around it that the
+// rays miss, as the patient's body parts sit around the wound; the hierarchy alone, in the mesh's
+// space, is the yardstick measured in the same program.
 #include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TriangleBvh.h"
-#include "engine/render/Mesh.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -84,22 +87,79 @@ std::vector<engine::Ray> RandomRays(size_t count)
   return rays;
 }
 
+// A flat square patch of 2 x 2 units in the xz plane, facing up: an even grid of 71 x 71 quads
+// (10,082 triangles) with uvs, as a painted skin patch has.
+std::shared_ptr<engine::Mesh> FlatPatch()
+{
+  constexpr int kQuads = 71;
+  std::vector<Vec3> v;
+  std::vector<engine::Vec2> uv;
+  std::vector<uint32_t> t;
+  for (int z = 0; z <= kQuads; ++z)
+    for (int x = 0; x <= kQuads; ++x)
+    {
+      const engine::Vec2 at(static_cast<float>(x) / kQuads, static_cast<float>(z) / kQuads);
+      v.emplace_back(2.0f * at.x - 1.0f, 0.0f, 2.0f * at.y - 1.0f);
+      uv.push_back(at);
+    }
+  const auto corner = [](int x, int z) { return static_cast<uint32_t>(z * (kQuads + 1) + x); };
+  // Clockwise seen from above (+y), so the faces look up.
+  for (int z = 0; z < kQuads; ++z)
+    for (int x = 0; x < kQuads; ++x)
+      t.insert(t.end(), {corner(x, z), corner(x, z + 1), corner(x + 1, z), corner(x + 1, z),
+                         corner(x, z + 1), corner(x + 1, z + 1)});
+  auto mesh = std::make_shared<engine::Mesh>("flat patch");
+  mesh->SetVertices(v);
+  mesh->SetUVs(uv);
+  mesh->SetTriangles(t);
+  return mesh;
+}
+
+// Rays from above the patch (origins over its middle at heights 1 to 2) down to random points of
+// a square a little larger than it, so most of them hit.
+std::vector<engine::Ray> RaysFromAbove(size_t count)
+{
+  engine::Random random(7);
+  std::vector<engine::Ray> rays;
+  rays.reserve(count);
+  while (rays.size() < count)
+  {
+    const Vec3 origin(random.Range(-0.5f, 0.5f), random.Range(1.0f, 2.0f),
+                      random.Range(-0.5f, 0.5f));
+    const Vec3 target(random.Range(-1.2f, 1.2f), 0.0f, random.Range(-1.2f, 1.2f));
+    rays.emplace_back(origin, target - origin);
+  }
+  return rays;
+}
+
+enum class Shape
+{
+  Ball,
+  Patch
+};
+
 struct Fixture
 {
-  explicit Fixture(bool crowded = false) : rays(RandomRays(8192))
+  // 8192 rays on the ball (as before); 131,072 on the patch, so that the rays' targets do not
+  // stay in the cache.
+  Fixture(Shape shape, bool crowded)
+      : rays(shape == Shape::Ball ? RandomRays(8192) : RaysFromAbove(131072))
   {
-    mesh = LumpyBall();
-    auto& o = scene.CreateObject("ball");
+    mesh = shape == Shape::Ball ? LumpyBall() : FlatPatch();
+    auto& o = scene.CreateObject("mesh");
     o.transform().SetPosition({0, 0, 0});
     collider = &o.AddComponent<engine::MeshCollider>();
     collider->SetSharedMesh(mesh);
-    // Beyond the rays' reach (they start 4 from the centre and end within 100 of there, going
-    // through the ball's middle disc), on a shell of radius 120.
+    // Beyond the rays' reach. Around the ball (the rays start 4 from its centre and end within
+    // 100 of there, going through its middle disc): a shell of radius 120. Around the patch (the
+    // rays cross the level of the ring within 2 of the centre): a ring of radius 3 level with it.
+    const float ring = shape == Shape::Ball ? 120.0f : 3.0f;
+    const float rise = shape == Shape::Ball ? 0.3f : 0.0f;
     for (int i = 0; crowded && i < 40; ++i)
     {
       const float a = 2.0f * engine::math::kPi * static_cast<float>(i) / 40.0f;
       auto& part = scene.CreateObject("part");
-      part.transform().SetPosition(Vec3(std::cos(a), 0.3f * (i % 3 - 1), std::sin(a)) * 120.0f);
+      part.transform().SetPosition(Vec3(std::cos(a), rise * (i % 3 - 1), std::sin(a)) * ring);
       if (i % 2 == 0)
         part.AddComponent<engine::BoxCollider>();
       else
@@ -114,26 +174,30 @@ struct Fixture
   std::vector<engine::Ray> rays;
 };
 
+template <Shape shape, bool crowded> Fixture& Get()
+{
+  static Fixture fixture(shape, crowded);
+  return fixture;
+}
+
 Fixture& Shared()
 {
-  static Fixture fixture;
-  return fixture;
+  return Get<Shape::Ball, false>();
 }
 
 Fixture& Crowded()
 {
-  static Fixture fixture(true);
-  return fixture;
+  return Get<Shape::Ball, true>();
 }
 
-void Report(benchmark::State& state, long hits, long allocations)
+void Report(benchmark::State& state, const Fixture& f, long hits, long allocations)
 {
   state.SetItemsProcessed(state.iterations());
   state.counters["hit%"] =
       100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
   state.counters["allocs/ray"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.counters["triangles"] = static_cast<double>(Shared().mesh->triangleCount());
+  state.counters["triangles"] = static_cast<double>(f.mesh->triangleCount());
 }
 
 // The engine's ray cast as game code calls it: layer mask, collider checks, world to local.
@@ -151,7 +215,7 @@ void PhysicsRaycast(benchmark::State& state, Fixture& f)
     benchmark::DoNotOptimize(hit);
     i = (i + 1) & (f.rays.size() - 1);
   }
-  Report(state, hits, bench::Allocations() - before);
+  Report(state, f, hits, bench::Allocations() - before);
   state.counters["colliders"] = static_cast<double>(physics.colliderCount());
 }
 
@@ -167,10 +231,9 @@ void BM_PhysicsRaycastAmong40Colliders(benchmark::State& state)
 }
 BENCHMARK(BM_PhysicsRaycastAmong40Colliders);
 
-// The hierarchy alone, in the mesh's space.
-void BM_BvhIntersect(benchmark::State& state)
+// The hierarchy alone, in the mesh's space (the mesh sits at the origin unturned and unscaled).
+void BvhIntersect(benchmark::State& state, Fixture& f)
 {
-  Fixture& f = Shared();
   const engine::TriangleBvh& bvh = f.collider->bvh();
   engine::TriangleBvh::Hit hit;
   size_t i = 0;
@@ -183,12 +246,35 @@ void BM_BvhIntersect(benchmark::State& state)
     benchmark::DoNotOptimize(hit);
     i = (i + 1) & (f.rays.size() - 1);
   }
-  Report(state, hits, bench::Allocations() - before);
+  Report(state, f, hits, bench::Allocations() - before);
   state.counters["packets"] = static_cast<double>(bvh.packetCount());
   state.counters["nodes"] = static_cast<double>(bvh.nodeCount());
   state.counters["depth"] = bvh.depth();
 }
+
+void BM_BvhIntersect(benchmark::State& state)
+{
+  BvhIntersect(state, Shared());
+}
 BENCHMARK(BM_BvhIntersect);
+
+void BM_PatchBvhIntersect(benchmark::State& state)
+{
+  BvhIntersect(state, Get<Shape::Patch, false>());
+}
+BENCHMARK(BM_PatchBvhIntersect);
+
+void BM_PatchPhysicsRaycast(benchmark::State& state)
+{
+  PhysicsRaycast(state, Get<Shape::Patch, false>());
+}
+BENCHMARK(BM_PatchPhysicsRaycast);
+
+void BM_PatchPhysicsRaycastAmong40Colliders(benchmark::State& state)
+{
+  PhysicsRaycast(state, Get<Shape::Patch, true>());
+}
+BENCHMARK(BM_PatchPhysicsRaycastAmong40Colliders);
 
 // Building the hierarchy over the 10,000 triangles.
 void BM_BvhBuild(benchmark::State& state)

@@ -1,9 +1,14 @@
 // The frame cost of a scene shaped like the hospital: 500 active components (half of them with
 // per-frame hooks) among 20,000 on inactive objects, against the same scene without the inactive
 // ones. A frame should cost what is active, so the two should be close. The last benchmark
-// activates and deactivates one small object per frame in the large scene.
+// activates and deactivates one small object per frame in the large scene. The UI case runs the
+// UI's passes over the game's own gameplay HUD with nothing changing, against an empty frame.
 
+#include "content/GameSceneBuilder.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/GameManager.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -103,6 +108,50 @@ void BM_SceneActivateOneObjectAmong20000Inactive(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SceneActivateOneObjectAmong20000Inactive);
+
+// The floor for the UI below: a frame of a scene with nothing in it.
+void BM_EmptySceneFrame(benchmark::State& state)
+{
+  engine::Scene scene;
+  scene.StepFrames(3);
+  for (auto _ : state)
+    scene.Step();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EmptySceneFrame);
+
+// The UI's share of a frame of play, built as the game builds it (SDK offline), with the
+// gameplay HUD up, no finger down and nothing changing: the input and render passes of the UI.
+void BM_UIPassesOverTheGameplayHud(benchmark::State& state)
+{
+  engine::Log::SetSink([](engine::LogSeverity, std::string_view) {});
+  content::GameScene game = content::BuildGameScene(content::GameSceneSettings{});
+  if (!game.ok())
+  {
+    state.SkipWithError("the game scene could not be built");
+    return;
+  }
+  for (int i = 0; i < 600 && game.gameManager->CurrentGameState() != GameState::Menu; ++i)
+    game.scene->Step();
+  game.gameManager->StartGameplay(1.0f);
+  for (int i = 0; i < 200; ++i) // the camera's flight and the HUD's entry
+    game.scene->Step();
+  engine::Log::SetSink({});
+  if (game.gameManager->CurrentGameState() != GameState::Gameplay)
+  {
+    state.SkipWithError("the game is not in play");
+    return;
+  }
+  engine::ui::UISystem& ui = game.scene->System<engine::ui::UISystem>();
+  for (auto _ : state)
+  {
+    ui.OnInput();
+    ui.OnRender();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["graphics"] = static_cast<double>(ui.DrawList().size());
+}
+BENCHMARK(BM_UIPassesOverTheGameplayHud);
 } // namespace
 
 BENCHMARK_MAIN();

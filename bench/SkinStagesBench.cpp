@@ -97,11 +97,11 @@ template <class Stage> struct World
     engine::Object& body = scene.CreateObject("Body");
     body.layer = settings.Layer("Character");
     body.transform().SetPosition(woundAt - Vec3(0.0f, 0.1f, 0.0f));
-    body.AddComponent<engine::BoxCollider>().size = {2.0f, 0.2f, 2.0f};
+    body.AddComponent<engine::BoxCollider>().SetSize({2.0f, 0.2f, 2.0f});
     engine::Object& moveArea = scene.CreateObject("MoveArea");
     moveArea.layer = settings.Layer("MoveArea");
     moveArea.transform().SetPosition(woundAt - Vec3(0.0f, 0.05f, 0.0f));
-    moveArea.AddComponent<engine::BoxCollider>().size = {4.0f, 0.1f, 4.0f};
+    moveArea.AddComponent<engine::BoxCollider>().SetSize({4.0f, 0.1f, 4.0f});
 
     engine::Object& levelObject = scene.CreateObject("Level");
     level = &levelObject.AddComponent<Level>();

@@ -80,8 +80,8 @@ void BuildLevelBones(engine::Scene& scene, engine::Object& holder, const BonesDe
     broken.transform().SetLocalRotation(
         engine::math::AngleAxis(i % 2 == 0 ? kBreakAngle : -kBreakAngle, skinNormal));
     auto& collider = broken.AddComponent<engine::CapsuleCollider>();
-    collider.radius = bones.radius * kColliderGrow;
-    collider.height = pieceLength + 2.0f * bones.radius * (kColliderGrow - 1.0f);
+    collider.SetRadius(bones.radius * kColliderGrow);
+    collider.SetHeight(pieceLength + 2.0f * bones.radius * (kColliderGrow - 1.0f));
     broken.AddComponent<BoneFragment>();
 
     engine::Object& whole =
@@ -139,7 +139,7 @@ void BuildTray(engine::Scene& scene, BoneStage& stage, const BoneStageSettings& 
   renderer.SetSharedMesh(primitives::Box(settings.traySize, "BoneTray"));
   renderer.SetSharedMaterial(
       std::make_shared<engine::Material>("BoneTray", engine::Color{0.72f, 0.75f, 0.78f, 1.0f}));
-  tray.AddComponent<engine::BoxCollider>().size = settings.traySize;
+  tray.AddComponent<engine::BoxCollider>().SetSize(settings.traySize);
   tray.SetActive(false);
   stage.trayTransform = &tray;
   stage.bonesAtTrayParent = &scene.CreateObject("BonesAtTray", &tray);

@@ -2,9 +2,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "platform/painting/Paintable.h"
 #include "platform/painting/PaintableTexture.h"

@@ -274,7 +274,7 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
       moveArea.transform().SetLocalPosition(toLevel *
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
-      moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
+      moveArea.AddComponent<engine::BoxCollider>().SetSize({w.moveAreaSize, 0.1f, w.moveAreaSize});
       if (source.bones)
         BuildLevelBones(scene, holder, *source.bones, toLevel * pose.position,
                         toLevel * pose.rotation, context.boneLayer, context.dirtyBoneMaterial,

@@ -46,7 +46,7 @@ engine::Object& BuildInfections(engine::Scene& scene, engine::Object* parent,
     auto& renderer = blob.AddComponent<engine::MeshRenderer>();
     renderer.SetSharedMesh(mesh);
     renderer.SetSharedMaterial(material);
-    blob.AddComponent<engine::SphereCollider>().radius = radius;
+    blob.AddComponent<engine::SphereCollider>().SetRadius(radius);
     auto& animator = blob.AddComponent<engine::Animator>();
     animator.SetController(animation);
     Infection& infection = blob.AddComponent<Infection>();

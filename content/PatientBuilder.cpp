@@ -3,12 +3,12 @@
 #include "content/Primitives.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Character.h"
 
@@ -57,7 +57,7 @@ public:
     if (collider && _colliderLayer >= 0)
     {
       o.layer = _colliderLayer;
-      o.AddComponent<engine::BoxCollider>().size = box.size;
+      o.AddComponent<engine::BoxCollider>().SetSize(box.size);
     }
     return Draw(o, std::move(mesh), std::move(material));
   }
@@ -78,8 +78,8 @@ public:
     {
       o.layer = _colliderLayer;
       auto& c = o.AddComponent<engine::CapsuleCollider>();
-      c.radius = radius;
-      c.height = height;
+      c.SetRadius(radius);
+      c.SetHeight(height);
     }
     return Draw(o, std::move(mesh), std::move(material));
   }
@@ -96,7 +96,7 @@ public:
     if (collider && _colliderLayer >= 0)
     {
       o.layer = _colliderLayer;
-      o.AddComponent<engine::SphereCollider>().radius = radius;
+      o.AddComponent<engine::SphereCollider>().SetRadius(radius);
     }
     return Draw(o, std::move(mesh), std::move(material));
   }
@@ -379,7 +379,7 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     engine::Object& headCollider = scene.CreateObject("HeadCollider", &body);
     headCollider.layer = options.colliderLayer;
     headCollider.transform().SetLocalPosition(l.headCentre);
-    headCollider.AddComponent<engine::SphereCollider>().radius = l.headRadius;
+    headCollider.AddComponent<engine::SphereCollider>().SetRadius(l.headRadius);
   }
   const char* sides[2] = {"Right", "Left"};
   for (int side = 0; side < 2; ++side)

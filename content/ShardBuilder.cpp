@@ -82,9 +82,9 @@ engine::Object& BuildShard(engine::Scene& scene, engine::Object& parent,
             engine::math::kUp, look.color);
   // A collider a little larger than the look, so a fingertip finds thin objects.
   auto& collider = object.AddComponent<engine::BoxCollider>();
-  collider.center = middle;
-  collider.size = {std::max(0.02f, look.extent.x * 1.5f), look.extent.y,
-                   std::max(0.02f, look.extent.z * 4.0f)};
+  collider.SetCenter(middle);
+  collider.SetSize({std::max(0.02f, look.extent.x * 1.5f), look.extent.y,
+                    std::max(0.02f, look.extent.z * 4.0f)});
 
   engine::Object& reference = scene.CreateObject("ReferencePoint", &object);
   reference.transform().SetLocalPosition(engine::Vec3(0.0f, look.extent.y, 0.0f));

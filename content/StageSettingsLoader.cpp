@@ -2,7 +2,7 @@
 
 #include "content/JsonFields.h"
 #include "content/StageRegistry.h"
-#include "engine/physics/LayerMask.h"
+#include "engine/math/LayerMask.h"
 
 namespace content
 {

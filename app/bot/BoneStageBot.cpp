@@ -16,7 +16,7 @@ engine::Vec3 TraySpot(const engine::Object& tray, const engine::Camera& camera, 
   const engine::Transform& t = tray.transform();
   engine::Vec3 size(0.1f);
   if (const auto* box = tray.GetComponent<engine::BoxCollider>())
-    size = box->size * t.lossyScale();
+    size = box->size() * t.lossyScale();
   const engine::Vec3 right = camera.transform().right();
   const engine::Vec3 up = camera.transform().up();
   const float share = (static_cast<float>(index % count) + 0.5f) / static_cast<float>(count);

@@ -19,7 +19,7 @@ engine::Vec3 ShardMiddle(const GlassShard& shard)
 {
   const engine::Transform& t = shard.transform();
   const auto* collider = shard.GetComponent<engine::BoxCollider>();
-  return t.TransformPoint(collider ? collider->center : engine::Vec3(0.0f));
+  return t.TransformPoint(collider ? collider->center() : engine::Vec3(0.0f));
 }
 
 constexpr int kGrabFrames = 90;
@@ -83,7 +83,7 @@ engine::Vec3 GlassPickingGameplayStageBot::TrayPoint(const ObjectPicking& pickin
     return engine::Vec3(0.0f);
   const engine::Transform& t = tray->transform();
   const auto* collider = tray->GetComponent<engine::BoxCollider>();
-  const engine::Vec3 size = collider ? collider->size : engine::Vec3(0.0f);
+  const engine::Vec3 size = collider ? collider->size() : engine::Vec3(0.0f);
   const engine::Vec3 scale = t.lossyScale();
   // The tray's middle sits on the view's left edge: aim into its half that shows.
   const engine::Vec3 top = t.position() + t.up() * (size.y * 0.5f * scale.y);

@@ -5,7 +5,7 @@
 
 #include "content/JsonFields.h"
 #include "content/StageRegistry.h"
-#include "engine/physics/LayerMask.h"
+#include "engine/math/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
 
 #include <map>

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "engine/core/Log.h"
+
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +73,7 @@ private:
 // Multicast event. Handlers run synchronously in subscription order. A handler removed during a
 // dispatch is not called after its removal; a handler added during a dispatch runs from the next
 // dispatch on.
+// A handler that throws is logged and the dispatch goes on with the next one.
 template <class... Args> class Event
 {
 public:
@@ -94,17 +99,26 @@ public:
   void Invoke(Args... args) const
   {
     auto state = _state; // keeps the slots alive should the event's owner die in a handler
-    ++state->depth;
+    const Dispatch dispatch(*state);
     const size_t count = state->slots.size();
     for (size_t i = 0; i < count && i < state->slots.size(); ++i)
     {
       if (!state->slots[i].alive)
         continue;
       auto handler = state->slots[i].handler; // the slot vector may grow during the call
-      handler(args...);
+      try
+      {
+        handler(args...);
+      }
+      catch (const std::exception& e)
+      {
+        Log::Error(std::string("event handler threw: ") + e.what());
+      }
+      catch (...)
+      {
+        Log::Error("event handler threw an unknown exception");
+      }
     }
-    if (--state->depth == 0)
-      state->Compact();
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -147,6 +161,22 @@ private:
     {
       std::erase_if(slots, [](const Slot& s) { return !s.alive; });
     }
+  };
+  // One dispatch in progress: removals wait for the outermost to end, however it ends.
+  class Dispatch
+  {
+  public:
+    explicit Dispatch(State& state) : _s(state) { ++_s.depth; }
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+    ~Dispatch()
+    {
+      if (--_s.depth == 0)
+        _s.Compact();
+    }
+
+  private:
+    State& _s;
   };
   std::shared_ptr<State> _state;
 };

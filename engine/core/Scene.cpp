@@ -4,11 +4,56 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <string>
 
 namespace engine
 {
 
+namespace
+{
+// Sets a flag for the life of a scope and clears it however the scope ends.
+class FlagScope
+{
+public:
+  explicit FlagScope(bool& flag) : _flag(flag) { _flag = true; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+  ~FlagScope() { _flag = false; }
+
+private:
+  bool& _flag;
+};
+} // namespace
+
+// A hook that throws stops there: the exception is logged with the component, its object and the
+// hook, and the frame goes on with the next call.
+template <class Fn> void Scene::CallHook(Component& c, const char* hook, Fn&& call)
+{
+  const auto report = [&](const char* what)
+  { Log::Error(c.TypeName() + " on '" + c._object->name() + "' threw in " + hook + ": " + what); };
+  try
+  {
+    call();
+  }
+  catch (const std::exception& e)
+  {
+    report(e.what());
+  }
+  catch (...)
+  {
+    report("an unknown exception");
+  }
+}
+
 Scene::Scene(uint64_t seed) : _random(seed), _routines(_time) {}
+
+size_t Scene::NextSystemSlot()
+{
+  static std::atomic<size_t> next{0};
+  return next++;
+}
 
 Scene::~Scene()
 {
@@ -25,7 +70,7 @@ Scene::~Scene()
     if (c->_enableNotified)
     {
       c->_enableNotified = false;
-      c->OnDisable();
+      CallHook(*c, "OnDisable", [c] { c->OnDisable(); });
     }
   }
   for (size_t i = 0; i < _all.size(); ++i)
@@ -34,12 +79,13 @@ Scene::~Scene()
     if (c->_awoken && !c->_destroyed)
     {
       c->_destroyed = true;
-      c->OnDestroy();
+      CallHook(*c, "OnDestroy", [c] { c->OnDestroy(); });
     }
   }
   _routines.Clear();
   _roots.clear();
   _systems.clear();
+  _systemBySlot.clear();
 }
 
 Object& Scene::CreateObject(std::string name, Object* parent)
@@ -114,7 +160,7 @@ void Scene::AwakePending()
       if (c->_awoken || c->_destroyed || !c->_object->activeInHierarchy())
         continue;
       c->_awoken = true;
-      c->Awake();
+      CallHook(*c, "Awake", [c] { c->Awake(); });
       NotifyEnabledState(*c);
     }
   }
@@ -129,7 +175,7 @@ void Scene::NotifyEnabledState(Component& c)
   if (on && !c._enableNotified)
   {
     c._enableNotified = true;
-    c.OnEnable();
+    CallHook(c, "OnEnable", [&c] { c.OnEnable(); });
     if (!c._started)
       _pendingStart.emplace_back(&c);
     else
@@ -138,7 +184,7 @@ void Scene::NotifyEnabledState(Component& c)
   else if (!on && c._enableNotified)
   {
     c._enableNotified = false;
-    c.OnDisable();
+    CallHook(c, "OnDisable", [&c] { c.OnDisable(); });
     UnlistHooks(c);
   }
 }
@@ -155,7 +201,7 @@ void Scene::RunStarts()
       if (!c || c->_started || c->_destroyRequested || !c->IsActiveAndEnabled())
         continue;
       c->_started = true;
-      c->Start();
+      CallHook(*c, "Start", [c] { c->Start(); });
       ListHooks(*c);
     }
   }
@@ -216,7 +262,7 @@ void Scene::UnlistHooks(Component& c)
   unlist(_lateUpdates, Component::kLateUpdateHook);
 }
 
-void Scene::Walk(HookList& list, uint8_t hook, void (Component::*fn)())
+void Scene::Walk(HookList& list, uint8_t hook, const char* name, void (Component::*fn)())
 {
   // No copy: a hook that changes the list makes the walk look its place up again, so it goes on
   // with the components registered after the one just called, as they are now. Deletion only
@@ -228,7 +274,7 @@ void Scene::Walk(HookList& list, uint8_t hook, void (Component::*fn)())
     // As IsActiveAndEnabled, read in place: the walk's hottest test.
     if (!c->_destroyRequested && c->_enabled && !c->_destroyed && c->_object->_activeInHierarchy)
     {
-      (c->*fn)();
+      CallHook(*c, name, [c, fn] { (c->*fn)(); });
       // The class has no such hook: it leaves the list for good.
       if (c->_missingHooks & hook)
       {
@@ -251,7 +297,8 @@ void Scene::Step(float unscaledDelta)
   if (!STITCHWORKS_ASSERT(!_inFrame, "Scene::Step refused: a frame is already running (Step "
                                      "called from a hook)"))
     return;
-  _inFrame = true;
+  // Cleared however the frame ends, so that a frame cut short by a system does not refuse the next.
+  const FlagScope inFrame(_inFrame);
   _time.BeginFrame(unscaledDelta);
   AwakePending();
   RunStarts();
@@ -264,23 +311,22 @@ void Scene::Step(float unscaledDelta)
   while (_fixedAccumulator >= Time::kFixedDeltaTime - 1e-6f)
   {
     _fixedAccumulator -= Time::kFixedDeltaTime;
-    Walk(_fixedUpdates, Component::kFixedUpdateHook, &Component::FixedUpdate);
+    Walk(_fixedUpdates, Component::kFixedUpdateHook, "FixedUpdate", &Component::FixedUpdate);
     for (size_t i = 0; i < _systems.size(); ++i)
       _systems[i]->OnFixedStep();
   }
 
-  Walk(_updates, Component::kUpdateHook, &Component::Update);
+  Walk(_updates, Component::kUpdateHook, "Update", &Component::Update);
   for (size_t i = 0; i < _systems.size(); ++i)
     _systems[i]->OnTweens();
   _routines.Tick();
-  Walk(_lateUpdates, Component::kLateUpdateHook, &Component::LateUpdate);
+  Walk(_lateUpdates, Component::kLateUpdateHook, "LateUpdate", &Component::LateUpdate);
   for (size_t i = 0; i < _systems.size(); ++i)
     _systems[i]->OnRender();
   _routines.TickEndOfFrame();
   for (size_t i = 0; i < _systems.size(); ++i)
     _systems[i]->OnEndOfFrame();
   FlushDestroyed();
-  _inFrame = false;
 }
 
 void Scene::StepFrames(int frames)
@@ -317,13 +363,13 @@ void Scene::DestroyComponentNow(Component& c)
   if (c._enableNotified)
   {
     c._enableNotified = false;
-    c.OnDisable();
+    CallHook(c, "OnDisable", [&c] { c.OnDisable(); });
   }
   _routines.StopAll(&c);
   if (c._awoken && !c._destroyed)
   {
     c._destroyed = true;
-    c.OnDestroy();
+    CallHook(c, "OnDestroy", [&c] { c.OnDestroy(); });
   }
   c._destroyed = true;
 }

@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace engine
@@ -91,25 +89,35 @@ public:
 
   template <class T> T& System()
   {
-    auto it = _systemIndex.find(std::type_index(typeid(T)));
-    if (it != _systemIndex.end())
-      return static_cast<T&>(*_systems[it->second]);
+    const size_t slot = SystemSlot<T>();
+    if (slot < _systemBySlot.size() && _systemBySlot[slot])
+      return static_cast<T&>(*_systemBySlot[slot]);
     auto system = std::make_unique<T>(*this);
     T& ref = *system;
-    _systemIndex.emplace(std::type_index(typeid(T)), _systems.size());
+    if (slot >= _systemBySlot.size())
+      _systemBySlot.resize(slot + 1, nullptr);
+    _systemBySlot[slot] = &ref;
     _systems.push_back(std::move(system));
     return ref;
   }
   template <class T> T* FindSystem() const
   {
-    auto it = _systemIndex.find(std::type_index(typeid(T)));
-    return it == _systemIndex.end() ? nullptr : static_cast<T*>(_systems[it->second].get());
+    const size_t slot = SystemSlot<T>();
+    return slot < _systemBySlot.size() ? static_cast<T*>(_systemBySlot[slot]) : nullptr;
   }
 
   // Runs when the scene goes, before any object is deleted; singletons clear themselves here.
   void OnTeardown(std::function<void()> callback) { _teardown.push_back(std::move(callback)); }
 
 private:
+  // A number of its own for each system class, handed out on first use: a lookup is an index.
+  static size_t NextSystemSlot();
+  template <class T> static size_t SystemSlot()
+  {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+  }
+
   friend class Object;
   friend class Component;
   // Components in registration order that take part in one per-frame hook: started, active and
@@ -133,7 +141,8 @@ private:
   void RunStarts();
   void ListHooks(Component& c);
   void UnlistHooks(Component& c);
-  void Walk(HookList& list, uint8_t hook, void (Component::*fn)());
+  void Walk(HookList& list, uint8_t hook, const char* name, void (Component::*fn)());
+  template <class Fn> void CallHook(Component& c, const char* hook, Fn&& call);
   void DestroyObjectNow(Object& o);
   void DestroyComponentNow(Component& c);
 
@@ -142,7 +151,7 @@ private:
   Application _application;
   RoutineScheduler _routines;
   std::vector<std::unique_ptr<FrameSystem>> _systems;
-  std::unordered_map<std::type_index, size_t> _systemIndex;
+  std::vector<FrameSystem*> _systemBySlot; // by SystemSlot<T>(), null where none was made
   std::vector<std::unique_ptr<Object>> _roots;
   // Every live component in the order it was added, for the scene's teardown. Components stay in
   // memory until the end of the frame, so plain pointers serve; destroyed ones leave the list when

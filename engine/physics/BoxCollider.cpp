@@ -9,7 +9,7 @@ namespace engine
 
 Bounds BoxCollider::bounds() const
 {
-  return Bounds(center, glm::abs(size)).Transformed(transform().localToWorldMatrix());
+  return Bounds(_center, glm::abs(_size)).Transformed(transform().localToWorldMatrix());
 }
 
 bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, bool, RaycastHit& hit) const
@@ -18,8 +18,8 @@ bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, bool, RaycastH
   // The local direction is not normalised, so the ray parameter stays in world units.
   const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1.0f));
   const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0.0f));
-  const Vec3 half = glm::abs(size) * 0.5f;
-  const Vec3 lo = center - half, hi = center + half;
+  const Vec3 half = glm::abs(_size) * 0.5f;
+  const Vec3 lo = _center - half, hi = _center + half;
 
   float tEnter = -std::numeric_limits<float>::infinity();
   float tExit = std::numeric_limits<float>::infinity();
@@ -54,10 +54,8 @@ bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, bool, RaycastH
     return false;
   Vec3 localNormal(0.0f);
   localNormal[enterAxis] = enterSign;
-  hit = RaycastHit{};
-  hit.distance = tEnter;
-  hit.point = ray.GetPoint(tEnter);
-  hit.normal = math::Normalized(glm::transpose(glm::mat3(toLocal)) * localNormal);
+  hit.SetPrimitive(tEnter, ray.GetPoint(tEnter),
+                   math::Normalized(glm::transpose(glm::mat3(toLocal)) * localNormal));
   return true;
 }
 

@@ -10,19 +10,18 @@ namespace engine
 class BoxCollider : public Collider
 {
 public:
-  BoxCollider()
-  {
-    // Declared one after the other below.
-    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&size + 1) -
-                                            reinterpret_cast<const std::byte*>(&center)));
-  }
-
-  Vec3 center{0.0f};
-  Vec3 size{1.0f};
+  Vec3 center() const { return _center; }
+  void SetCenter(Vec3 value) { SetShape(_center, value); }
+  Vec3 size() const { return _size; }
+  void SetSize(Vec3 value) { SetShape(_size, value); }
 
   Bounds bounds() const override;
   bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
                     RaycastHit& hit) const override;
+
+private:
+  Vec3 _center{0.0f};
+  Vec3 _size{1.0f};
 };
 
 } // namespace engine

@@ -9,15 +9,15 @@ namespace engine
 
 void CapsuleCollider::WorldSegment(Vec3& a, Vec3& b, float& worldRadius) const
 {
-  const int axis = static_cast<int>(direction);
+  const int axis = static_cast<int>(_direction);
   const Vec3 s = glm::abs(transform().lossyScale());
   const float other = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-  worldRadius = std::abs(radius) * other;
-  const float halfCore = std::max(0.0f, std::abs(height) * s[axis] * 0.5f - worldRadius);
+  worldRadius = std::abs(_radius) * other;
+  const float halfCore = std::max(0.0f, std::abs(_height) * s[axis] * 0.5f - worldRadius);
   Vec3 localAxis(0.0f);
   localAxis[axis] = 1.0f;
   const Vec3 worldAxis = transform().TransformDirection(localAxis);
-  const Vec3 c = transform().TransformPoint(center);
+  const Vec3 c = transform().TransformPoint(_center);
   a = c - worldAxis * halfCore;
   b = c + worldAxis * halfCore;
 }
@@ -83,10 +83,7 @@ bool CapsuleCollider::IntersectRay(const Ray& ray, float maxDistance, bool, Rayc
     return false;
   const Vec3 p = ray.GetPoint(t);
   const float sp = abLen2 > 0.0f ? math::Clamp01(glm::dot(p - a, ab) / abLen2) : 0.0f;
-  hit = RaycastHit{};
-  hit.distance = t;
-  hit.point = p;
-  hit.normal = math::Normalized(p - (a + ab * sp));
+  hit.SetPrimitive(t, p, math::Normalized(p - (a + ab * sp)));
   return true;
 }
 

@@ -12,13 +12,6 @@ namespace engine
 class CapsuleCollider : public Collider
 {
 public:
-  CapsuleCollider()
-  {
-    // Declared one after the other below.
-    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&direction + 1) -
-                                            reinterpret_cast<const std::byte*>(&center)));
-  }
-
   enum class Axis
   {
     X = 0,
@@ -26,17 +19,27 @@ public:
     Z = 2,
   };
 
-  Vec3 center{0.0f};
-  float radius = 0.5f;
-  float height = 2.0f;
-  Axis direction = Axis::Y;
-
   // The world end points of the core segment and the world radius.
   void WorldSegment(Vec3& a, Vec3& b, float& worldRadius) const;
+
+  Vec3 center() const { return _center; }
+  void SetCenter(Vec3 value) { SetShape(_center, value); }
+  float radius() const { return _radius; }
+  void SetRadius(float value) { SetShape(_radius, value); }
+  float height() const { return _height; }
+  void SetHeight(float value) { SetShape(_height, value); }
+  Axis direction() const { return _direction; }
+  void SetDirection(Axis value) { SetShape(_direction, value); }
 
   Bounds bounds() const override;
   bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
                     RaycastHit& hit) const override;
+
+private:
+  Vec3 _center{0.0f};
+  float _radius = 0.5f;
+  float _height = 2.0f;
+  Axis _direction = Axis::Y;
 };
 
 } // namespace engine

@@ -79,26 +79,23 @@ void Collider::RefreshPose() const
   _toLocal = InverseAffine(_toWorld);
 }
 
-const Mat4& Collider::LocalToWorld() const
-{
-  RefreshPose();
-  return _toWorld;
-}
-
-const Mat4& Collider::WorldToLocal() const
-{
-  RefreshPose();
-  return _toLocal;
-}
-
 void Collider::OnEnable()
 {
-  scene().System<Physics>().Register(*this);
+  _physics = &scene().System<Physics>();
+  _physics->Register(*this);
 }
 
 void Collider::OnDisable()
 {
   scene().System<Physics>().Unregister(*this);
+  _physics = nullptr;
+}
+
+void Collider::ShapeChanged()
+{
+  // Not registered: the registration fits the bounds anyway.
+  if (_physics)
+    _physics->ShapeChanged();
 }
 
 } // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/physics/Bounds.h"
-#include "engine/physics/Ray.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Ray.h"
 #include "engine/physics/RaycastHit.h"
 
 #include <cstddef>
@@ -16,11 +17,11 @@ namespace engine
 // and its object is active in the hierarchy (and not being destroyed); it follows its object's
 // transform as it is at the moment of the query. Its object's `layer` decides which layer masks
 // see it.
+class Physics;
+
 class Collider : public Component
 {
 public:
-  static constexpr size_t kMaxShapeBytes = 32;
-
   // Casts `ray` against this collider alone, ignoring layers, up to `maxDistance` world units.
   // False while the collider does not take part (see above).
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
@@ -29,9 +30,9 @@ public:
   virtual Bounds bounds() const = 0;
 
   // The test behind every ray cast, without the participation checks. `ray.direction` is unit
-  // length; on a hit within maxDistance it fills point, normal, distance and, for meshes,
-  // barycentric coordinate, uv and triangle index (not `collider`). Rays that start inside a
-  // primitive collider do not hit it.
+  // length; on a hit within maxDistance it fills point, normal, distance, barycentric
+  // coordinate, uv and triangle index (not `collider`); on a miss it leaves `hit` alone. Rays that
+  // start inside a primitive collider do not hit it.
   virtual bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
                             RaycastHit& hit) const = 0;
 
@@ -39,29 +40,37 @@ public:
   bool IsQueryable() const;
 
   // A number that changes whenever the collider's extent changes through data outside it (a
-  // mesh); 0 for colliders whose extent follows from their own fields and pose.
+  // mesh); 0 for colliders whose extent follows from their own settings and pose.
   virtual uint64_t ExternalShapeVersion() const { return 0; }
-  // The bytes of the shape's settings (fields declared one after the other), for the scene's
-  // broad phase to see a change of them at the next query; empty when the class has none.
-  const std::byte* shapeBytes() const { return _shape; }
-  size_t shapeByteCount() const { return _shapeSize; }
 
 protected:
   void OnEnable() final;
   void OnDisable() final;
-  // Names the shape's settings: `bytes` bytes from `first`, at most kMaxShapeBytes.
-  void WatchShape(const void* first, size_t bytes)
+  // The shape's settings changed: the setters call this, so that the scene's broad phase fits
+  // the collider's bounds again before its next query.
+  void ShapeChanged();
+  template <class T> void SetShape(T& field, const T& value)
   {
-    _shape = static_cast<const std::byte*>(first);
-    _shapeSize = bytes < kMaxShapeBytes ? bytes : kMaxShapeBytes;
+    field = value;
+    ShapeChanged();
   }
 
   // The inverse of an affine matrix (a pose with scale), cheaper than a general inverse.
   static Mat4 InverseAffine(const Mat4& m);
   // The object's local-to-world matrix and its inverse, recomputed only when the local pose of
   // the object or of an ancestor changed since the last call.
-  const Mat4& LocalToWorld() const;
-  const Mat4& WorldToLocal() const;
+  const Mat4& LocalToWorld() const
+  {
+    if (object().scene().poseChanges() != _poseChangesSeen)
+      RefreshPose();
+    return _toWorld;
+  }
+  const Mat4& WorldToLocal() const
+  {
+    if (object().scene().poseChanges() != _poseChangesSeen)
+      RefreshPose();
+    return _toLocal;
+  }
 
 private:
   struct Pose
@@ -72,8 +81,7 @@ private:
   };
   void RefreshPose() const;
 
-  const std::byte* _shape = nullptr;
-  size_t _shapeSize = 0;
+  Physics* _physics = nullptr;                      // while registered with the scene's ray casts
   mutable std::vector<Pose> _poseChain;             // this object first, then its ancestors
   mutable uint64_t _poseChangesSeen = ~uint64_t{0}; // the scene's pose counter at the last check
   mutable Mat4 _toWorld{1.0f};

@@ -1,7 +1,9 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/core/Transform.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
+
+#include <cmath>
 
 namespace engine
 {
@@ -13,7 +15,7 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh)
   _builtVersion = 0;
 }
 
-void MeshCollider::RebuildIfChanged() const
+void MeshCollider::Rebuild() const
 {
   if (!_mesh)
   {
@@ -22,8 +24,6 @@ void MeshCollider::RebuildIfChanged() const
     _builtMeshId = 0;
     return;
   }
-  if (_builtMeshId == _mesh->id() && _builtVersion == _mesh->version())
-    return;
   const auto& triangles = _mesh->triangles();
   const bool sameTriangles =
       !_bvh.empty() && _builtVertexCount == _mesh->vertexCount() &&
@@ -63,21 +63,33 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
   RebuildIfChanged();
   if (_bvh.empty())
     return false;
-  const Mat4& toLocal = WorldToLocal();
+  const Mat4& m = WorldToLocal();
   // The local direction keeps the world length of a unit step, so distances stay world units.
-  const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1.0f));
-  const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0.0f));
+  // The products are written out: the query's fixed cost is mostly these.
+  const Vec3& wo = ray.origin;
+  const Vec3& wd = ray.direction;
+  const Vec3 o(m[0][0] * wo.x + m[1][0] * wo.y + m[2][0] * wo.z + m[3][0],
+               m[0][1] * wo.x + m[1][1] * wo.y + m[2][1] * wo.z + m[3][1],
+               m[0][2] * wo.x + m[1][2] * wo.y + m[2][2] * wo.z + m[3][2]);
+  const Vec3 d(m[0][0] * wd.x + m[1][0] * wd.y + m[2][0] * wd.z,
+               m[0][1] * wd.x + m[1][1] * wd.y + m[2][1] * wd.z,
+               m[0][2] * wd.x + m[1][2] * wd.y + m[2][2] * wd.z);
   TriangleBvh::Hit h;
   if (!_bvh.Intersect(o, d, maxDistance, hitBackfaces, h))
     return false;
 
   const float w0 = 1.0f - h.u - h.v;
-  hit = RaycastHit{};
   hit.distance = h.distance;
-  hit.point = ray.GetPoint(h.distance);
+  hit.point = wo + wd * h.distance;
   // The hierarchy's own copy of the triangle gives the normal (the mesh's arrays stay out of
-  // the cache unless there are uvs to read).
-  hit.normal = math::Normalized(glm::transpose(glm::mat3(toLocal)) * h.normal);
+  // the cache unless there are uvs to read); normals go to the world by the transposed inverse.
+  const Vec3& n = h.normal;
+  const Vec3 wn(m[0][0] * n.x + m[0][1] * n.y + m[0][2] * n.z,
+                m[1][0] * n.x + m[1][1] * n.y + m[1][2] * n.z,
+                m[2][0] * n.x + m[2][1] * n.y + m[2][2] * n.z);
+  const float length2 = wn.x * wn.x + wn.y * wn.y + wn.z * wn.z;
+  // As math::Normalized: a normal shorter than 1e-5 reads as none.
+  hit.normal = length2 > 1e-10f ? wn * (1.0f / std::sqrt(length2)) : Vec3(0.0f);
   hit.barycentricCoordinate = Vec3(w0, h.u, h.v);
   hit.triangleIndex = static_cast<int>(h.triangle);
   const auto& uv = _mesh->uv();
@@ -88,6 +100,8 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
                    i2 = tris[3 * h.triangle + 2];
     hit.textureCoord = uv[i0] * w0 + uv[i1] * h.u + uv[i2] * h.v;
   }
+  else
+    hit.textureCoord = Vec2(0.0f);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/TriangleBvh.h"
 
@@ -8,8 +9,6 @@
 
 namespace engine
 {
-
-class Mesh;
 
 // A collider made of a mesh's triangles, in the object's local space. Rays hit front faces only
 // unless Physics::queriesHitBackfaces is set.
@@ -27,7 +26,11 @@ public:
   void SetSharedMesh(std::shared_ptr<Mesh> mesh);
 
   // Brings the hierarchy up to date now if the mesh changed (queries do this anyway).
-  void RebuildIfChanged() const;
+  void RebuildIfChanged() const
+  {
+    if (!_mesh || _builtMeshId != _mesh->id() || _builtVersion != _mesh->version())
+      Rebuild();
+  }
   // How often the hierarchy was built and refitted (for tests and profiling).
   int buildCount() const { return _buildCount; }
   int refitCount() const { return _refitCount; }
@@ -39,6 +42,8 @@ public:
                     RaycastHit& hit) const override;
 
 private:
+  void Rebuild() const;
+
   std::shared_ptr<Mesh> _mesh;
   mutable TriangleBvh _bvh;
   mutable uint64_t _builtMeshId = 0;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 namespace engine
 {
@@ -71,7 +71,6 @@ void Physics::FitEntry(Entry& e) const
     e.hi = hi + margin;
   }
   e.externalVersion = c.ExternalShapeVersion();
-  std::copy(c.shapeBytes(), c.shapeBytes() + c.shapeByteCount(), e.shape.begin());
 }
 
 void Physics::Build() const
@@ -90,7 +89,25 @@ void Physics::Build() const
     _order[i] = static_cast<uint32_t>(i);
   if (_entries.empty())
     return;
-  constexpr uint32_t kLeafSize = 2;
+  if (_entries.size() <= kFlatUpTo)
+  {
+    // Blocks of four in enable order, all of them tested: for a few dozen colliders a sweep
+    // without branches beats a walk, and its candidates come out in order.
+    for (uint32_t first = 0; first < _entries.size(); first += 4)
+    {
+      Node& block = _nodes.emplace_back();
+      block.count = std::min<uint32_t>(4, static_cast<uint32_t>(_entries.size()) - first);
+      for (uint32_t k = 0; k < block.count; ++k)
+        block.child[k] = (first + k) | kEntryBit;
+    }
+  }
+  else
+    BuildNode(0, static_cast<uint32_t>(_order.size()));
+  Refit();
+}
+
+uint32_t Physics::BuildNode(uint32_t first, uint32_t count) const
+{
   const auto centre = [&](uint32_t i, int axis)
   {
     const Entry& e = _entries[i];
@@ -98,25 +115,11 @@ void Physics::Build() const
     const float c = 0.5f * (e.lo[axis] + e.hi[axis]);
     return std::isfinite(c) ? c : 0.0f;
   };
-  // Top down: split each range at the median of the entries' centres along its widest spread.
-  struct Range
+  // Halves a range at the median of its entries' centres along their widest spread.
+  const auto split = [&](uint32_t from, uint32_t n)
   {
-    uint32_t node, first, count;
-  };
-  std::vector<Range> work{{0, 0, static_cast<uint32_t>(_order.size())}};
-  _nodes.emplace_back();
-  while (!work.empty())
-  {
-    const Range r = work.back();
-    work.pop_back();
-    if (r.count <= kLeafSize)
-    {
-      _nodes[r.node].first = r.first;
-      _nodes[r.node].count = r.count;
-      continue;
-    }
     Vec3 lo(kInfinity), hi(-kInfinity);
-    for (uint32_t k = r.first; k < r.first + r.count; ++k)
+    for (uint32_t k = from; k < from + n; ++k)
       for (int axis = 0; axis < 3; ++axis)
       {
         lo[axis] = std::min(lo[axis], centre(_order[k], axis));
@@ -125,19 +128,42 @@ void Physics::Build() const
     const Vec3 spread = hi - lo;
     const int axis =
         spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
-    const uint32_t half = r.count / 2;
-    auto begin = _order.begin() + r.first;
-    std::nth_element(begin, begin + half, begin + r.count,
+    const uint32_t half = n / 2;
+    auto begin = _order.begin() + from;
+    std::nth_element(begin, begin + half, begin + n,
                      [&](uint32_t a, uint32_t b) { return centre(a, axis) < centre(b, axis); });
-    const uint32_t left = static_cast<uint32_t>(_nodes.size());
-    _nodes.emplace_back();
-    _nodes.emplace_back();
-    _nodes[r.node].first = left;
-    _nodes[r.node].count = 0;
-    work.push_back({left, r.first, half});
-    work.push_back({left + 1, r.first + half, r.count - half});
+    return half;
+  };
+  const uint32_t index = static_cast<uint32_t>(_nodes.size());
+  _nodes.emplace_back();
+  // Up to four groups: the entries themselves when there are few, else the quarters.
+  uint32_t groupFirst[4], groupCount[4], groups = 0;
+  if (count <= 4)
+    for (uint32_t k = 0; k < count; ++k, ++groups)
+    {
+      groupFirst[k] = first + k;
+      groupCount[k] = 1;
+    }
+  else
+  {
+    const uint32_t half = split(first, count);
+    for (const auto& [from, n] : {std::pair{first, half}, std::pair{first + half, count - half}})
+    {
+      const uint32_t quarter = split(from, n);
+      groupFirst[groups] = from;
+      groupCount[groups++] = quarter;
+      groupFirst[groups] = from + quarter;
+      groupCount[groups++] = n - quarter;
+    }
   }
-  Refit();
+  for (uint32_t g = 0; g < groups; ++g)
+  {
+    const uint32_t child = groupCount[g] == 1 ? (_order[groupFirst[g]] | kEntryBit)
+                                              : BuildNode(groupFirst[g], groupCount[g]);
+    _nodes[index].child[g] = child;
+  }
+  _nodes[index].count = groups;
+  return index;
 }
 
 void Physics::Refit() const
@@ -146,23 +172,30 @@ void Physics::Refit() const
   for (size_t n = _nodes.size(); n-- > 0;)
   {
     Node& node = _nodes[n];
-    node.lo = Vec3(kInfinity);
-    node.hi = Vec3(-kInfinity);
-    if (node.count > 0)
+    for (uint32_t k = 0; k < 4; ++k)
     {
-      for (uint32_t k = node.first; k < node.first + node.count; ++k)
+      Vec3 lo(kInfinity), hi(-kInfinity);
+      if (k < node.count && (node.child[k] & kEntryBit))
       {
-        node.lo = glm::min(node.lo, _entries[_order[k]].lo);
-        node.hi = glm::max(node.hi, _entries[_order[k]].hi);
+        const Entry& e = _entries[node.child[k] & ~kEntryBit];
+        lo = e.lo;
+        hi = e.hi;
       }
-    }
-    else
-    {
-      for (uint32_t child = node.first; child < node.first + 2; ++child)
+      else if (k < node.count)
       {
-        node.lo = glm::min(node.lo, _nodes[child].lo);
-        node.hi = glm::max(node.hi, _nodes[child].hi);
+        const Node& child = _nodes[node.child[k]];
+        for (uint32_t c = 0; c < child.count; ++c)
+        {
+          lo = glm::min(lo, Vec3(child.loX.v[c], child.loY.v[c], child.loZ.v[c]));
+          hi = glm::max(hi, Vec3(child.hiX.v[c], child.hiY.v[c], child.hiZ.v[c]));
+        }
       }
+      node.loX.v[k] = lo.x;
+      node.loY.v[k] = lo.y;
+      node.loZ.v[k] = lo.z;
+      node.hiX.v[k] = hi.x;
+      node.hiY.v[k] = hi.y;
+      node.hiZ.v[k] = hi.z;
     }
   }
 }
@@ -174,94 +207,92 @@ void Physics::Prepare() const
     Build();
   else
   {
-    // A shape setting is a plain field: compare each collider's with what it was fitted to.
-    bool changed = _fittedPoses != poses;
-    for (size_t i = 0; i < _entries.size() && !changed; ++i)
-    {
-      // A registered collider is alive: it leaves the list when disabled or destroyed.
-      const Entry& e = _entries[i];
-      const Collider* c = e.collider;
-      changed = c->shapeByteCount() > 0 &&
-                std::memcmp(e.shape.data(), c->shapeBytes(), c->shapeByteCount()) != 0;
-    }
+    bool changed = _fittedPoses != poses || _shapesChanged;
     for (size_t k = 0; k < _external.size() && !changed; ++k)
     {
       const Entry& e = _entries[_external[k]];
-      const Collider* c = e.ref.Get();
-      changed = c && e.externalVersion != c->ExternalShapeVersion();
+      changed = e.externalVersion != e.collider->ExternalShapeVersion();
     }
     if (!changed)
       return;
     for (Entry& e : _entries)
-      if (e.ref)
-        FitEntry(e);
+      FitEntry(e);
     Refit();
   }
   _stale = false;
+  _shapesChanged = false;
   _fittedPoses = poses;
 }
+
+namespace
+{
+// A ray's slab test against the four boxes of a node or block at once.
+template <class Node> class LaneTest
+{
+public:
+  [[gnu::always_inline]] LaneTest(const Ray& ray, float maxDistance)
+  {
+    using namespace lanes;
+    const Vec3& o = ray.origin;
+    const Vec3& d = ray.direction;
+    _ox = Splat(o.x);
+    _oy = Splat(o.y);
+    _oz = Splat(o.z);
+    const float ix = SafeInverse(d.x), iy = SafeInverse(d.y), iz = SafeInverse(d.z);
+    _ix = Splat(ix);
+    _iy = Splat(iy);
+    _iz = Splat(iz);
+    _far = Splat(maxDistance);
+    // Per axis, the slab plane the ray meets first: the low one when it runs towards +axis. So
+    // a box test needs no min/max per axis; an empty box (low above high) is never entered, and
+    // an unbounded side is always crossed.
+    _nearX = ix >= 0.0f ? &Node::loX : &Node::hiX;
+    _farX = ix >= 0.0f ? &Node::hiX : &Node::loX;
+    _nearY = iy >= 0.0f ? &Node::loY : &Node::hiY;
+    _farY = iy >= 0.0f ? &Node::hiY : &Node::loY;
+    _nearZ = iz >= 0.0f ? &Node::loZ : &Node::hiZ;
+    _farZ = iz >= 0.0f ? &Node::hiZ : &Node::loZ;
+  }
+
+  // Bit k set when the ray meets box k within the distance (boxes from `count` on never).
+  [[gnu::always_inline]] int operator()(const Node& n) const
+  {
+    using namespace lanes;
+    const F4 tmin = Max(Max((Load(n.*_nearX) - _ox) * _ix, (Load(n.*_nearY) - _oy) * _iy),
+                        Max((Load(n.*_nearZ) - _oz) * _iz, Splat(0.0f)));
+    const F4 tmax = Min(Min((Load(n.*_farX) - _ox) * _ix, (Load(n.*_farY) - _oy) * _iy),
+                        Min((Load(n.*_farZ) - _oz) * _iz, _far));
+    return MaskOf(tmin <= tmax) & ((1 << n.count) - 1);
+  }
+
+private:
+  using Plane = lanes::Lane4 Node::*;
+  lanes::F4 _ox, _oy, _oz, _ix, _iy, _iz, _far;
+  Plane _nearX, _farX, _nearY, _farY, _nearZ, _farZ;
+};
+} // namespace
 
 void Physics::Candidates(const Ray& ray, float maxDistance) const
 {
   _candidates.clear();
-  // A handful of colliders: their own tests reject a ray about as fast as a box would.
-  constexpr size_t kLinearUpTo = 4;
-  if (_entries.size() <= kLinearUpTo)
-  {
-    for (size_t i = 0; i < _entries.size(); ++i)
-      _candidates.push_back(static_cast<uint32_t>(i));
-    return;
-  }
   Prepare();
   if (_nodes.empty())
     return;
-  const Vec3& o = ray.origin;
-  const Vec3& d = ray.direction;
-  const Vec3 inverse(1.0f / d.x, 1.0f / d.y, 1.0f / d.z);
-  const auto meets = [&](const Vec3& lo, const Vec3& hi)
+  const LaneTest<Node> lanesMet(ray, maxDistance);
+  // Each level of four halves the count twice and leaves at most three siblings behind.
+  uint32_t stack[3 * 34 + 1];
+  int sp = 0;
+  stack[sp++] = 0;
+  while (sp > 0)
   {
-    float enter = 0.0f;
-    float exit = maxDistance;
-    for (int axis = 0; axis < 3; ++axis)
+    const Node& n = _nodes[stack[--sp]];
+    for (int mask = lanesMet(n); mask != 0; mask &= mask - 1)
     {
-      if (d[axis] == 0.0f)
-      {
-        if (!(o[axis] >= lo[axis] && o[axis] <= hi[axis]))
-          return false;
-        continue;
-      }
-      float t0 = (lo[axis] - o[axis]) * inverse[axis];
-      float t1 = (hi[axis] - o[axis]) * inverse[axis];
-      if (t0 > t1)
-        std::swap(t0, t1);
-      // NaN (an unbounded side seen along the axis) widens nothing and narrows nothing.
-      if (t0 > enter)
-        enter = t0;
-      if (t1 < exit)
-        exit = t1;
-      if (!(enter <= exit))
-        return false;
-    }
-    return true;
-  };
-  _stack.clear();
-  _stack.push_back(0);
-  while (!_stack.empty())
-  {
-    const Node& node = _nodes[_stack.back()];
-    _stack.pop_back();
-    if (!meets(node.lo, node.hi))
-      continue;
-    if (node.count > 0)
-    {
-      for (uint32_t k = node.first; k < node.first + node.count; ++k)
-        if (meets(_entries[_order[k]].lo, _entries[_order[k]].hi))
-          _candidates.push_back(_order[k]);
-    }
-    else
-    {
-      _stack.push_back(node.first + 1);
-      _stack.push_back(node.first);
+      const uint32_t child = n.child[__builtin_ctz(static_cast<unsigned>(mask))];
+      if (child & kEntryBit)
+        _candidates.push_back(child & ~kEntryBit);
+      else
+        stack[sp++] = child;
     }
   }
   // The colliders' own order, which decides equal distances.
@@ -269,35 +300,56 @@ void Physics::Candidates(const Ray& ray, float maxDistance) const
     std::sort(_candidates.begin(), _candidates.end());
 }
 
-bool Physics::Participates(const Collider& c, LayerMask mask) const
+template <class Fn> void Physics::ForEachCandidate(const Ray& ray, float maxDistance, Fn&& fn) const
 {
-  return mask.Contains(c.object().layer) && c.IsQueryable();
+  // A handful of colliders: their own tests reject a ray about as fast as a box would.
+  constexpr size_t kLinearUpTo = 4;
+  if (_entries.size() <= kLinearUpTo)
+  {
+    for (const Entry& e : _entries)
+      fn(*e.collider);
+    return;
+  }
+  if (_entries.size() <= kFlatUpTo)
+  {
+    // The blocks hold the entries in enable order.
+    Prepare();
+    const LaneTest<Node> lanesMet(ray, maxDistance);
+    for (const Node& block : _nodes)
+      for (int mask = lanesMet(block); mask != 0; mask &= mask - 1)
+        fn(*_entries[block.child[__builtin_ctz(static_cast<unsigned>(mask))] & ~kEntryBit]
+                .collider);
+    return;
+  }
+  Candidates(ray, maxDistance);
+  for (uint32_t i : _candidates)
+    fn(*_entries[i].collider);
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask) const
 {
   if (ray.direction == Vec3(0.0f) || !(maxDistance >= 0.0f))
     return false;
-  float best = maxDistance;
-  const Collider* bestCollider = nullptr;
-  RaycastHit candidate;
-  Candidates(ray, maxDistance);
-  for (uint32_t i : _candidates)
-  {
-    const Collider* c = _entries[i].ref.Get();
-    if (!c || !Participates(*c, mask))
-      continue;
-    if (c->IntersectRay(ray, best, queriesHitBackfaces, candidate) &&
-        (!bestCollider || candidate.distance < best))
-    {
-      best = candidate.distance;
-      bestCollider = c;
-      hit = candidate;
-    }
-  }
+  // The colliders write into `hit` only when they are hit within the limit; after a first hit
+  // the limit is just below it, so only a strictly nearer one overwrites it and equal distances
+  // keep the collider enabled first.
+  float limit = maxDistance;
+  Collider* bestCollider = nullptr;
+  ForEachCandidate(ray, maxDistance,
+                   [&](Collider& c)
+                   {
+                     if (Participates(c, mask) &&
+                         c.IntersectRay(ray, limit, queriesHitBackfaces, hit))
+                     {
+                       bestCollider = &c;
+                       limit = std::nextafter(hit.distance, -kInfinity);
+                     }
+                   });
   if (!bestCollider)
     return false;
-  hit.collider = Ref<Collider>(const_cast<Collider*>(bestCollider));
+  // A caller casting again and again at the same collider keeps its ref.
+  if (hit.collider.Get() != bestCollider)
+    hit.collider = Ref<Collider>(bestCollider);
   return true;
 }
 
@@ -319,18 +371,16 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, L
   if (ray.direction == Vec3(0.0f) || !(maxDistance >= 0.0f))
     return hits;
   RaycastHit candidate;
-  Candidates(ray, maxDistance);
-  for (uint32_t i : _candidates)
-  {
-    Collider* c = _entries[i].ref.Get();
-    if (!c || !Participates(*c, mask))
-      continue;
-    if (c->IntersectRay(ray, maxDistance, queriesHitBackfaces, candidate))
-    {
-      candidate.collider = Ref<Collider>(c);
-      hits.push_back(candidate);
-    }
-  }
+  ForEachCandidate(ray, maxDistance,
+                   [&](Collider& c)
+                   {
+                     if (Participates(c, mask) &&
+                         c.IntersectRay(ray, maxDistance, queriesHitBackfaces, candidate))
+                     {
+                       candidate.collider = Ref<Collider>(&c);
+                       hits.push_back(candidate);
+                     }
+                   });
   std::stable_sort(hits.begin(), hits.end(),
                    [](const RaycastHit& a, const RaycastHit& b)
                    { return a.distance < b.distance; });
@@ -344,32 +394,32 @@ size_t Physics::RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, f
     return 0;
   size_t count = 0;
   RaycastHit candidate;
-  Candidates(ray, maxDistance);
-  for (uint32_t i : _candidates)
-  {
-    Collider* c = _entries[i].ref.Get();
-    if (!c || !Participates(*c, mask))
-      continue;
-    // Once full, only hits nearer than the farthest kept can enter.
-    const float limit = count == results.size() ? results[count - 1].distance : maxDistance;
-    if (!c->IntersectRay(ray, limit, queriesHitBackfaces, candidate))
-      continue;
-    if (count == results.size())
-    {
-      if (!(candidate.distance < limit))
-        continue;
-      --count;
-    }
-    candidate.collider = Ref<Collider>(c);
-    size_t at = count;
-    while (at > 0 && results[at - 1].distance > candidate.distance)
-    {
-      results[at] = results[at - 1];
-      --at;
-    }
-    results[at] = candidate;
-    ++count;
-  }
+  ForEachCandidate(ray, maxDistance,
+                   [&](Collider& c)
+                   {
+                     if (!Participates(c, mask))
+                       return;
+                     // Once full, only hits nearer than the farthest kept can enter.
+                     const float limit =
+                         count == results.size() ? results[count - 1].distance : maxDistance;
+                     if (!c.IntersectRay(ray, limit, queriesHitBackfaces, candidate))
+                       return;
+                     if (count == results.size())
+                     {
+                       if (!(candidate.distance < limit))
+                         return;
+                       --count;
+                     }
+                     candidate.collider = Ref<Collider>(&c);
+                     size_t at = count;
+                     while (at > 0 && results[at - 1].distance > candidate.distance)
+                     {
+                       results[at] = results[at - 1];
+                       --at;
+                     }
+                     results[at] = candidate;
+                     ++count;
+                   });
   return count;
 }
 

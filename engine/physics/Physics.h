@@ -1,12 +1,13 @@
 #pragma once
 
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/math/LayerMask.h"
+#include "engine/math/Ray.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/LayerMask.h"
-#include "engine/physics/Ray.h"
+#include "engine/physics/Lanes.h"
 #include "engine/physics/RaycastHit.h"
 
-#include <array>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -23,9 +24,11 @@ namespace engine
 // nothing. A collider is hit at most once per query (its nearest hit). Equal distances keep the
 // order in which the colliders were enabled.
 //
-// A query tests only the colliders whose world bounds the ray passes through: a bounding-volume
-// tree over the colliders' bounds, rebuilt when colliders come or go and refitted before a query
-// when a pose in the scene, a collider's shape settings or a collider's mesh changed.
+// A query tests only the colliders whose world bounds the ray passes through: boxes tested four
+// at a time, side by side, in a four-wide bounding-volume tree over the colliders' bounds
+// (a flat list of them for a few dozen colliders), rebuilt when colliders come or go and refitted
+// before a query when a pose in the scene, a collider's shape settings (its setters say so) or a
+// collider's mesh changed.
 class Physics : public FrameSystem
 {
 public:
@@ -60,42 +63,58 @@ public:
   void OnObjectDestroyed(Object& object) override;
 
 private:
-  bool Participates(const Collider& c, LayerMask mask) const;
+  friend class Collider;
+  // For a registered collider: it is set up, enabled and active (it leaves when any of that
+  // ends), so what is left to see is a destruction requested this frame (which marks the
+  // components of a destroyed object too) and the layer.
+  static bool Participates(const Collider& c, LayerMask mask)
+  {
+    return !c.IsDestroyed() && mask.Contains(c.object().layer);
+  }
+  // A registered collider's shape settings changed: refit before the next query.
+  void ShapeChanged() { _shapesChanged = true; }
 
   // A collider in the broad phase, with what its bounds were fitted to.
   struct Entry
   {
     Ref<Collider> ref;
-    Collider* collider = nullptr; // valid while `ref` is not empty
+    // Alive while registered: a collider leaves the list when disabled or destroyed.
+    Collider* collider = nullptr;
     Vec3 lo{0.0f}, hi{0.0f};      // its world bounds, a little enlarged
     uint64_t externalVersion = 0; // 0: the extent depends on nothing outside the collider
-    std::array<std::byte, Collider::kMaxShapeBytes> shape{}; // its shape settings' bytes
   };
-  struct Node
+  // Four boxes side by side, one coordinate per lane. child[k] is a node index, or an entry
+  // index with kEntryBit set; lanes from `count` on hold an empty box, which no ray enters.
+  struct alignas(64) Node
   {
-    Vec3 lo{0.0f}, hi{0.0f};
-    // Leaves: `count` entries of _order from `first`; inner nodes: children at first, first + 1.
-    uint32_t first = 0;
-    uint32_t count = 0;
+    lanes::Lane4 loX, hiX, loY, hiY, loZ, hiZ;
+    uint32_t child[4];
+    uint32_t count;
   };
+  static constexpr uint32_t kEntryBit = 0x80000000u;
+  // Up to this many colliders the broad phase is a flat list of blocks of four, past it a tree.
+  static constexpr size_t kFlatUpTo = 64;
   // Brings the tree up to date with the colliders as they are now.
   void Prepare() const;
   void Build() const;
+  uint32_t BuildNode(uint32_t first, uint32_t count) const;
   void Refit() const;
   void FitEntry(Entry& e) const;
   // The colliders (enable order) whose bounds the ray meets within maxDistance, into _candidates.
   void Candidates(const Ray& ray, float maxDistance) const;
+  // Calls fn(Collider&) for each collider the ray may hit, in enable order.
+  template <class Fn> void ForEachCandidate(const Ray& ray, float maxDistance, Fn&& fn) const;
 
   Scene* _scene;
   // In enable order.
   mutable std::vector<Entry> _entries;
-  mutable std::vector<Node> _nodes;
-  mutable std::vector<uint32_t> _order; // entry indices, grouped by leaf
+  mutable std::vector<Node> _nodes;     // the root first; children after their parent
+  mutable std::vector<uint32_t> _order; // entry indices, grouped by node
   mutable std::vector<uint32_t> _candidates;
-  mutable std::vector<uint32_t> _stack;
   // The entries whose extent depends on data outside them (meshes).
   mutable std::vector<uint32_t> _external;
   mutable bool _stale = true; // colliders came or went
+  mutable bool _shapesChanged = false;
   mutable uint64_t _fittedPoses = ~uint64_t{0};
 };
 

@@ -29,6 +29,17 @@ struct RaycastHit
   // Empty once the collider is destroyed.
   Ref<Collider> collider;
 
+  // Fills in a hit on a primitive collider (no triangle), leaving `collider` as it is.
+  void SetPrimitive(float at, const Vec3& where, const Vec3& facing)
+  {
+    distance = at;
+    point = where;
+    normal = facing;
+    barycentricCoordinate = Vec3(0.0f);
+    textureCoord = Vec2(0.0f);
+    triangleIndex = -1;
+  }
+
   // The collider's object and transform; null when the collider is gone.
   Object* object() const;
   Transform* transform() const;

@@ -9,13 +9,13 @@ namespace engine
 
 Vec3 SphereCollider::worldCenter() const
 {
-  return transform().TransformPoint(center);
+  return transform().TransformPoint(_center);
 }
 
 float SphereCollider::worldRadius() const
 {
   const Vec3 s = glm::abs(transform().lossyScale());
-  return std::abs(radius) * std::max(s.x, std::max(s.y, s.z));
+  return std::abs(_radius) * std::max(s.x, std::max(s.y, s.z));
 }
 
 Bounds SphereCollider::bounds() const
@@ -38,10 +38,8 @@ bool SphereCollider::IntersectRay(const Ray& ray, float maxDistance, bool, Rayca
   const float t = -b - std::sqrt(disc);
   if (!(t <= maxDistance))
     return false;
-  hit = RaycastHit{};
-  hit.distance = t;
-  hit.point = ray.GetPoint(t);
-  hit.normal = math::Normalized(hit.point - c);
+  const Vec3 p = ray.GetPoint(t);
+  hit.SetPrimitive(t, p, math::Normalized(p - c));
   return true;
 }
 

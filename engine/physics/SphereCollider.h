@@ -10,22 +10,21 @@ namespace engine
 class SphereCollider : public Collider
 {
 public:
-  SphereCollider()
-  {
-    // Declared one after the other below.
-    WatchShape(&center, static_cast<size_t>(reinterpret_cast<const std::byte*>(&radius + 1) -
-                                            reinterpret_cast<const std::byte*>(&center)));
-  }
-
-  Vec3 center{0.0f};
-  float radius = 0.5f;
-
   Vec3 worldCenter() const;
   float worldRadius() const;
+
+  Vec3 center() const { return _center; }
+  void SetCenter(Vec3 value) { SetShape(_center, value); }
+  float radius() const { return _radius; }
+  void SetRadius(float value) { SetShape(_radius, value); }
 
   Bounds bounds() const override;
   bool IntersectRay(const Ray& ray, float maxDistance, bool hitBackfaces,
                     RaycastHit& hit) const override;
+
+private:
+  Vec3 _center{0.0f};
+  float _radius = 0.5f;
 };
 
 } // namespace engine

@@ -1,14 +1,12 @@
 #include "engine/physics/TriangleBvh.h"
 
+#include "engine/physics/Lanes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace engine
 {
@@ -18,23 +16,14 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kBins = 16;
 constexpr uint32_t kMaxLeafSize = 4; // one packet
 
-// Four floats in one register (SSE on x86, NEON on ARM): x, y, z and a spare lane for points
-// and boxes, or four lanes of one coordinate in the query.
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int __attribute__((vector_size(16)));
-
-inline F4 Splat(float x)
-{
-  return F4{x, x, x, x};
-}
-inline F4 Min(F4 a, F4 b)
-{
-  return a < b ? a : b;
-}
-inline F4 Max(F4 a, F4 b)
-{
-  return a > b ? a : b;
-}
+using lanes::F4;
+using lanes::I4;
+using lanes::Load;
+using lanes::MaskOf;
+using lanes::Max;
+using lanes::Min;
+using lanes::SafeInverse;
+using lanes::Splat;
 inline F4 Point(const Vec3& p)
 {
   return F4{p.x, p.y, p.z, 0.0f};
@@ -280,28 +269,6 @@ void WriteLane(PacketT& p, int k, std::span<const Vec3> positions,
 
 // ---- Querying: four lanes at a time ---------------------------------------------------------
 
-template <class Lanes> inline F4 Load(const Lanes& lanes)
-{
-  F4 r;
-  std::memcpy(&r, lanes.v, sizeof(r));
-  return r;
-}
-inline int MaskOf(I4 m)
-{
-#if defined(__SSE__)
-  return _mm_movemask_ps(reinterpret_cast<__m128>(m));
-#else
-  return (m[0] & 1) | ((m[1] & 1) << 1) | ((m[2] & 1) << 2) | ((m[3] & 1) << 3);
-#endif
-}
-
-float SafeInverse(float d)
-{
-  constexpr float kTiny = 1e-20f;
-  if (std::abs(d) < kTiny)
-    d = d < 0.0f ? -kTiny : kTiny;
-  return 1.0f / d;
-}
 } // namespace
 
 void TriangleBvh::Clear()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
-#include "engine/physics/Bounds.h"
+#include "engine/physics/Lanes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,10 +67,7 @@ public:
   Bounds bounds() const { return _bounds; }
 
 private:
-  struct alignas(16) Lane4
-  {
-    float v[4];
-  };
+  using Lane4 = lanes::Lane4;
   // Four child boxes, one coordinate per lane. child[i] is a node index, or a packet index with
   // kLeafBit set; lanes from `count` on hold an empty box (low above high), which no ray enters.
   struct alignas(64) Node

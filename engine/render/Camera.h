@@ -2,9 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/LayerMask.h"
 #include "engine/math/Math.h"
-#include "engine/physics/LayerMask.h"
-#include "engine/physics/Ray.h"
+#include "engine/math/Ray.h"
 
 #include <optional>
 

@@ -37,7 +37,6 @@ void ParticleSystem::PlaySelf()
 {
   if (!object().activeInHierarchy())
     return;
-  ++_playCount;
   if (_playing && _emitting && looping)
     return;
   _playing = true;
@@ -49,7 +48,6 @@ void ParticleSystem::PlaySelf()
 
 void ParticleSystem::Stop(bool withChildren, bool clear)
 {
-  ++_stopCount;
   _emitting = false;
   if (clear)
   {

@@ -17,7 +17,7 @@ namespace engine
 // Playing: Play() starts emitting (a one-shot effect that is playing starts over with a new
 // burst; a looping one keeps running). The effect stops emitting after `duration` unless it
 // loops, and stops playing when its last particle has died. Play on an inactive object does
-// nothing. playCount() counts the plays that took effect.
+// nothing.
 class ParticleSystem : public Renderer
 {
 public:
@@ -58,8 +58,6 @@ public:
   bool IsEmitting() const { return _emitting; }
   // Seconds since the current play began.
   float time() const { return _time; }
-  int playCount() const { return _playCount; }
-  int stopCount() const { return _stopCount; }
   const std::vector<Particle>& particles() const { return _particles; }
   int particleCount() const { return static_cast<int>(_particles.size()); }
 
@@ -80,8 +78,6 @@ private:
   bool _emitting = false;
   float _time = 0.0f;
   float _rateCarry = 0.0f;
-  int _playCount = 0;
-  int _stopCount = 0;
   std::vector<Particle> _particles;
   Random _random{0x5EEDu};
 };

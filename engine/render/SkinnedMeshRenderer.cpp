@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 
@@ -48,9 +49,17 @@ LayoutGroup::Inputs LayoutGroup::CurrentInputs(const RectTransform& self,
   return in;
 }
 
+const RectTransform* LayoutGroup::OwnRect() const
+{
+  // A layout group belongs on a UI element: without a rectangle there is nothing to lay out in.
+  const RectTransform* self = GetComponent<RectTransform>();
+  STITCHWORKS_ASSERT(self, "LayoutGroup on '" + object().name() + "' has no RectTransform");
+  return self;
+}
+
 void LayoutGroup::ArrangeNow()
 {
-  const RectTransform* self = GetComponent<RectTransform>();
+  const RectTransform* self = OwnRect();
   if (!self)
     return;
   const auto children = LayoutChildren();
@@ -61,7 +70,7 @@ void LayoutGroup::ArrangeNow()
 
 bool LayoutGroup::ArrangeIfChanged()
 {
-  const RectTransform* self = GetComponent<RectTransform>();
+  const RectTransform* self = OwnRect();
   if (!self)
     return false;
   if (!_dirty && CurrentInputs(*self, LayoutChildren()) == _arranged)

@@ -76,6 +76,7 @@ private:
   };
   Inputs CurrentInputs(const RectTransform& self,
                        const std::vector<RectTransform*>& children) const;
+  const RectTransform* OwnRect() const;
 
   Inputs _arranged;
   bool _dirty = true;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/ComponentKind.h"
+#include "engine/ui/UIChanges.h"
 
 namespace engine
 {
@@ -20,11 +21,11 @@ class PanelGroup : public Component
 public:
   PanelGroup() { AddKinds(kGroupKind); }
   // Controls below respond to touches only while this holds.
-  bool interactable = true;
+  Watched<bool> interactable = true;
   // Graphics below are hit by touches (and so count as "pointer over UI") only while this holds.
-  bool blocksInput = true;
+  Watched<bool> blocksInput = true;
   // Groups above this one are not looked at.
-  bool ignoreParentGroups = false;
+  Watched<bool> ignoreParentGroups = false;
 
   // Clamped to [0, 1]; a NaN is read as 0.
   float alpha() const { return _alpha; }

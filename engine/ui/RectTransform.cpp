@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIChanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,7 @@ void RectTransform::SetAnchors(const Vec2& min, const Vec2& max)
                           _anchorMin = min;
                           _anchorMax = max;
                         });
+  NoteUIChange();
 }
 
 void RectTransform::SetPivot(const Vec2& pivot)
@@ -130,6 +132,7 @@ void RectTransform::SetPivot(const Vec2& pivot)
   if (pivot == _pivot)
     return;
   KeepAnchoredPositions(true, [&] { _pivot = pivot; });
+  NoteUIChange();
 }
 
 void RectTransform::SetSizeDelta(const Vec2& sizeDelta)
@@ -137,6 +140,7 @@ void RectTransform::SetSizeDelta(const Vec2& sizeDelta)
   if (sizeDelta == _sizeDelta)
     return;
   KeepAnchoredPositions(false, [&] { _sizeDelta = sizeDelta; });
+  NoteUIChange();
 }
 
 Vec2 RectTransform::offsetMin() const

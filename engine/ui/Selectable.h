@@ -5,6 +5,7 @@
 #include "engine/math/Color.h"
 #include "engine/ui/ComponentKind.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/UIChanges.h"
 
 namespace engine::ui
 {
@@ -52,7 +53,7 @@ class Selectable : public Component
 {
 public:
   Selectable() { AddKinds(kSelectableKind); }
-  bool interactable = true;
+  Watched<bool> interactable = true;
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
   SpriteState spriteState;

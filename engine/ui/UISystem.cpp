@@ -177,7 +177,8 @@ void UISystem::CollectWalks() const
   _walksStructure = _scene->structureChanges();
 }
 
-std::vector<UISystem::Resolved> UISystem::CollectGraphics(const Canvas& canvas) const
+std::vector<UISystem::Resolved> UISystem::CollectGraphics(const Canvas& canvas,
+                                                          bool touchTargetsOnly) const
 {
   // World matrices and rectangle sizes are carried down the tree rather than recomputed up the
   // parent chain for every element.
@@ -221,7 +222,9 @@ std::vector<UISystem::Resolved> UISystem::CollectGraphics(const Canvas& canvas) 
         ForEachOfKind<Graphic>(o, kGraphicKind,
                                [&](Graphic& g)
                                {
-                                 if (g.enabled() && !g.IsDestroyed())
+                                 const bool takesTouches = g.raycastTarget && here.blocksInput;
+                                 if (g.enabled() && !g.IsDestroyed() &&
+                                     (takesTouches || !touchTargetsOnly))
                                    out.push_back({&g, here, toWorld, local});
                                });
     }
@@ -239,11 +242,10 @@ std::vector<Graphic*> UISystem::Hits(const Vec2& screenPoint, bool all) const
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
   {
     const ScreenRay ray = (*c)->ScreenPointToRay(screenPoint);
-    const auto graphics = CollectGraphics(**c);
+    // Only the graphics that take touches are listed and tested.
+    const auto graphics = CollectGraphics(**c, true);
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
     {
-      if (!it->graphic->raycastTarget || !it->group.blocksInput)
-        continue;
       Vec2 local;
       if (!RayToLocalPlane(it->toWorld, ray, local) || !it->rect.Contains(local))
         continue;
@@ -374,7 +376,7 @@ std::vector<UIDrawItem> UISystem::DrawList() const
   std::vector<UIDrawItem> out;
   for (const Canvas* c : RootCanvases())
   {
-    for (const Resolved& r : CollectGraphics(*c))
+    for (const Resolved& r : CollectGraphics(*c, false))
     {
       UIDrawItem item;
       item.graphic = r.graphic;
@@ -393,8 +395,24 @@ std::vector<UIDrawItem> UISystem::DrawList() const
 
 void UISystem::UpdateCanvases()
 {
+  // A canvas seen through a camera follows it; an overlay is placed by the screen and the poses
+  // and rectangles around it alone, so it is placed again only when one of those changed (the
+  // key is taken before, so what placing moves is looked at once more).
+  const PlacementKey placement{_scene->structureChanges(), _scene->poseChanges(), UIChanges(),
+                               screenSize()};
+  const bool placeOverlays = !(placement == _lastPlacement);
+  _lastPlacement = placement;
   for (Canvas* c : SortedRootCanvases())
-    c->Refresh();
+    if (placeOverlays || !DrawnAsOverlay(*c))
+      c->Refresh();
+  // Layouts read rectangles and the tree; tints read the tree, the interactable settings and the
+  // fingers. With none of these changed since the last pass, and no finger down then or now,
+  // there is nothing to arrange or tint. The key is taken before the pass, so that what the
+  // pass itself moves is looked at once more.
+  const PassKey key{_scene->structureChanges(), UIChanges(), !_pointers.empty()};
+  if (key == _lastPass && !key.fingersDown)
+    return;
+  _lastPass = key;
   // What the walks visit changes only with the scene's structure; arranging and tinting do not
   // change it.
   CollectWalks();

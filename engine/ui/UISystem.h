@@ -108,7 +108,10 @@ public:
   // Every visible graphic, bottom first: what the front end draws, in that order.
   std::vector<UIDrawItem> DrawList() const;
   // Places the canvases, arranges the layout groups that need it and applies the colour
-  // transitions, now.
+  // transitions, now. Arranging and tinting are skipped while nothing they read changed: the
+  // tree, rectangle sizes, pivots and anchors, the interactable settings of controls and panel
+  // groups, the fingers. (Layout spacing and padding, colour blocks and state sprites are read
+  // when one of those changes: set them while building.)
   void UpdateCanvases();
 
   void OnInput() override;
@@ -127,7 +130,8 @@ private:
     Mat4 toWorld;
     Rect rect;
   };
-  std::vector<Resolved> CollectGraphics(const Canvas& canvas) const;
+  // Every drawn graphic, bottom first; or only those that take touches.
+  std::vector<Resolved> CollectGraphics(const Canvas& canvas, bool touchTargetsOnly) const;
   // Stops at the first hit unless `all`.
   std::vector<Graphic*> Hits(const Vec2& screenPoint, bool all) const;
   Selectable* ClickTarget(const Graphic* graphic) const;
@@ -147,6 +151,25 @@ private:
   mutable std::vector<LayoutGroup*> _layouts;    // visible, parents first
   mutable std::vector<Selectable*> _selectables; // visible, in tree order
   std::vector<PointerState> _pointers;
+  // What the last layout and tint pass saw.
+  struct PassKey
+  {
+    uint64_t structure = ~uint64_t{0};
+    uint64_t uiChanges = 0;
+    bool fingersDown = false;
+    friend bool operator==(const PassKey&, const PassKey&) = default;
+  };
+  PassKey _lastPass;
+  // What the overlays were last placed for.
+  struct PlacementKey
+  {
+    uint64_t structure = ~uint64_t{0};
+    uint64_t poses = 0;
+    uint64_t uiChanges = 0;
+    Vec2 screen{0.0f};
+    friend bool operator==(const PlacementKey&, const PlacementKey&) = default;
+  };
+  PlacementKey _lastPlacement;
 };
 
 } // namespace engine::ui

@@ -1,7 +1,7 @@
 #include "game/stages/BoneFragment.h"
 
 #include "engine/core/Object.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
 void BoneFragment::ReadMeshName()

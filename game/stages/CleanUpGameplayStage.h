@@ -3,8 +3,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/LayerMask.h"
 #include "engine/math/Math.h"
-#include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
 
 #include <cstdint>

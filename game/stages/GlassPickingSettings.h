@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/math/LayerMask.h"
 #include "engine/math/Math.h"
-#include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
 
 class GlassPickingGameplayStage;

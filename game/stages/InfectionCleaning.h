@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/math/LayerMask.h"
 #include "engine/math/Math.h"
-#include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
 
 #include <vector>

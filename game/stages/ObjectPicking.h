@@ -3,8 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/math/LayerMask.h"
 #include "engine/math/Math.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameState.h"
 

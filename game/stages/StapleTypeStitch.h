@@ -2,8 +2,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/math/LayerMask.h"
 #include "engine/math/Math.h"
-#include "engine/physics/LayerMask.h"
 #include "game/core/Prefab.h"
 #include "game/stages/SewSubStage.h"
 

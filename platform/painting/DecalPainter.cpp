@@ -2,8 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/MeshCollider.h"
-#include "engine/render/Mesh.h"
 #include "platform/painting/Paintable.h"
 #include "platform/painting/PaintableTexture.h"
 

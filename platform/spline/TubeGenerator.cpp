@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/SplineUpdater.h"

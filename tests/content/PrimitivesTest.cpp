@@ -1,6 +1,6 @@
 #include "content/Primitives.h"
 
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,10 @@
 #include "engine/core/Event.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using engine::Connection;
@@ -67,4 +70,29 @@ TEST(EventTest, ConnectionOutlivingEventIsHarmless)
   }
   EXPECT_FALSE(c.IsConnected());
   c.Disconnect();
+}
+
+TEST(EventTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun)
+{
+  engine::LogCapture log;
+  Event<int> e;
+  std::vector<int> seen;
+  std::optional<Connection> removed;
+  auto first = e.Subscribe(
+      [&](int v)
+      {
+        removed.reset();
+        throw std::runtime_error("handler broke on " + std::to_string(v));
+      });
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> held = token;
+  removed = e.Subscribe([&seen, token = std::move(token)](int v) { seen.push_back(-v); });
+  auto last = e.Subscribe([&](int v) { seen.push_back(v); });
+  e(1);
+  e(2);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(log.Contains("event handler threw: handler broke on 2"));
+  // The dispatch ended for all its throw: the removed handler was freed, not just skipped.
+  EXPECT_TRUE(held.expired());
+  EXPECT_EQ(e.HandlerCount(), 2u);
 }

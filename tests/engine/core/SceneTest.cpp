@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -327,4 +328,57 @@ TEST_F(SceneTest, AComponentDeactivatedBeforeItsSetUpIsSetUpOnceWhenActivated)
   parent.SetActive(true);
   EXPECT_EQ(calls,
             (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable"}));
+}
+
+namespace
+{
+// Throws from the one hook it is told, every time that hook runs.
+class Thrower : public Component
+{
+public:
+  explicit Thrower(std::string hook) : _hook(std::move(hook)) {}
+
+protected:
+  void Awake() override { Maybe("Awake"); }
+  void Start() override { Maybe("Start"); }
+  void FixedUpdate() override { Maybe("FixedUpdate"); }
+  void Update() override { Maybe("Update"); }
+  void LateUpdate() override { Maybe("LateUpdate"); }
+  void OnDisable() override { Maybe("OnDisable"); }
+
+private:
+  void Maybe(const char* hook)
+  {
+    if (_hook == hook)
+      throw std::runtime_error("broken " + _hook);
+  }
+  std::string _hook;
+};
+} // namespace
+
+TEST_F(SceneTest, AHookThatThrowsIsLoggedAndTheFramesGoOn)
+{
+  for (const char* hook : {"Awake", "Start", "FixedUpdate", "Update", "LateUpdate", "OnDisable"})
+  {
+    SCOPED_TRACE(hook);
+    calls.clear();
+    LogCapture log;
+    Scene scene;
+    Object& broken = scene.CreateObject("broken");
+    broken.AddComponent<Thrower>(hook);
+    scene.CreateObject("after").AddComponent<Recorder>("r");
+    scene.StepFrames(3);
+    broken.SetActive(false);
+    scene.Step();
+    // The component after the thrower got every call of every frame, the last one included.
+    const std::vector<std::string> expected{
+        "r.Awake",       "r.OnEnable",    "r.Start",      "r.Update",      "r.LateUpdate",
+        "r.FixedUpdate", "r.Update",      "r.LateUpdate", "r.FixedUpdate", "r.Update",
+        "r.LateUpdate",  "r.FixedUpdate", "r.Update",     "r.LateUpdate"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_FALSE(scene.inFrame());
+    EXPECT_TRUE(
+        log.Contains(std::string("Thrower on 'broken' threw in ") + hook + ": broken " + hook))
+        << (log.Lines().empty() ? "" : log.Lines().front());
+  }
 }

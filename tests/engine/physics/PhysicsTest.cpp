@@ -3,11 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/Mesh.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ TEST_F(PhysicsTest, PrimitivesAreHitAtTheirSurface)
 TEST_F(PhysicsTest, CollidersFollowTheirTransform)
 {
   auto& box = Add<BoxCollider>("box", {3, 0, 0});
-  box.size = {2, 1, 1};
+  box.SetSize({2, 1, 1});
   box.transform().SetEulerAngles({0, 90, 0}); // local x (2 long) now runs along world z
   auto& sphere = Add<SphereCollider>("sphere", {0, 10, 0});
   sphere.transform().SetLocalScale({1, 3, 2}); // radius 0.5 * 3
@@ -201,13 +201,20 @@ TEST_F(PhysicsTest, ColliderRaycastIgnoresLayersButNotOtherColliders)
   EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
 }
 
-TEST_F(PhysicsTest, TheBroadPhaseAgreesWithEveryColliderAskedInTurn)
+// The number of primitives in the field: a few dozen colliders are swept as a list, more are
+// walked as a tree.
+class BroadPhaseTest : public PhysicsTest, public ::testing::WithParamInterface<int>
+{
+};
+INSTANTIATE_TEST_SUITE_P(FieldSizes, BroadPhaseTest, ::testing::Values(30, 60));
+
+TEST_P(BroadPhaseTest, AgreesWithEveryColliderAskedInTurn)
 {
   // A field of primitives, some of them in the same spot (equal distances go to the one enabled
   // first), cast at before and after poses, shape settings and the set of colliders change.
   Random random(5);
   std::vector<Collider*> colliders;
-  for (int i = 0; i < 60; ++i)
+  for (int i = 0; i < GetParam(); ++i)
   {
     const Vec3 at(random.Range(-8.0f, 8.0f), random.Range(-8.0f, 8.0f), random.Range(-8.0f, 8.0f));
     for (int twin = 0; twin < (i % 7 == 0 ? 2 : 1); ++twin)
@@ -259,7 +266,7 @@ TEST_F(PhysicsTest, TheBroadPhaseAgreesWithEveryColliderAskedInTurn)
       EXPECT_EQ(hit.collider.Get(), expected.collider.Get()) << "ray " << r;
       EXPECT_EQ(hit.distance, expected.distance) << "ray " << r;
     }
-    EXPECT_GT(hits, 40);
+    EXPECT_GT(hits, GetParam() * 2 / 3) << "enough rays hit something to tell";
   };
   check("as built");
   for (size_t i = 0; i < colliders.size(); i += 4)
@@ -268,11 +275,11 @@ TEST_F(PhysicsTest, TheBroadPhaseAgreesWithEveryColliderAskedInTurn)
   for (size_t i = 1; i < colliders.size(); i += 3)
   {
     if (auto* box = dynamic_cast<BoxCollider*>(colliders[i]))
-      box->size = Vec3(3.0f);
+      box->SetSize(Vec3(3.0f));
     else if (auto* sphere = dynamic_cast<SphereCollider*>(colliders[i]))
-      sphere->radius = 1.7f;
+      sphere->SetRadius(1.7f);
     else if (auto* capsule = dynamic_cast<CapsuleCollider*>(colliders[i]))
-      capsule->height = 6.0f;
+      capsule->SetHeight(6.0f);
   }
   check("after shape changes");
   colliders[2]->SetEnabled(false);
@@ -280,7 +287,7 @@ TEST_F(PhysicsTest, TheBroadPhaseAgreesWithEveryColliderAskedInTurn)
   scene.FlushDestroyed();
   colliders.erase(colliders.begin() + 5);
   colliders.erase(colliders.begin() + 2);
-  scene.CreateObject("late").AddComponent<SphereCollider>().radius = 4.0f;
+  scene.CreateObject("late").AddComponent<SphereCollider>().SetRadius(4.0f);
   scene.AwakePending();
   colliders.push_back(scene.Find("late")->GetComponent<Collider>());
   check("after colliders came and went");

@@ -17,7 +17,6 @@ TEST(ParticleSystemTest, OneShotPlaysStopsEmittingAndEndsWhenParticlesDie)
 
   blood.Play();
   EXPECT_TRUE(blood.IsPlaying());
-  EXPECT_EQ(blood.playCount(), 1);
   EXPECT_EQ(blood.particleCount(), blood.burstCount);
   scene.StepSeconds(0.55f);
   EXPECT_FALSE(blood.IsEmitting());
@@ -25,12 +24,13 @@ TEST(ParticleSystemTest, OneShotPlaysStopsEmittingAndEndsWhenParticlesDie)
   EXPECT_EQ(blood.particleCount(), 0);
 
   blood.Play();
-  blood.Play(); // a one-shot starts over
-  EXPECT_EQ(blood.playCount(), 3);
+  scene.Step();
+  blood.Play(); // a one-shot starts over with a burst of its own
   EXPECT_EQ(blood.time(), 0.0f);
+  EXPECT_EQ(blood.particleCount(), 2 * blood.burstCount);
   blood.Stop(true, true);
   EXPECT_FALSE(blood.IsPlaying());
-  EXPECT_EQ(blood.stopCount(), 1);
+  EXPECT_EQ(blood.particleCount(), 0);
 }
 
 TEST(ParticleSystemTest, LoopingKeepsPlayingUntilStoppedAndChildrenFollow)
@@ -60,5 +60,5 @@ TEST(ParticleSystemTest, PlayOnAnInactiveObjectDoesNothing)
   o.SetActive(false);
   p.Play();
   EXPECT_FALSE(p.IsPlaying());
-  EXPECT_EQ(p.playCount(), 0);
+  EXPECT_EQ(p.particleCount(), 0);
 }

@@ -1,8 +1,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 

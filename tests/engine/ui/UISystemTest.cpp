@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -412,4 +413,70 @@ TEST_F(UISystemTest, ButtonOnACameraCanvasIsPressedThroughTheCamera)
   Tap({305, 205});
   Tap({290, 205});
   EXPECT_EQ(clicks, std::vector<std::string>{"claim"});
+}
+
+TEST_F(UISystemTest, AChangeAfterQuietFramesIsStillTinted)
+{
+  // Frames in which nothing the UI reads changed skip its layout and tint work; each change
+  // below, made after such frames, must show at the next frame.
+  struct Case
+  {
+    const char* change;
+    bool startDisabled; // the inner panel group starts not interactable
+    std::function<void(Button&, PanelGroup& inner, PanelGroup& outer)> make;
+    bool disabled; // the button reads as disabled afterwards
+  };
+  const std::vector<Case> cases{
+      {"button made not interactable", false,
+       [](Button& b, PanelGroup&, PanelGroup&) { b.interactable = false; }, true},
+      {"panel made not interactable", false,
+       [](Button&, PanelGroup& inner, PanelGroup&) { inner.interactable = false; }, true},
+      {"outer panel made not interactable", false,
+       [](Button&, PanelGroup&, PanelGroup& outer) { outer.interactable = false; }, true},
+      {"disabling panel group switched off", true,
+       [](Button&, PanelGroup& inner, PanelGroup&) { inner.SetEnabled(false); }, false},
+      {"disabling panel made interactable", true,
+       [](Button&, PanelGroup& inner, PanelGroup&) { inner.interactable = true; }, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.change);
+    Scene local;
+    Canvas& root = CreateCanvas(local, "Canvas");
+    auto& outer = root.object().AddComponent<PanelGroup>();
+    Object& panel = CreateUIObject(root.object(), "panel");
+    auto& inner = panel.AddComponent<PanelGroup>();
+    inner.interactable = !c.startDisabled;
+    Image& image = CreateUIObject(panel, "button").AddComponent<Image>();
+    Button& button = image.object().AddComponent<Button>();
+    local.StepFrames(5);
+    ASSERT_EQ(image.tint,
+              c.startDisabled ? button.colors.disabledColor : button.colors.normalColor);
+    c.make(button, inner, outer);
+    local.Step();
+    EXPECT_EQ(image.tint, c.disabled ? button.colors.disabledColor : button.colors.normalColor);
+  }
+}
+
+TEST_F(UISystemTest, AChangeAfterQuietFramesIsStillPlacedAndHit)
+{
+  Button& button = AddButton(canvas.object(), "play", {100, 100, 200, 80});
+  scene.StepFrames(5);
+  // Moved and resized after quiet frames: the next tap hits it where it is now.
+  auto& rect = *button.object().GetComponent<RectTransform>();
+  rect.SetAnchoredPosition({400, 500});
+  rect.SetSizeDelta({50, 50});
+  scene.StepFrames(2);
+  Tap({150, 120});
+  EXPECT_TRUE(clicks.empty());
+  Tap({420, 520});
+  EXPECT_EQ(clicks, std::vector<std::string>{"play"});
+
+  // A new screen after quiet frames: the overlay canvas takes its size at once.
+  ui.SetScreenSize({300, 200});
+  scene.Step();
+  EXPECT_EQ(canvas.size(), Vec2(300, 200));
+  ui.SetScreenSize({640, 960});
+  scene.Step();
+  EXPECT_EQ(canvas.size(), Vec2(640, 960));
 }

@@ -174,7 +174,7 @@ TEST_F(TouchInputTest, TheTouchRayIsCastFromTheGameCamera)
 {
   engine::Object& floor = scene.CreateObject("Floor");
   floor.layer = 8;
-  floor.AddComponent<engine::BoxCollider>().size = {100.0f, 1.0f, 100.0f};
+  floor.AddComponent<engine::BoxCollider>().SetSize({100.0f, 1.0f, 100.0f});
   floor.transform().SetPosition({0.0f, -0.5f, 0.0f}); // top face at y = 0
   engine::Object& tagged = scene.CreateObject("TaggedCamera");
   tagged.tag = "MainCamera";

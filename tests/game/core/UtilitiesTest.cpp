@@ -1,6 +1,6 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/BasicRoutineHandler.h"
 #include "game/core/DataMap.h"

@@ -37,7 +37,7 @@ public:
   explicit BoneScene(int fragmentCount = 3) : StageScene(BoneSceneOptions())
   {
     engine::Object* moveArea = scene->Find("MoveArea");
-    moveArea->GetComponent<engine::BoxCollider>()->size = {0.24f, 0.1f, 0.5f};
+    moveArea->GetComponent<engine::BoxCollider>()->SetSize({0.24f, 0.1f, 0.5f});
     // The game's shared bone materials, as the game scene makes them.
     dirtyMaterial = scene->System<AssetStore>().CreateMaterial("DirtyBoneMaterial");
     cleanMaterial = scene->System<AssetStore>().CreateMaterial("CleanBoneMaterial");

@@ -48,6 +48,7 @@ protected:
 TEST_F(InfectionCleaningTest, DraggingTheCleanerOverEachBlobSucksItAndTheLastOneGoneFinishes)
 {
   AddInfections({{-0.06f, 0.02f}, {0.0f, -0.02f}, {0.06f, 0.01f}});
+  stage_test::OneLastingParticlePerPlay(*cleaning->sucktionParticle);
   StartAndPlace(*cleaning);
   ASSERT_EQ(Blobs().size(), 3u);
   DragOverEveryBlob();
@@ -72,7 +73,7 @@ TEST_F(InfectionCleaningTest, DraggingTheCleanerOverEachBlobSucksItAndTheLastOne
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
   EXPECT_NE(std::find(progress.begin(), progress.end(), 1.0f / 3.0f), progress.end());
   EXPECT_EQ(vibrationFrames.size(), 3u);
-  EXPECT_EQ(cleaning->sucktionParticle->playCount(), 3);
+  EXPECT_EQ(cleaning->sucktionParticle->particleCount(), 3) << "one suction effect per blob";
 }
 
 TEST_F(InfectionCleaningTest, TheSuctionRadiusIsMeasuredOnTheGroundPlane)

@@ -182,10 +182,11 @@ TEST_F(LanceCutGameplayStageTest, BloodPlaysPerFragmentOnlyWithTheFlag)
     stage_test::StageSceneOptions options;
     options.bloodParticle = flag;
     Build(options);
+    stage_test::OneLastingParticlePerPlay(*stage->bloodParticle);
     StartAndPlace();
     world->DragAndHold(world->ScreenOf(Lance()), world->ScreenOf(FarEnd()), 90, 30);
     PlayWatching([] {});
-    EXPECT_EQ(stage->bloodParticle->playCount(), flag ? world->wound->WoundFragmentCount() : 0)
+    EXPECT_EQ(stage->bloodParticle->particleCount(), flag ? world->wound->WoundFragmentCount() : 0)
         << "flag " << flag;
   }
 }

@@ -94,7 +94,7 @@ public:
   engine::Vec2 ScreenOfShard(const GlassShard& shard) const
   {
     const auto* collider = shard.GetComponent<engine::BoxCollider>();
-    return ScreenOf(shard.transform().TransformPoint(collider->center));
+    return ScreenOf(shard.transform().TransformPoint(collider->center()));
   }
   // A screen point over the part of the tray that shows at the view's edge.
   engine::Vec2 ScreenOfTray() const
@@ -103,10 +103,10 @@ public:
     const engine::Transform& t = tray.transform();
     const auto* collider = tray.GetComponent<engine::BoxCollider>();
     const engine::Vec3 scale = t.lossyScale();
-    engine::Vec3 side = t.right() * (collider->size.x * 0.3f * scale.x);
+    engine::Vec3 side = t.right() * (collider->size().x * 0.3f * scale.x);
     if (side.x < 0.0f)
       side = -side;
-    return ScreenOf(t.position() + t.up() * (collider->size.y * 0.5f * scale.y) + side);
+    return ScreenOf(t.position() + t.up() * (collider->size().y * 0.5f * scale.y) + side);
   }
   // The camera's flight to the wound (to the pose it already has), so that the by-hand picking
   // takes touches.

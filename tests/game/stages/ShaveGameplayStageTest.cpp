@@ -62,6 +62,7 @@ TEST_F(ShaveGameplayStageTest, SweepingTheShaverOverTheFieldFinishesOnceCounting
   ASSERT_EQ(hair.HairParts().size(), 200u);
   ASSERT_GT(required, 0);
   ASSERT_LT(required, 200) << "the field reaches out of the shave area";
+  stage_test::OneLastingParticlePerPlay(*shave->hairParticle);
   StartAndPlace(*shave);
   EXPECT_EQ(progress.size(), 0u) << "nothing is cut before the shaver touches the skin";
 
@@ -80,7 +81,7 @@ TEST_F(ShaveGameplayStageTest, SweepingTheShaverOverTheFieldFinishesOnceCounting
   const long minGap = std::lround(shave->hapticInterval * 60.0f);
   for (size_t i = 1; i < vibrationFrames.size(); ++i)
     EXPECT_GE(vibrationFrames[i] - vibrationFrames[i - 1], minGap);
-  EXPECT_GT(shave->hairParticle->playCount(), 0);
+  EXPECT_GT(shave->hairParticle->particleCount(), 0) << "cut hair flies";
 }
 
 TEST_F(ShaveGameplayStageTest, AFieldWithNothingInsideTheShaveAreaFinishesOnTheFirstUpdate)

@@ -19,6 +19,7 @@
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
 #include "game/core/InputHandler.h"
@@ -33,12 +34,24 @@
 #include "game/stages/Wound.h"
 #include "platform/spline/SplineNode.h"
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace stage_test
 {
+
+// Makes every play of `particle` leave one particle that outlives the test, so that how often it
+// played reads off what it emitted.
+inline void OneLastingParticlePerPlay(engine::ParticleSystem& particle)
+{
+  particle.looping = false;
+  particle.burstCount = 1;
+  particle.rateOverTime = 0.0f;
+  particle.startLifetime = 1e6f;
+  particle.maxParticles = std::numeric_limits<int>::max();
+}
 
 inline std::filesystem::path ContentDir()
 {
@@ -100,12 +113,12 @@ public:
     body = &scene->CreateObject("Body");
     body->layer = characterLayer;
     body->transform().SetPosition(this->options.woundPosition - engine::Vec3(0.0f, 0.1f, 0.0f));
-    body->AddComponent<engine::BoxCollider>().size = {2.0f, 0.2f, 2.0f};
+    body->AddComponent<engine::BoxCollider>().SetSize({2.0f, 0.2f, 2.0f});
 
     engine::Object& moveArea = scene->CreateObject("MoveArea");
     moveArea.layer = moveAreaLayer;
     moveArea.transform().SetPosition(this->options.woundPosition - engine::Vec3(0.0f, 0.05f, 0.0f));
-    moveArea.AddComponent<engine::BoxCollider>().size = {4.0f, 0.1f, 4.0f};
+    moveArea.AddComponent<engine::BoxCollider>().SetSize({4.0f, 0.1f, 4.0f});
 
     engine::Object& levelObject = scene->CreateObject("Level");
     level = &levelObject.AddComponent<Level>();

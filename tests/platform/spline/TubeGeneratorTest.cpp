@@ -1,7 +1,7 @@
 #include "platform/spline/TubeGenerator.h"
 
 #include "engine/core/Scene.h"
-#include "engine/render/Mesh.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "platform/spline/Spline.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
-#include "engine/physics/Bounds.h"
 
 #include <cstdint>
 #include <span>
