@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UISystem.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/bot/HospitalBot.h"
 
-#include "app/UiTap.h"
+#include "app/bot/UiTap.h"
 #include "engine/core/Object.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Screen.h"

@@ -39,17 +39,20 @@ std::vector<std::string> Plus(std::vector<std::string> below, std::vector<std::s
 // the SDK's wire types and cipher.
 std::vector<Row> Rows()
 {
-  // engine: math at the bottom, the frame loop on it, physics and render side by side.
+  // engine: math at the bottom, the frame loop on it, the mesh data on both, physics and render
+  // side by side on those.
   const std::vector<std::string> engineBase = {"engine/math/*", "engine/core/*"};
+  const std::vector<std::string> engineShapes = Plus(engineBase, {"engine/geometry/*"});
   std::vector<Row> rows = {
       {"engine/math", {}},
       {"engine/core", {"engine/math/*"}},
-      {"engine/physics", engineBase},
-      {"engine/render", engineBase},
+      {"engine/geometry", engineBase},
+      {"engine/physics", engineShapes},
+      {"engine/render", engineShapes},
       {"engine/input", engineBase},
       {"engine/storage", engineBase},
       {"engine/tween", engineBase},
-      {"engine/ui", Plus(engineBase, {"engine/input/*", "engine/render/*"})},
+      {"engine/ui", Plus(engineShapes, {"engine/input/*", "engine/render/*"})},
   };
   // platform: one simulator per folder, each on the engine alone.
   for (const char* folder : {"ads", "analytics", "attribution", "device", "haptics", "painting",
@@ -270,7 +273,7 @@ TEST(IncludeCheckTest, NamesTheFileAndLineOfEachIncludeAgainstTheTable)
       {"game/core/Light.cpp", "game/stages/Wound.h", false},
       {"game/flow/Manager.cpp", "game/ui/UIManager.h", true},
       {"game/hospital/Floor.cpp", "game/monetisation/AdManager.h", true},
-      {"engine/physics/Collider.cpp", "engine/render/Mesh.h", false},
+      {"engine/physics/Collider.cpp", "engine/render/Camera.h", false},
       {"engine/render/Mesh.cpp", "engine/math/Bounds.h", true},
       {"vela/ads/Ads.cpp", "vela/consent/GDPR.h", false},
       {"vela/consent/GDPR.cpp", "vela/core/ConsentMessages.h", true},
