@@ -5,12 +5,12 @@
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/Infection.h"
+#include "game/stages/ToolPlacement.h"
 #include "game/stages/Wound.h"
 
 namespace
 {
 constexpr float kFollowSpeed = 20.0f;
-const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 
 bool IsGone(const engine::Ref<Infection>& infection)
 {
@@ -49,7 +49,7 @@ void InfectionCleaning::OnStartGameplayStage()
   engine::Object* cleaner = cleanerTransform.Get();
   if (IsPlaced() || !cleaner)
     return;
-  PlaceTool(*cleaner, _woundPosition + kAboveWound, 1.0f);
+  PlaceTool(*cleaner, _woundPosition + kToolAboveWound, 1.0f);
 }
 
 void InfectionCleaning::OnStopGameplayStage()
@@ -97,9 +97,10 @@ bool InfectionCleaning::MoveCleaner()
   if (!InputHandler::IsPointerOverScene())
     return false;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance,
-                                              infectionLayer) &&
-      !InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.cleanerOffset, hit, kStageRayDistance,
+                                              settings.infectionLayer) &&
+      !InputHandler::RaycastWithMousePosition(settings.cleanerOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return false;
   engine::Transform& cleaner = cleanerTransform->transform();
   cleaner.SetPosition(
@@ -119,7 +120,8 @@ void InfectionCleaning::SuckInfection()
     if (!blob || IsGone(infection) || !blob->IsCollectible())
       continue;
     const engine::Vec3 p = blob->transform().position();
-    if (engine::math::Distance(engine::Vec2(at.x, at.z), engine::Vec2(p.x, p.z)) > _suctionRadius)
+    if (engine::math::Distance(engine::Vec2(at.x, at.z), engine::Vec2(p.x, p.z)) >
+        settings.suctionRadius)
       continue;
     blob->StartSuckAnimation(cleaner);
     if (engine::ParticleSystem* particle = sucktionParticle.Get())

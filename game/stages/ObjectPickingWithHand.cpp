@@ -63,7 +63,7 @@ void ObjectPickingWithHand::PickUp()
 {
   engine::RaycastHit hit;
   if (!InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
-                                              glassLayerMask))
+                                              settings.glassLayerMask))
     return;
   engine::Object* glass = hit.object();
   GlassShard* shard = glass ? ShardOf(*glass) : nullptr;
@@ -88,7 +88,7 @@ void ObjectPickingWithHand::Release()
   GlassShard* shard = _currentGlassShard.Get();
   engine::RaycastHit hit;
   if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
-                                             trayLayerMask))
+                                             settings.trayLayerMask))
   {
     if (shard)
       glass->transform().SetLocalScale(shard->initialScale);

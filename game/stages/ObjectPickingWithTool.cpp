@@ -85,7 +85,7 @@ void ObjectPickingWithTool::CustomUpdate(bool isActive, bool isCorrectRequiredSt
   {
     const float pulled = PullGlass();
     const float now = time().time();
-    if (pulled > 0.01f && now - _lastHapticTime >= hapticInterval)
+    if (pulled > 0.01f && now - _lastHapticTime >= settings.hapticInterval)
     {
       OnVibrationRequested.Invoke(HapticPattern::LightImpact);
       _lastHapticTime = now;
@@ -131,11 +131,12 @@ GlassShard* ObjectPickingWithTool::GetClosestGlass() const
 
 float ObjectPickingWithTool::JawAngle(float distance) const
 {
-  const float span = expandMaxTreshold - expandMinTreshold;
+  const float span = settings.expandMaxTreshold - settings.expandMinTreshold;
   // Equal thresholds leave no ramp: the jaws are closed up to the threshold and fully open past it.
   if (span == 0.0f)
-    return distance > expandMaxTreshold ? kMaxJawAngle : 0.0f;
-  return std::clamp(kMaxJawAngle * (distance - expandMaxTreshold) / span, 0.0f, kMaxJawAngle);
+    return distance > settings.expandMaxTreshold ? kMaxJawAngle : 0.0f;
+  return std::clamp(kMaxJawAngle * (distance - settings.expandMaxTreshold) / span, 0.0f,
+                    kMaxJawAngle);
 }
 
 void ObjectPickingWithTool::RotateTips(float rotationAmount)
@@ -158,8 +159,8 @@ void ObjectPickingWithTool::MovePliers()
   engine::RaycastHit target;
   bool hasTarget = false;
   engine::RaycastHit moveHit;
-  if (InputHandler::RaycastWithMousePosition(plierOffset, moveHit, kStageRayDistance,
-                                             moveAreaLayer))
+  if (InputHandler::RaycastWithMousePosition(settings.plierOffset, moveHit, kStageRayDistance,
+                                             settings.moveAreaLayer))
   {
     target = moveHit;
     hasTarget = true;
@@ -168,12 +169,13 @@ void ObjectPickingWithTool::MovePliers()
           engine::math::Distance(plierTip->transform().position(), current->ReferencePosition())));
   }
   engine::RaycastHit glassHit;
-  if (!_isSnapped && InputHandler::RaycastWithMousePosition(plierOffset, glassHit,
-                                                            kStageRayDistance, glassLayerMask))
+  if (!_isSnapped &&
+      InputHandler::RaycastWithMousePosition(settings.plierOffset, glassHit, kStageRayDistance,
+                                             settings.glassLayerMask))
   {
     target = glassHit;
     hasTarget = true;
-    if (current && GetDistanceToTip(current->ReferencePosition()) <= snapRange)
+    if (current && GetDistanceToTip(current->ReferencePosition()) <= settings.snapRange)
     {
       SnapToGlass();
       return;
@@ -226,7 +228,8 @@ float ObjectPickingWithTool::PullGlass()
     return 0.0f;
   }
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(plierOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.plierOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return 0.0f;
   engine::Transform& pliers = plierParent->transform();
   if (InputHandler::GetMouseButtonDown() || (InputHandler::GetMouseButton() && _isFirstMove))
@@ -264,7 +267,8 @@ void ObjectPickingWithTool::PlaceGlassOnTray()
   engine::RaycastHit hit;
   GlassShard* glass = _currentGlass.Get();
   if (!glass || !_isSnapped ||
-      !InputHandler::RaycastWithMousePosition(plierOffset, hit, kStageRayDistance, trayLayerMask))
+      !InputHandler::RaycastWithMousePosition(settings.plierOffset, hit, kStageRayDistance,
+                                              settings.trayLayerMask))
     return;
   _isSnapped = false;
   PutOnTray(glass->object(), hit.point);

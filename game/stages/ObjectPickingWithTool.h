@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/stages/GlassPickingSettings.h"
 #include "game/stages/ObjectPicking.h"
 
 class Level;
@@ -14,27 +15,16 @@ class Level;
 class ObjectPickingWithTool : public ObjectPicking
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  PickingToolSettings settings;
   engine::Ref<engine::Object> plierParent;
   // The gripping point; a grabbed object becomes its child.
   engine::Ref<engine::Object> plierTip;
   // The two jaws, turned about their local up axes in opposite senses.
   engine::Ref<engine::Object> plierLeft;
   engine::Ref<engine::Object> plierRight;
-  // Surface the pliers move over (patient and table area).
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  // Added to the touch position before every ray cast, in screen heights.
-  engine::Vec3 plierOffset{0.0f};
-  // Largest horizontal tip-to-reference-point distance at which the pliers grab, world units.
-  float snapRange = 0.02f;
-  // The jaws are closed within expandMaxTreshold of the nearest object and open to their limit
-  // (5 degrees) at 2 x expandMaxTreshold - expandMinTreshold.
-  float expandMinTreshold = 0.0f;
-  float expandMaxTreshold = 0.05f;
   // Divisor of the pull motion.
   float pullResistance = 10.0f;
-  // Shortest time between two pull vibrations, seconds.
-  float hapticInterval = 0.1f;
 
   static constexpr float kMaxJawAngle = 5.0f;
   static constexpr float kGripJawAngle = 10.0f;

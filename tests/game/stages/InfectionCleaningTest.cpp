@@ -90,7 +90,7 @@ TEST_F(InfectionCleaningTest, TheSuctionRadiusIsMeasuredOnTheGroundPlane)
   {
     SCOPED_TRACE(c.name);
     SetUp();
-    const float d = cleaning->SuctionRadius() * c.distanceShare;
+    const float d = cleaning->settings.suctionRadius * c.distanceShare;
     // Beside the cleaner's placement point, so that it never passes closer on its way.
     engine::Object& group = AddInfections({{0.08f, 0.0f}});
     group.transform().SetPosition(world->wound->transform().position() +

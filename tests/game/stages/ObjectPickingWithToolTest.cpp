@@ -196,7 +196,7 @@ TEST_F(ObjectPickingWithToolTest, AGameplayWithNothingToPickFinishesAtOnceWithPr
 TEST_F(ObjectPickingWithToolTest, EqualJawThresholdsKeepTheJawsAtTheirLimits)
 {
   Build();
-  Tool().expandMinTreshold = Tool().expandMaxTreshold = 0.05f;
+  Tool().settings.expandMinTreshold = Tool().settings.expandMaxTreshold = 0.05f;
   world->StartPicking();
   const float farAway = 0.2f;
   Press(world->ScreenOf(world->WoundPoint(0.0f, farAway)));
