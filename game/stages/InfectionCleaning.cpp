@@ -31,10 +31,14 @@ void InfectionCleaning::InitializeForGameplayStart(const Gameplay& gameplay)
   // A gameplay without blobs leaves nothing to clean (not the previous gameplay's blobs).
   _infections.clear();
   engine::Object* parent = gameplay.infectionParent.Get();
+  // The cleaner goes to this gameplay's wound, whether it has blobs or not: a stage selected in
+  // a gameplay that does not use it still works where the camera looks.
+  if (const Wound* wound = gameplay.wound.Get())
+    _woundPosition = wound->transform().position();
+  else if (parent)
+    _woundPosition = parent->transform().position();
   if (!parent)
     return;
-  const Wound* wound = gameplay.wound.Get();
-  _woundPosition = wound ? wound->transform().position() : parent->transform().position();
   // The blobs on the active objects below the parent; inactive ones are not in the list.
   for (Infection* infection : parent->GetComponentsInChildren<Infection>(true))
     if (infection->object().activeSelf())

@@ -32,6 +32,7 @@ private:
   engine::Ref<engine::Object> _currentGlass;
   engine::Ref<GlassShard> _currentGlassShard;
   engine::Vec3 _initialCurrentGlassPosition{0.0f};
+  engine::Quat _initialCurrentGlassRotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool _isDragging = false;
   bool _cameraMoveEnded = false;
   engine::Connection _cameraConnection;

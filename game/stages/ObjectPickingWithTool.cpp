@@ -34,8 +34,9 @@ void ObjectPickingWithTool::SetPullResistance(int resistance)
 
 void ObjectPickingWithTool::InitializeForLevelStart(Level& level)
 {
+  _placedScale = engine::Vec3(1.0f) * level.cameraDistance * 1.7f;
   if (engine::Object* pliers = plierParent.Get())
-    pliers->transform().SetLocalScale(engine::Vec3(1.0f) * level.cameraDistance * 1.7f);
+    pliers->transform().SetLocalScale(_placedScale);
 }
 
 void ObjectPickingWithTool::InitializeForGameplayStart(const Gameplay& gameplay)
@@ -49,8 +50,8 @@ void ObjectPickingWithTool::InitializeForGameplayStart(const Gameplay& gameplay)
 void ObjectPickingWithTool::OnStartGameplayStage()
 {
   PrepareTrayAndCount();
-  if (const engine::Object* pliers = plierParent.Get())
-    _placedScale = pliers->transform().localScale();
+  if (engine::Object* pliers = plierParent.Get())
+    pliers->transform().SetLocalScale(_placedScale);
   _pulledUpScale = _placedScale / _glassScaleFactor;
   _isFirstMove = true;
   _isActiveInput = true;
@@ -66,11 +67,29 @@ void ObjectPickingWithTool::OnStartGameplayStage()
 
 void ObjectPickingWithTool::OnStopGameplayStage()
 {
+  LetGoOfHeldObject();
   KillTrayTween();
   if (engine::Object* tray = trayTransform.Get())
     tray->SetActive(false);
   if (engine::Object* pliers = plierParent.Get())
     pliers->SetActive(false);
+}
+
+void ObjectPickingWithTool::LetGoOfHeldObject()
+{
+  if (GlassShard* glass = _currentGlass.Get(); glass && _isSnapped)
+  {
+    engine::Object& object = glass->object();
+    object.SetParent(_glassParent.Get(), true);
+    object.transform().SetPosition(_grabbedFromPosition);
+    object.transform().SetRotation(_grabbedFromRotation);
+  }
+  _currentGlass.Reset();
+  _isSnapped = false;
+  _isPullingGlass = false;
+  RotateTips(kMaxJawAngle);
+  if (engine::Object* pliers = plierParent.Get())
+    pliers->transform().SetLocalScale(_placedScale);
 }
 
 void ObjectPickingWithTool::CustomUpdate(bool isActive, bool isCorrectRequiredStage)
@@ -206,6 +225,8 @@ void ObjectPickingWithTool::SnapToGlass()
   // fresh one on its first pull frame.
   _isFirstMove = true;
   _initialCurrentGlassPosition = glass->ReferencePosition();
+  _grabbedFromPosition = glass->transform().position();
+  _grabbedFromRotation = glass->transform().rotation();
 
   engine::Transform& pliers = plierParent->transform();
   engine::Transform& tip = plierTip->transform();

@@ -48,6 +48,9 @@ public:
   float GetDistanceToTip(const engine::Vec3& point) const;
 
 private:
+  // A stop lets go of what the pliers hold: an object not yet on the tray goes back where it was
+  // grabbed, and the grab is over.
+  void LetGoOfHeldObject();
   GlassShard* GetClosestGlass() const;
   void RotateTips(float rotationAmount);
   void MovePliers();
@@ -59,6 +62,11 @@ private:
 
   engine::Ref<GlassShard> _currentGlass;
   engine::Vec3 _initialCurrentGlassPosition{0.0f};
+  // Where the held object lay in the wound when it was grabbed (world pose), so that a stop puts
+  // it back there.
+  engine::Vec3 _grabbedFromPosition{0.0f};
+  engine::Quat _grabbedFromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // The pliers' own size, the designer's for the level (set at level start).
   engine::Vec3 _placedScale{1.0f};
   engine::Vec3 _pulledUpScale{1.0f};
   engine::Vec3 _lastPlierPosition{0.0f};
