@@ -52,6 +52,7 @@ void ReadGlassPicking(Fields& f, const StageSettings& shared, GlassPickingSettin
     Fields h(*hand, "objectPickingWithHand", f.context());
     LayerMaskField(h, "glassLayerMask", shared.layers, s.objectPickingWithHand.glassLayerMask);
     LayerMaskField(h, "trayLayerMask", shared.layers, s.objectPickingWithHand.trayLayerMask);
+    ReadToolData(h, s.objectPickingWithHand.toolData, false);
   }
   if (f.Vector("traySize", s.traySize) &&
       !(s.traySize.x > 0.0f && s.traySize.y > 0.0f && s.traySize.z > 0.0f))

@@ -19,6 +19,9 @@ namespace content
 bool LayerMaskField(detail::Fields& f, const char* key, const std::map<std::string, int>& layers,
                     engine::LayerMask& out);
 
+// "toolData" (toolName, toolIcon, toolActivatedIcon).
+void ReadToolData(detail::Fields& f, GameplayStageToolData& out, bool required);
+
 // "stageId" and "toolData" (toolName, toolIcon, toolActivatedIcon), which every stage file has.
 void ReadStageIdentity(detail::Fields& f, StageIdentity& out);
 

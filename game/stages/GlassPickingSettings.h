@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
+#include "game/core/BaseGameplayStage.h"
 
 // The glass picking's designer values (stages/GlassPickingGameplayStage.json), for the stage and
 // each of its two ways of picking. Layers go by the names of layers.json.
@@ -27,6 +28,9 @@ struct PickingHandSettings
 {
   engine::LayerMask glassLayerMask = engine::LayerMask::Nothing();
   engine::LayerMask trayLayerMask = engine::LayerMask::Nothing();
+  // The tool the selector shows while objects are picked by hand (the stage's own names the
+  // pliers); empty: the stage's own.
+  GameplayStageToolData toolData;
 };
 
 struct GlassPickingSettings
