@@ -117,6 +117,7 @@ void ReadBoneStageValues(detail::Fields& f, const StageSettings& shared, BoneSta
       f.Error("boneLayer", "must leave out layer 0, where the pieces put back lie");
   }
   LayerMaskField(f, "trayLayer", shared.layers, s.trayLayer);
+  LayerMaskField(f, "characterLayer", shared.layers, s.characterLayer);
   f.FloatIn("snapRange", s.snapRange, 0.0f, 1.0f);
   f.Vector("trayPosition", s.trayPosition);
   if (f.Vector("traySize", s.traySize) &&

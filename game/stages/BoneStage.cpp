@@ -224,8 +224,22 @@ void BoneStage::GameCamera_OnCameraMoveEnded()
   const bool found =
       scene().System<engine::Physics>().Raycast(edge + engine::math::kUp, engine::math::kDown, hit,
                                                 kStageRayDistance, settings.moveAreaLayer);
-  const float height = found ? hit.point.y : woundPosition.y + 0.1f;
+  float height = found ? hit.point.y : woundPosition.y + 0.1f;
   engine::Transform& t = tray->transform();
+  // Where the body lies under the tray's place (its board, as big as it will be there), the tray
+  // stands above it with room for the clothes, or the body would hide it.
+  const float scale = (_gameCamera->transform().position().y - height) * 1.7f;
+  const engine::Vec3 board = settings.traySize * std::max(scale, 0.0f);
+  for (float across : {-0.5f, 0.0f, 0.5f})
+    for (float along : {-0.5f, 0.0f, 0.5f})
+    {
+      const engine::Vec3 at = edge + engine::Vec3(across * board.x, 0.0f, along * board.z);
+      engine::RaycastHit body;
+      if (scene().System<engine::Physics>().Raycast(at + engine::math::kUp, engine::math::kDown,
+                                                    body, kStageRayDistance,
+                                                    settings.characterLayer))
+        height = std::max(height, body.point.y + kClearanceOverBody);
+    }
   const engine::Vec3 p = t.position();
   t.SetPosition(engine::Vec3(p.x, height, p.z));
   // Its resting place out of view takes the same height, so that it comes back at it.

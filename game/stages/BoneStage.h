@@ -49,6 +49,8 @@ public:
   static constexpr int kCleanOnTrayLayer = 15;
   static constexpr int kPlacedLayer = 0;
   static constexpr float kTrayMoveDuration = 0.5f;
+  // How far the tray stands above the patient's body under it (the clothes lie over the body).
+  static constexpr float kClearanceOverBody = 0.03f;
 
   // Designer-set (stages/*.json, read by the content).
   BoneStageSettings settings;

@@ -10,6 +10,9 @@ struct BoneStageSettings
   engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
   engine::LayerMask boneLayer = engine::LayerMask::Nothing();
   engine::LayerMask trayLayer = engine::LayerMask::Nothing();
+  // The patient's body: the tray sliding in at the view's edge stands clear above it (beside a
+  // wound on the left arm or leg the body lies there).
+  engine::LayerMask characterLayer = engine::LayerMask::Nothing();
   // Largest difference in |z| (world units) at which a dropped clean fragment snaps in.
   float snapRange = 0.015f;
   // Where the tray rests out of view before it first slides in (world position).
