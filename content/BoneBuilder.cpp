@@ -109,6 +109,7 @@ void ReadBoneStageValues(detail::Fields& f, const StageSettings& shared, BoneSta
   LayerMaskField(f, "moveAreaLayer", shared.layers, s.moveAreaLayer);
   if (LayerMaskField(f, "boneLayer", shared.layers, s.boneLayer))
   {
+    MaskMustInclude(f, "boneLayer", s.boneLayer, shared, "Bone", "the pieces in the wound");
     if (!s.boneLayer.Contains(BoneStage::kCleanOnTrayLayer))
       f.Error("boneLayer", "must include layer 15, where the pieces turned clean lie on the tray");
     if (s.boneLayer.Contains(BoneStage::kDirtyOnTrayLayer))
@@ -116,9 +117,11 @@ void ReadBoneStageValues(detail::Fields& f, const StageSettings& shared, BoneSta
     if (s.boneLayer.Contains(BoneStage::kPlacedLayer))
       f.Error("boneLayer", "must leave out layer 0, where the pieces put back lie");
   }
-  LayerMaskField(f, "trayLayer", shared.layers, s.trayLayer);
+  if (LayerMaskField(f, "trayLayer", shared.layers, s.trayLayer))
+    TrayMaskMustBeTheTray(f, "trayLayer", s.trayLayer, shared);
   LayerMaskField(f, "characterLayer", shared.layers, s.characterLayer);
-  f.FloatIn("snapRange", s.snapRange, 0.0f, 1.0f);
+  if (f.FloatIn("snapRange", s.snapRange, 0.0f, 1.0f) && !(s.snapRange > 0.0f))
+    f.Error("snapRange", "must be above 0, or no piece ever snaps back in");
   f.Vector("trayPosition", s.trayPosition);
   if (f.Vector("traySize", s.traySize) &&
       !(s.traySize.x > 0.0f && s.traySize.y > 0.0f && s.traySize.z > 0.0f))

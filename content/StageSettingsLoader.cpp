@@ -4,6 +4,8 @@
 #include "content/StageRegistry.h"
 #include "engine/physics/LayerMask.h"
 
+#include <map>
+
 namespace content
 {
 namespace
@@ -53,9 +55,21 @@ void ReadStageSettings(const std::filesystem::path& contentDir, StageSettings& o
                        std::vector<ContentError>& errors)
 {
   ReadLayers(contentDir, out, errors);
+  // A finished stage is reported by its stageId ("op" of the analytics event): two stage files
+  // giving the same one would make their reports one.
+  std::map<int, std::string> owners;
   for (const StageType& type : StageTypes())
     if (type.readSettings)
+    {
       type.readSettings(contentDir, out, errors);
+      const int id = out.IdentityOf(type.typeName).stageId;
+      const std::string file = "stages/" + type.typeName + ".json";
+      if (const auto [it, fresh] = owners.emplace(id, file); !fresh)
+        for (const auto& [one, other] : {std::pair{file, it->second}, std::pair{it->second, file}})
+          errors.push_back({one, "stageId",
+                            std::to_string(id) + " is also the stageId of " + other +
+                                ": their finished-stage reports would be one"});
+    }
 }
 
 } // namespace content

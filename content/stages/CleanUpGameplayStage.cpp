@@ -31,7 +31,8 @@ void ReadCleanUp(detail::Fields& f, const StageSettings& shared, CleanUpSettings
 {
   LayerMaskField(f, "characterLayer", shared.layers, s.characterLayer);
   LayerMaskField(f, "moveAreaLayer", shared.layers, s.moveAreaLayer);
-  LayerMaskField(f, "dirtLayer", shared.layers, s.dirtLayer);
+  if (LayerMaskField(f, "dirtLayer", shared.layers, s.dirtLayer))
+    MaskMustInclude(f, "dirtLayer", s.dirtLayer, shared, "Dirt", "the dirt patches");
   f.Vector("cleanerOffset", s.cleanerOffset);
   f.FloatIn("hapticInterval", s.hapticInterval, 0.0f, 10.0f);
   f.FloatIn("cottonRadius", s.cottonRadius, 0.001f, 0.2f);
@@ -41,7 +42,9 @@ void ReadCleanUp(detail::Fields& f, const StageSettings& shared, CleanUpSettings
     d.FloatIn("radius", s.decalRadius, 0.001f, 0.5f);
     if (d.Colour("color", s.decalColor) && !(s.decalColor.b > kCleanBlue))
       d.Error("color", "its blue must be above 128 of 255, or painted dirt never counts as clean");
-    d.FloatIn("opacity", s.decalOpacity, 0.0f, 1.0f);
+    // A decal of no strength paints nothing: the dirt would stay.
+    if (d.FloatIn("opacity", s.decalOpacity, 0.0f, 1.0f) && !(s.decalOpacity > 0.0f))
+      d.Error("opacity", "must be above 0, or the cotton wipes nothing off");
     d.FloatIn("hardness", s.decalHardness, 0.0f, 1.0f);
   }
 }

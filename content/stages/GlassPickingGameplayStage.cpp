@@ -36,9 +36,12 @@ void ReadGlassPicking(Fields& f, const StageSettings& shared, GlassPickingSettin
   {
     Fields t(*tool, "objectPickingWithTool", f.context());
     PickingToolSettings& p = s.objectPickingWithTool;
-    LayerMaskField(t, "glassLayerMask", shared.layers, p.glassLayerMask);
-    LayerMaskField(t, "trayLayerMask", shared.layers, p.trayLayerMask);
-    LayerMaskField(t, "moveAreaLayer", shared.layers, p.moveAreaLayer);
+    if (LayerMaskField(t, "glassLayerMask", shared.layers, p.glassLayerMask))
+      MaskMustInclude(t, "glassLayerMask", p.glassLayerMask, shared, "Glass", "the objects");
+    if (LayerMaskField(t, "trayLayerMask", shared.layers, p.trayLayerMask))
+      TrayMaskMustBeTheTray(t, "trayLayerMask", p.trayLayerMask, shared);
+    if (LayerMaskField(t, "moveAreaLayer", shared.layers, p.moveAreaLayer))
+      MaskMustInclude(t, "moveAreaLayer", p.moveAreaLayer, shared, "MoveArea", "the drag surfaces");
     t.Vector("plierOffset", p.plierOffset);
     t.FloatAbove("snapRange", p.snapRange, 0.0f);
     t.FloatIn("expandMinTreshold", p.expandMinTreshold, 0.0f, kBig);
@@ -50,8 +53,11 @@ void ReadGlassPicking(Fields& f, const StageSettings& shared, GlassPickingSettin
   if (const detail::Value* hand = f.Find("objectPickingWithHand", true))
   {
     Fields h(*hand, "objectPickingWithHand", f.context());
-    LayerMaskField(h, "glassLayerMask", shared.layers, s.objectPickingWithHand.glassLayerMask);
-    LayerMaskField(h, "trayLayerMask", shared.layers, s.objectPickingWithHand.trayLayerMask);
+    PickingHandSettings& hs = s.objectPickingWithHand;
+    if (LayerMaskField(h, "glassLayerMask", shared.layers, hs.glassLayerMask))
+      MaskMustInclude(h, "glassLayerMask", hs.glassLayerMask, shared, "Glass", "the objects");
+    if (LayerMaskField(h, "trayLayerMask", shared.layers, hs.trayLayerMask))
+      TrayMaskMustBeTheTray(h, "trayLayerMask", hs.trayLayerMask, shared);
     ReadToolData(h, s.objectPickingWithHand.toolData, false);
   }
   if (f.Vector("traySize", s.traySize) &&

@@ -8,6 +8,7 @@
 #include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -18,6 +19,20 @@ namespace content
 // when the field is missing or names an unknown layer; `out` is then left as it was.
 bool LayerMaskField(detail::Fields& f, const char* key, const std::map<std::string, int>& layers,
                     engine::LayerMask& out);
+
+// The layers (names of layers.json) the level's objects are built on.
+inline constexpr std::array<const char*, 8> kObjectLayers{
+    "Character", "MoveArea", "Wound", "Glass", "Tray", "Dirt", "Infection", "Bone"};
+
+// A mask a stage casts against must hold the layer the objects it looks for are built on, or its
+// gesture finds nothing: an error on `key` names the layer and `what` lies on it. Nothing is said
+// when the layer itself is not defined (layers.json reports that).
+void MaskMustInclude(detail::Fields& f, const char* key, const engine::LayerMask& mask,
+                     const StageSettings& shared, const char* layer, const char* what);
+// A mask a drop onto a tray is cast against holds "Tray" and none of the other objects' layers,
+// or a drop on a shard, a piece or the body would count as on the tray.
+void TrayMaskMustBeTheTray(detail::Fields& f, const char* key, const engine::LayerMask& mask,
+                           const StageSettings& shared);
 
 // "toolData" (toolName, toolIcon, toolActivatedIcon).
 void ReadToolData(detail::Fields& f, GameplayStageToolData& out, bool required);
