@@ -1,5 +1,6 @@
 #include "content/BoneBuilder.h"
 
+#include "content/GameSceneBuilder.h"
 #include "content/JsonFields.h"
 #include "content/Primitives.h"
 #include "content/stages/StageEntry.h"
@@ -108,6 +109,7 @@ void ReadBoneStageValues(detail::Fields& f, const StageSettings& shared, BoneSta
   LayerMaskField(f, "moveAreaLayer", shared.layers, s.moveAreaLayer);
   if (LayerMaskField(f, "boneLayer", shared.layers, s.boneLayer))
   {
+    MaskMustInclude(f, "boneLayer", s.boneLayer, shared, "Bone", "the pieces in the wound");
     if (!s.boneLayer.Contains(BoneStage::kCleanOnTrayLayer))
       f.Error("boneLayer", "must include layer 15, where the pieces turned clean lie on the tray");
     if (s.boneLayer.Contains(BoneStage::kDirtyOnTrayLayer))
@@ -115,8 +117,11 @@ void ReadBoneStageValues(detail::Fields& f, const StageSettings& shared, BoneSta
     if (s.boneLayer.Contains(BoneStage::kPlacedLayer))
       f.Error("boneLayer", "must leave out layer 0, where the pieces put back lie");
   }
-  LayerMaskField(f, "trayLayer", shared.layers, s.trayLayer);
-  f.FloatIn("snapRange", s.snapRange, 0.0f, 1.0f);
+  if (LayerMaskField(f, "trayLayer", shared.layers, s.trayLayer))
+    TrayMaskMustBeTheTray(f, "trayLayer", s.trayLayer, shared);
+  LayerMaskField(f, "characterLayer", shared.layers, s.characterLayer);
+  if (f.FloatIn("snapRange", s.snapRange, 0.0f, 1.0f) && !(s.snapRange > 0.0f))
+    f.Error("snapRange", "must be above 0, or no piece ever snaps back in");
   f.Vector("trayPosition", s.trayPosition);
   if (f.Vector("traySize", s.traySize) &&
       !(s.traySize.x > 0.0f && s.traySize.y > 0.0f && s.traySize.z > 0.0f))
@@ -150,10 +155,11 @@ void BuildTray(engine::Scene& scene, BoneStage& stage, const BoneStageSettings& 
 template <class Stage, class Settings>
 Stage& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const Settings& settings)
 {
-  engine::Object& stageObject = scene.CreateObject(Settings::kStageTypeName, parent);
+  const std::string name = engine::DemangledTypeName(typeid(Stage));
+  engine::Object& stageObject = scene.CreateObject(name, parent);
   Stage& stage = stageObject.template AddComponent<Stage>();
-  settings.ApplyTo(stage);
-  BuildTray(scene, stage, settings, Settings::kStageTypeName);
+  stage.settings = settings;
+  BuildTray(scene, stage, settings, name);
   return stage;
 }
 template BoneSwap& BuildBoneStage<BoneSwap, BoneSwapSettings>(engine::Scene&, engine::Object*,
@@ -171,6 +177,8 @@ template void ReadBoneStage<BoneSwapSettings>(detail::Fields&, const StageSettin
 template void ReadBoneStage<BoneRepairSettings>(detail::Fields&, const StageSettings&,
                                                 BoneRepairSettings&);
 
+namespace
+{
 BonesDefinition ReadBones(detail::Fields& f)
 {
   BonesDefinition b;
@@ -183,6 +191,18 @@ BonesDefinition ReadBones(detail::Fields& f)
                           detail::Fields::Number(b.radius) + " with gaps of " +
                           detail::Fields::Number(b.gap));
   return b;
+}
+
+void BuildBones(const GameplayBuild& b, const BonesDefinition& bones)
+{
+  BuildLevelBones(b.scene, b.holder, bones, b.position, b.rotation, b.context.boneLayer,
+                  b.context.dirtyBoneMaterial, b.context.cleanBoneMaterial, b.out);
+}
+} // namespace
+
+LevelDataHooks BoneLevelData()
+{
+  return MakeLevelDataHooks<BonesDefinition>("bones", ReadBones, nullptr, BuildBones);
 }
 
 } // namespace content

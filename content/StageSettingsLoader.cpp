@@ -4,6 +4,8 @@
 #include "content/StageRegistry.h"
 #include "engine/math/LayerMask.h"
 
+#include <map>
+
 namespace content
 {
 namespace
@@ -42,13 +44,32 @@ int StageSettings::Layer(const std::string& name) const
   return it == layers.end() ? -1 : it->second;
 }
 
+const StageIdentity& StageSettings::IdentityOf(std::string_view typeName) const
+{
+  static const StageIdentity none{};
+  const auto it = identities.find(typeName);
+  return it == identities.end() ? none : it->second;
+}
+
 void ReadStageSettings(const std::filesystem::path& contentDir, StageSettings& out,
                        std::vector<ContentError>& errors)
 {
   ReadLayers(contentDir, out, errors);
+  // A finished stage is reported by its stageId ("op" of the analytics event): two stage files
+  // giving the same one would make their reports one.
+  std::map<int, std::string> owners;
   for (const StageType& type : StageTypes())
     if (type.readSettings)
+    {
       type.readSettings(contentDir, out, errors);
+      const int id = out.IdentityOf(type.typeName).stageId;
+      const std::string file = "stages/" + type.typeName + ".json";
+      if (const auto [it, fresh] = owners.emplace(id, file); !fresh)
+        for (const auto& [one, other] : {std::pair{file, it->second}, std::pair{it->second, file}})
+          errors.push_back({one, "stageId",
+                            std::to_string(id) + " is also the stageId of " + other +
+                                ": their finished-stage reports would be one"});
+    }
 }
 
 } // namespace content

@@ -24,14 +24,20 @@ void ReadInjection(detail::Fields& f, const StageSettings& shared, InjectionSett
 {
   LayerMaskField(f, "moveAreaLayer", shared.layers, s.moveAreaLayer);
   f.Vector("syringeOffset", s.syringeOffset);
-  f.FloatAbove("pusherResistance", s.pusherResistance, 0.0f);
+  // While the finger drags the right way the plunger covers frame time / pusherResistance of
+  // its way home each frame: it is home after about 4.6 x pusherResistance seconds of dragging.
+  // Above 1 that takes more than a few swipes across the screen.
+  if (f.FloatAbove("pusherResistance", s.pusherResistance, 0.0f) && s.pusherResistance > 1.0f)
+    f.Error("pusherResistance", "must be at most 1: the plunger goes home in about 4.6 x " +
+                                    detail::Fields::Number(s.pusherResistance) +
+                                    " seconds of dragging, more than a few swipes");
 }
 
 Injection& BuildInjection(engine::Scene& scene, engine::Object* parent,
                           const InjectionSettings& settings)
 {
   Injection& stage = scene.CreateObject("Injection", parent).AddComponent<Injection>();
-  settings.ApplyTo(stage);
+  stage.settings = settings;
   const engine::Color steel{0.80f, 0.83f, 0.87f, 1.0f};
   const engine::Color plastic{0.93f, 0.95f, 0.97f, 1.0f};
   const engine::Color plunger{0.16f, 0.42f, 0.82f, 1.0f};
@@ -68,7 +74,7 @@ Injection& BuildInjection(engine::Scene& scene, engine::Object* parent,
 
 StageType RegisterInjection()
 {
-  StageType type = MakeStageType(ReadInjection, BuildInjection);
+  StageType type = MakeStageType("Injection", ReadInjection, BuildInjection);
   type.needsWound = true;
   return type;
 }

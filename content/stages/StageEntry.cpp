@@ -1,5 +1,7 @@
 #include "content/stages/StageEntry.h"
 
+#include <string_view>
+
 namespace content
 {
 using namespace detail;
@@ -41,16 +43,43 @@ bool LayerMaskField(Fields& f, const char* key, const std::map<std::string, int>
   return ok;
 }
 
+void MaskMustInclude(Fields& f, const char* key, const engine::LayerMask& mask,
+                     const StageSettings& shared, const char* layer, const char* what)
+{
+  const int number = shared.Layer(layer);
+  if (number >= 0 && !mask.Contains(number))
+    f.Error(key, std::string("must include the layer \"") + layer + "\", where " + what +
+                     " lie: the stage finds nothing to work on");
+}
+
+void TrayMaskMustBeTheTray(Fields& f, const char* key, const engine::LayerMask& mask,
+                           const StageSettings& shared)
+{
+  MaskMustInclude(f, key, mask, shared, "Tray", "the tray's board is");
+  for (const char* layer : kObjectLayers)
+  {
+    const int number = shared.Layer(layer);
+    if (std::string_view(layer) != "Tray" && number >= 0 && mask.Contains(number))
+      f.Error(key, std::string("must leave out the layer \"") + layer +
+                       "\": a drop on what lies there would count as on the tray");
+  }
+}
+
+void ReadToolData(Fields& f, GameplayStageToolData& out, bool required)
+{
+  if (const Value* tool = f.Find("toolData", required))
+  {
+    Fields t(*tool, f.Path("toolData"), f.context());
+    t.String("toolName", out.toolName);
+    t.String("toolIcon", out.toolIcon);
+    t.String("toolActivatedIcon", out.toolActivatedIcon);
+  }
+}
+
 void ReadStageIdentity(Fields& f, StageIdentity& out)
 {
   f.Int("stageId", out.stageId);
-  if (const Value* tool = f.Find("toolData", true))
-  {
-    Fields t(*tool, f.Path("toolData"), f.context());
-    t.String("toolName", out.toolData.toolName);
-    t.String("toolIcon", out.toolData.toolIcon);
-    t.String("toolActivatedIcon", out.toolData.toolActivatedIcon);
-  }
+  ReadToolData(f, out.toolData, true);
 }
 
 } // namespace content

@@ -67,8 +67,6 @@ public:
   // Moves `tool` (activated first) to the world position over `duration` seconds; IsPlaced turns
   // true when it arrives. A second call replaces the first placement.
   void PlaceTool(engine::Object& tool, const engine::Vec3& targetPosition, float duration);
-  // Where a tool waits above the point it works on, before the first touch.
-  static inline const engine::Vec3 kToolAboveTarget{0.0f, 0.1f, 0.0f};
 
 protected:
   virtual void OnStartGameplayStage() = 0;
@@ -94,7 +92,7 @@ private:
   bool _isPlaced = false;
   bool _isCorrectRequiredStage = false;
   float _stageStartTime = 0.0f;
-  // The last progress this run reported was 1.
+  // The last progress reported since the stage last finished was 1.
   bool _reportedComplete = false;
   engine::Ref<GameData> _gameData;
   engine::Tween _placementTween;

@@ -213,10 +213,25 @@ void BoneStage::GameCamera_OnCameraMoveEnded()
   const engine::Vec3 woundPosition = wound->transform().position();
   const engine::Vec3 edge = LeftEdgeAtDepthOf(woundPosition);
   engine::RaycastHit hit;
-  const bool found = scene().System<engine::Physics>().Raycast(
-      edge + engine::math::kUp, engine::math::kDown, hit, kStageRayDistance, moveAreaLayer);
-  const float height = found ? hit.point.y : woundPosition.y + 0.1f;
+  const bool found =
+      scene().System<engine::Physics>().Raycast(edge + engine::math::kUp, engine::math::kDown, hit,
+                                                kStageRayDistance, settings.moveAreaLayer);
+  float height = found ? hit.point.y : woundPosition.y + 0.1f;
   engine::Transform& t = tray->transform();
+  // Where the body lies under the tray's place (its board, as big as it will be there), the tray
+  // stands above it with room for the clothes, or the body would hide it.
+  const float scale = (_gameCamera->transform().position().y - height) * 1.7f;
+  const engine::Vec3 board = settings.traySize * std::max(scale, 0.0f);
+  for (float across : {-0.5f, 0.0f, 0.5f})
+    for (float along : {-0.5f, 0.0f, 0.5f})
+    {
+      const engine::Vec3 at = edge + engine::Vec3(across * board.x, 0.0f, along * board.z);
+      engine::RaycastHit body;
+      if (scene().System<engine::Physics>().Raycast(at + engine::math::kUp, engine::math::kDown,
+                                                    body, kStageRayDistance,
+                                                    settings.characterLayer))
+        height = std::max(height, body.point.y + kClearanceOverBody);
+    }
   const engine::Vec3 p = t.position();
   t.SetPosition(engine::Vec3(p.x, height, p.z));
   // Its resting place out of view takes the same height, so that it comes back at it.
@@ -276,7 +291,7 @@ BoneFragment* BoneStage::RaycastBone() const
 {
   engine::RaycastHit hit;
   if (!InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
-                                              boneLayer))
+                                              settings.boneLayer))
     return nullptr;
   const engine::Object* object = hit.object();
   return object ? object->GetComponentInParent<BoneFragment>() : nullptr;
@@ -306,7 +321,8 @@ void BoneStage::PlaceBoneToTray()
     return;
   engine::Transform& t = bone->transform();
   engine::RaycastHit hit;
-  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance, trayLayer))
+  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
+                                             settings.trayLayer))
   {
     --_remainingBoneCount;
     t.SetPosition(hit.point);
@@ -367,7 +383,7 @@ void BoneStage::PlaceBoneToBody()
     return;
   engine::RaycastHit hit;
   if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
-                                             moveAreaLayer))
+                                             settings.moveAreaLayer))
   {
     const bool snappable = CheckSnapability(hit.point);
     BoneFragment* target = _targetCleanBone.Get();
@@ -407,7 +423,8 @@ bool BoneStage::CheckSnapability(const engine::Vec3& cursorPosition)
         _targetCleanBone = fragment;
         _targetSnapPosition = fragment->initialPosition;
       }
-  return std::abs(std::abs(cursorPosition.z) - std::abs(_targetSnapPosition.z)) <= _snapRange;
+  return std::abs(std::abs(cursorPosition.z) - std::abs(_targetSnapPosition.z)) <=
+         settings.snapRange;
 }
 
 int BoneStage::CheckRemainingCleanBones() const

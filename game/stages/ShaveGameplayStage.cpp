@@ -5,6 +5,7 @@
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/HairController.h"
+#include "game/stages/ToolPlacement.h"
 #include "game/stages/Wound.h"
 
 namespace
@@ -42,7 +43,7 @@ void ShaveGameplayStage::OnStartGameplayStage()
   engine::Object* shaver = shaverTransform.Get();
   if (IsPlaced() || !shaver)
     return;
-  PlaceTool(*shaver, _woundBottomPosition + kToolAboveTarget, 1.0f);
+  PlaceTool(*shaver, _woundBottomPosition + kToolAboveWound, 1.0f);
 }
 
 void ShaveGameplayStage::OnStopGameplayStage()
@@ -63,7 +64,7 @@ void ShaveGameplayStage::Update()
   if (!controller)
     return;
   controller->CutHair(
-      shaverTransform->transform().position(), _shaveRadius,
+      shaverTransform->transform().position(), settings.shaveRadius,
       [this](float progress) { IncreaseProgress(progress); },
       [this] { HairController_OnHairCut(); });
   if (IsCorrectRequriedStage() && !_hasFinished && controller->ActiveHairCount() <= 0)
@@ -78,9 +79,10 @@ void ShaveGameplayStage::MoveShaver()
   if (!InputHandler::IsPointerOverScene())
     return;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(shaverOffset, hit, kStageRayDistance,
-                                              shaveAreaLayer) &&
-      !InputHandler::RaycastWithMousePosition(shaverOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.shaverOffset, hit, kStageRayDistance,
+                                              settings.shaveAreaLayer) &&
+      !InputHandler::RaycastWithMousePosition(settings.shaverOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return;
   engine::Transform& shaver = shaverTransform->transform();
   const float t = time().deltaTime() * kFollowSpeed;
@@ -94,7 +96,7 @@ void ShaveGameplayStage::HairController_OnHairCut()
   if (engine::ParticleSystem* particle = hairParticle.Get())
     particle->Play();
   const float now = time().time();
-  if (now - _lastHapticTime >= hapticInterval)
+  if (now - _lastHapticTime >= settings.hapticInterval)
   {
     Vibrate(HapticPattern::LightImpact);
     _lastHapticTime = now;

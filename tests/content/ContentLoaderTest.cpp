@@ -19,7 +19,6 @@ namespace
 // off when the stage is registered (content/StageRegistry.h says how).
 const std::set<std::string> kStageTypesNotBuiltYet{};
 
-// A name unique to the running test (parameterised names hold '/').
 // A copy of the shipped content in a temporary dir, which a test may spoil.
 class ContentLoaderTest : public ::testing::Test
 {
@@ -428,3 +427,35 @@ TEST_F(ContentLoaderTest, AMissingDirIsOneError)
   const content::Content c = content::LoadContent(dir / "nowhere");
   EXPECT_EQ(c.errors.size(), 1u);
 }
+
+// Content that reads but leaves a stage stuck, or finished without its gesture: refused, naming
+// the stage file and the field.
+INSTANTIATE_TEST_SUITE_P(
+    Unplayable, ContentLoaderBadTest,
+    ::testing::Values(
+        BadCase{"CleanUpDecalOfNoStrength", "stages/CleanUpGameplayStage.json", "\"opacity\": 1.0",
+                "\"opacity\": 0", "decal.opacity"},
+        BadCase{"CleanUpCastsPastTheDirt", "stages/CleanUpGameplayStage.json",
+                "\"dirtLayer\": [\"Dirt\"]", "\"dirtLayer\": [\"Character\"]", "dirtLayer"},
+        BadCase{"ByHandFindsNoObject", "stages/GlassPickingGameplayStage.json",
+                "\"glassLayerMask\": [\"Glass\"],\n    \"trayLayerMask\": [\"Tray\"]\n",
+                "\"glassLayerMask\": [],\n    \"trayLayerMask\": [\"Tray\"]\n",
+                "objectPickingWithHand.glassLayerMask"},
+        BadCase{"ByHandATrayMaskHoldingTheObjects", "stages/GlassPickingGameplayStage.json",
+                "\"trayLayerMask\": [\"Tray\"]\n", "\"trayLayerMask\": [\"Tray\", \"Glass\"]\n",
+                "objectPickingWithHand.trayLayerMask"},
+        BadCase{"PliersFindNoObject", "stages/GlassPickingGameplayStage.json",
+                "\"glassLayerMask\": [\"Glass\"]", "\"glassLayerMask\": [\"Tray\"]",
+                "objectPickingWithTool.glassLayerMask"},
+        BadCase{"BoneMaskWithoutTheBone", "stages/BoneSwap.json",
+                "\"boneLayer\": [\"Bone\", \"CleanBoneOnTray\"]",
+                "\"boneLayer\": [\"CleanBoneOnTray\"]", "boneLayer"},
+        BadCase{"BoneSnapRangeNone", "stages/BoneSwap.json", "\"snapRange\": 0.015",
+                "\"snapRange\": 0", "snapRange"},
+        BadCase{"BoneTrayOnTheBody", "stages/BoneSwap.json", "\"trayLayer\": [\"Tray\"]",
+                "\"trayLayer\": [\"Character\"]", "trayLayer"},
+        BadCase{"InjectionPusherNoDragMoves", "stages/Injection.json", "\"pusherResistance\": 0.1",
+                "\"pusherResistance\": 1e9", "pusherResistance"},
+        BadCase{"TwoStageFilesOneStageId", "stages/InfectionCleaning.json", "\"stageId\": 9",
+                "\"stageId\": 5", "stageId"}),
+    [](const auto& info) { return std::string(info.param.name); });

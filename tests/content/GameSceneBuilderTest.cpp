@@ -22,6 +22,7 @@
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/AutoSewWithSpline.h"
+#include "game/stages/BoneRepair.h"
 #include "game/stages/BoneSwap.h"
 #include "game/stages/GlassPickingGameplayStage.h"
 #include "game/stages/LanceCutGameplayStage.h"
@@ -29,6 +30,8 @@
 #include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/GameplayPanel.h"
+#include "game/ui/OperationToolItem.h"
+#include "game/ui/OperationToolsWidget.h"
 #include "game/ui/UIManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/spline/TubeGenerator.h"
@@ -310,4 +313,95 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   EXPECT_EQ(game.gameManager->CurrentGameState(), GameState::Finish);
   EXPECT_FALSE(game.lightSwitcher->IsOperationRoomLit());
   EXPECT_EQ(game.levelManager->CurrentLevelId(), 57) << "second ID of the built-in play order";
+}
+
+// By hand (the shipped way), the glass picking's button on the tool selector names the hand.
+TEST_F(GameSceneBuilderTest, TheGlassPickingsToolButtonNamesTheHandWhenItPicksByHand)
+{
+  content::GameScene game = Build();
+  ASSERT_TRUE(game.ok());
+  auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+  StepToMenu(game);
+  TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
+  TapButton(game, touches, game.ui.playButton.Get());
+  for (int i = 0; i < 600 && game.gameManager->CurrentGameState() == GameState::Menu; ++i)
+    game.scene->Step();
+  ASSERT_EQ(game.gameManager->CurrentGameState(), GameState::Gameplay);
+  const auto& stages = game.gameplayController->gameplayStages;
+  const auto at = std::find_if(stages.begin(), stages.end(),
+                               [](const auto& stage)
+                               { return dynamic_cast<GlassPickingGameplayStage*>(stage.Get()); });
+  ASSERT_NE(at, stages.end());
+  const auto items = game.ui.gameplayPanel->operationToolsWidget->Items();
+  const OperationToolItem* item = items.at(static_cast<size_t>(at - stages.begin()));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->toolName->text, "Hand");
+}
+
+// The bone stages' tray slides in at the view's left edge, where the patient's body lies when the
+// wound is on the left arm or leg (level 61: the pieces stood hidden under the chest): at every
+// bone level the tray stands clear of the body, in view, nothing drawn above it.
+template <class Stage> void ExpectTheTrayInViewAndUncovered(content::GameScene& game)
+{
+  Stage& stage = *game.Find<Stage>();
+  for (int i = 0; i < 900 && !(stage.IsActive() && stage.IsPlaced() && !stage.IsTrayMoving()); ++i)
+    game.scene->Step();
+  ASSERT_TRUE(stage.IsActive() && stage.IsPlaced() && !stage.IsTrayMoving());
+  const engine::Object& tray = *stage.trayTransform;
+  const engine::Bounds board = tray.GetComponent<engine::MeshRenderer>()->bounds();
+  const engine::Camera& camera = *game.gameCamera->Camera();
+  const engine::Vec3 inner = camera.WorldToViewportPoint(board.max());
+  EXPECT_GT(inner.x, 0.1f) << "the tray's inner half shows at the left edge";
+  const auto onTray = [&tray](const engine::Object& object)
+  {
+    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
+      if (t == &tray.transform())
+        return true;
+    return false;
+  };
+  for (engine::Renderer* renderer : game.scene->FindComponents<engine::Renderer>())
+  {
+    const engine::Object& object = renderer->object();
+    if (!renderer->IsVisible() || onTray(object))
+      continue;
+    const engine::Bounds b = renderer->bounds();
+    const bool over = b.min().x < board.max().x && b.max().x > board.min().x &&
+                      b.min().z < board.max().z && b.max().z > board.min().z;
+    EXPECT_FALSE(over && b.max().y > board.max().y)
+        << object.name() << " stands over the tray: its top at " << b.max().y << ", the tray's at "
+        << board.max().y;
+  }
+}
+
+TEST_F(GameSceneBuilderTest, AtEveryBoneLevelTheTrayIsInViewAndNothingCoversIt)
+{
+  // Play-order index, level id, whether the level swaps (else repairs) the bone.
+  struct Case
+  {
+    int index;
+    int id;
+    bool swap;
+  };
+  for (const Case& c : {Case{4, 61, false}, Case{8, 59, true}, Case{20, 6, true},
+                        Case{21, 7, false}, Case{28, 14, true}, Case{29, 15, false}})
+  {
+    SCOPED_TRACE(c.id);
+    fs::remove_all(dataDir);
+    {
+      engine::PreferenceStore store(dataDir);
+      store.SetString("SaveData", "{\"currentLevelIndex\":" + std::to_string(c.index) + "}");
+      ASSERT_TRUE(store.Save());
+    }
+    content::GameScene game = Build();
+    ASSERT_TRUE(game.ok());
+    auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+    StepToMenu(game);
+    ASSERT_EQ(game.levelManager->CurrentLevelId(), c.id);
+    TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
+    TapButton(game, touches, game.ui.playButton.Get());
+    if (c.swap)
+      ExpectTheTrayInViewAndUncovered<BoneSwap>(game);
+    else
+      ExpectTheTrayInViewAndUncovered<BoneRepair>(game);
+  }
 }
