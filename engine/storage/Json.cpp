@@ -73,6 +73,13 @@ std::string Where(const std::string& path)
 
 std::optional<Value> Parse(std::string_view text, std::string* error)
 {
+  // The reader takes a NUL byte for the end of the text: whatever follows one would go unread.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+  {
+    if (error)
+      *error = "not valid JSON: a NUL byte at byte " + std::to_string(nul + 1);
+    return std::nullopt;
+  }
   // Reading and writing a document walk it recursively: a deep one would overflow the stack.
   if (const auto deep = TooDeepAt(text))
   {
