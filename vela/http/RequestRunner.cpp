@@ -12,6 +12,15 @@
 
 namespace vela
 {
+namespace
+{
+// The settings' HTTPRequestTimeout (seconds; the settings file refuses values out of range).
+long RequestTimeoutMs()
+{
+  const int32_t seconds = VelaSettings::Current().HTTPRequestTimeout;
+  return seconds > 0 ? long{seconds} * 1000 : RequestRunner::kTimeoutMs;
+}
+} // namespace
 
 struct RequestRunner::Multi
 {
@@ -290,7 +299,7 @@ engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod me
   const float started = time().unscaledTime();
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, method, encrypted ? "text/plain" : "application/json", std::move(body),
-                    kTimeoutMs, kMaxAnswerBytes);
+                    RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);
@@ -362,7 +371,7 @@ engine::Routine RequestRunner::Background(std::string url, bool encrypted, std::
 {
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, HttpMethod::Post, encrypted ? "text/plain" : "application/json",
-                    std::move(body), kTimeoutMs, kMaxAnswerBytes);
+                    std::move(body), RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);
@@ -376,7 +385,7 @@ void RequestRunner::TrackUrl(const std::string& url)
 engine::Routine RequestRunner::Track(std::string url)
 {
   std::shared_ptr<Transfer> transfer =
-      StartTransfer(url, HttpMethod::Get, nullptr, {}, kTimeoutMs, kMaxAnswerBytes);
+      StartTransfer(url, HttpMethod::Get, nullptr, {}, RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);

@@ -29,6 +29,7 @@ public:
   template <class TResponse> using SuccessCallback = std::function<void(const TResponse*)>;
   using ErrorCallback = std::function<void(const RequestError&)>;
 
+  // A request's whole time-out when the settings give none: their HTTPRequestTimeout holds.
   static constexpr long kTimeoutMs = 5000;
   // Answers are read up to a cap (after any content decoding): an API answer past it fails as
   // an answer that does not read (SDKError::Exception), a download past it fails.
