@@ -13,6 +13,7 @@
 #include <httplib.h>
 #include <map>
 #include <openssl/rand.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace services
@@ -49,6 +50,10 @@ struct ServicesServer::Impl
   httplib::Server consent, config, crossPromo, analytics;
   std::vector<std::thread> threads;
   std::map<std::string, int> ports;
+  std::map<const httplib::Server*, int> listening; // each server's listening socket
+  static constexpr int kThreadsPerPort = 64;
+  static constexpr int kReadTimeoutSeconds = 2;
+  static constexpr int kBacklog = 1024;
   std::mutex mutex; // requests counts, advertising ids
   std::map<std::string, int> requests;
   // The advertising ids the consent and configuration queries carried, per endpoint, in order.
@@ -377,11 +382,37 @@ struct ServicesServer::Impl
                     std::lock_guard lock(mutex);
                     res.set_content(engine::Json::ToJson(requests), "application/json");
                   });
-      // httplib owns the queue it is handed.
-      server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+      // httplib owns the queue it is handed. A pool wide enough that slow or stalled clients
+      // (each held at most a read time-out per read) leave threads for everyone else.
+      server->new_task_queue = [] { return new httplib::ThreadPool(kThreadsPerPort); };
       server->set_keep_alive_max_count(1); // an idle connection never holds a server thread
-      server->set_read_timeout(5, 0);
+      server->set_read_timeout(kReadTimeoutSeconds, 0);
       server->set_write_timeout(5, 0);
+      // A port taken by another process is refused (the library's default would share it), and
+      // the listening socket is kept to widen its backlog once bound.
+      server->set_socket_options(
+          [this, server](int sock)
+          {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            std::lock_guard lock(mutex);
+            listening[server] = sock;
+          });
+      // Two Content-Length headers that disagree leave the body's end in doubt: refused.
+      server->set_pre_routing_handler(
+          [](const httplib::Request& req, httplib::Response& res)
+          {
+            const size_t count = req.get_header_value_count("Content-Length");
+            for (size_t i = 1; i < count; ++i)
+              if (req.get_header_value("Content-Length", i) !=
+                  req.get_header_value("Content-Length"))
+              {
+                res.status = 400;
+                res.set_content("conflicting Content-Length headers", "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+              }
+            return httplib::Server::HandlerResponse::Unhandled;
+          });
     }
   }
 
@@ -449,12 +480,19 @@ struct ServicesServer::Impl
                    });
   }
 
-  static bool ReadVideo(const std::filesystem::path& file, std::string& bytes)
+  // Only a regular file whose resolved path lies inside the video folder: a symbolic link to a
+  // file elsewhere (or to a folder, a device, a FIFO) is served as missing.
+  bool ReadVideo(const std::filesystem::path& file, std::string& bytes) const
   {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
+    const std::filesystem::path folder = std::filesystem::canonical(options.videoDir, ec);
+    if (ec)
       return false;
-    std::ifstream in(file, std::ios::binary);
+    const std::filesystem::path resolved = std::filesystem::canonical(file, ec);
+    if (ec || resolved.parent_path() != folder ||
+        !std::filesystem::is_regular_file(std::filesystem::status(resolved, ec)))
+      return false;
+    std::ifstream in(resolved, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return static_cast<bool>(in) || in.eof();
   }
@@ -516,6 +554,12 @@ struct ServicesServer::Impl
         *error = std::string("cannot listen on ") + kHost + ":" + std::to_string(port) + " for " +
                  name + " (port in use?)";
       return false;
+    }
+    // The library listens with a backlog of 5, which a burst of clients overruns.
+    {
+      std::lock_guard lock(mutex);
+      if (auto it = listening.find(&server); it != listening.end())
+        ::listen(it->second, kBacklog);
     }
     ports[name] = bound;
     return true;

@@ -282,12 +282,13 @@ void RequestRunner::MakeRequest(RequestType request, HttpMethod method, Body dat
     StartRoutine(Background(std::move(url), encrypted, std::move(body)));
     return;
   }
-  StartRoutine(InternalHttpWorker(std::move(url), method, encrypted, std::move(body),
-                                  std::move(answer), std::move(error)));
+  StartRoutine(InternalHttpWorker(RequestTypeName(request), std::move(url), method, encrypted,
+                                  std::move(body), std::move(answer), std::move(error)));
 }
 
-engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod method,
-                                                  bool encrypted, std::string body, Answer answer,
+engine::Routine RequestRunner::InternalHttpWorker(const char* service, std::string url,
+                                                  HttpMethod method, bool encrypted,
+                                                  std::string body, Answer answer,
                                                   ErrorCallback error)
 {
   Log& log = Log::Instance();
@@ -321,8 +322,8 @@ engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod me
   // retries on transport failures would fetch it again and again.
   if (transfer->tooLarge)
   {
-    log.Warn("Answer of request " + id + " is larger than " + std::to_string(kMaxAnswerBytes) +
-                 " bytes; not read",
+    log.Warn("Answer of request " + id + " from the " + service + " service is larger than " +
+                 std::to_string(kMaxAnswerBytes) + " bytes; not read",
              "InternalHttpWorker");
     Report(error, SDKError::Exception, HttpError{status, ""});
     co_return;
@@ -357,7 +358,11 @@ engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod me
   std::function<void()> deliver = answer.read ? answer.read(text, &problem) : nullptr;
   if (!deliver)
   {
-    log.Exception("answer of request " + id + " does not read: " + problem, "InternalHttpWorker");
+    // The service and the reason: a refused answer is a fault of that service's side.
+    log.Exception(
+        std::string("answer of request ") + id + " from the " + service + " service (" + url +
+            ") does not read: " + (problem.empty() ? std::string("no reason given") : problem),
+        "InternalHttpWorker");
     Report(error, SDKError::Exception, HttpError{status, ""});
     co_return;
   }

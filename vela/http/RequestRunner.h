@@ -125,8 +125,9 @@ private:
 
   void MakeRequest(RequestType request, HttpMethod method, Body data, bool inBackground,
                    Answer answer, ErrorCallback error);
-  engine::Routine InternalHttpWorker(std::string url, HttpMethod method, bool encrypted,
-                                     std::string body, Answer answer, ErrorCallback error);
+  engine::Routine InternalHttpWorker(const char* service, std::string url, HttpMethod method,
+                                     bool encrypted, std::string body, Answer answer,
+                                     ErrorCallback error);
   engine::Routine Track(std::string url);
   engine::Routine DownloadFile(std::string url,
                                std::function<void(std::vector<uint8_t>)> onComplete,

@@ -340,8 +340,16 @@ TEST_P(RequestRunnerAnswerFault, ABadAnswerGivesItsErrorKind)
   const AnswerFaultCase c = GetParam();
   UseSealed(c.sealed);
   ASSERT_TRUE(_services.SetFault("{\"endpoint\":\"GetGameConfig\"," + c.fault + "}"));
+  engine::LogCapture log;
   auto o = PostConfig();
   EXPECT_EQ(o.successes, 0);
+  // A refused answer names the service it came from and why it does not read.
+  if (c.expected == SDKError::Exception)
+  {
+    EXPECT_TRUE(log.Contains(" from the GetGameConfig service (http://127.0.0.1:"));
+    EXPECT_TRUE(log.Contains(") does not read: "));
+    EXPECT_FALSE(log.Contains("does not read: no reason given"));
+  }
   ASSERT_EQ(o.errors, 1);
   EXPECT_EQ(o.error.SDKError, c.expected) << SDKErrorName(o.error.SDKError);
   if (c.expected != SDKError::RequestError)
