@@ -148,8 +148,10 @@ engine::Routine EventQueue::RetryFailedEvents()
   {
     co_await engine::WaitUntil{ready};
     // Woken by a failure that many phones may have seen at the same moment: a random phase
-    // before the first pass keeps their passes apart.
-    co_await engine::WaitForSeconds{static_cast<float>(_pacer.FirstWait())};
+    // before the first pass keeps their passes apart. Events stored by an earlier run go at
+    // start-up, all of them, as soon as the device is online.
+    if (!_startUpPass)
+      co_await engine::WaitForSeconds{static_cast<float>(_pacer.FirstWait())};
     while (true)
     {
       co_await engine::WaitUntil{ready};
@@ -159,8 +161,10 @@ engine::Routine EventQueue::RetryFailedEvents()
       std::vector<std::string> ids = std::move(_failedEvents);
       _failedEvents.clear();
       std::vector<EventBase> pass;
+      const size_t most = _startUpPass ? ids.size() : kMaxRetriesPerPass;
+      _startUpPass = false;
       size_t at = 0;
-      for (; at < ids.size() && pass.size() < kMaxRetriesPerPass; ++at)
+      for (; at < ids.size() && pass.size() < most; ++at)
       {
         // Dropped entries (and a second entry of one id) are no longer in the failed set.
         if (!_failedIds.erase(ids[at]))
@@ -234,6 +238,7 @@ void EventQueue::Restore()
   }
   while (_waiting.size() > kMaxWaitingEvents)
     DropOldest("Restore");
+  _startUpPass = !_waiting.empty();
   if (!_waiting.empty())
     log.Debug("Restored " + std::to_string(_waiting.size()) + " events waiting for a retry",
               "Restore");

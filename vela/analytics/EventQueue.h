@@ -24,7 +24,8 @@ namespace vela
 // request; the rest wait for the next pass), waits for their answers, and waits again as
 // RetryPacer says: 5 s of game time on average (+-50 %), backing off up to 60 s after three
 // failed passes in a row, back to 5 s at the first success. So phones that lost the service
-// together neither return together nor all at once.
+// together neither return together nor all at once. Events an earlier run stored are all sent
+// at start-up, without a phase.
 //
 // Every accepted event is written ahead into the preference store under "Vela.EventData" (an
 // array of EventQueueItem), all events of a frame in one commit at its end, and removed when its
@@ -103,6 +104,7 @@ private:
   std::unordered_set<std::string> _passIds;
   size_t _passDelivered = 0;
   size_t _passFailed = 0;
+  bool _startUpPass = false; // the first pass sends every event an earlier run stored, at once
   int32_t _batchWindow = 10;
   int32_t _batchSize = 100;
 };
