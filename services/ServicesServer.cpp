@@ -6,15 +6,22 @@
 #include "vela/analytics/AnalyticsMessages.h"
 #include "vela/core/Crpyto.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <httplib.h>
 #include <map>
+#include <netinet/in.h>
 #include <openssl/rand.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace services
 {
@@ -38,6 +45,112 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
+
+// One accepted connection as the HTTP library reads and writes it, with two differences from
+// its own: a client that half-closes after its request (shuts its sending side) is still
+// answered, and the whole request must arrive within a deadline, so a client trickling its
+// headers a byte at a time cannot hold a server thread for longer than that.
+class ConnectionStream final : public httplib::Stream
+{
+public:
+  static constexpr auto kRequestDeadline = std::chrono::seconds(10);
+  static constexpr int kWaitMs = 2000; // the longest wait for the next bytes or room to write
+
+  explicit ConnectionStream(int sock)
+      : _sock(sock), _deadline(std::chrono::steady_clock::now() + kRequestDeadline)
+  {
+  }
+  bool is_readable() const override { return Wait(POLLIN); }
+  bool is_writable() const override { return Wait(POLLOUT); }
+  ssize_t read(char* ptr, size_t size) override
+  {
+    if (!is_readable())
+      return -1;
+    ssize_t n;
+    do
+      n = ::recv(_sock, ptr, size, 0);
+    while (n < 0 && errno == EINTR);
+    return n;
+  }
+  ssize_t write(const char* ptr, size_t size) override
+  {
+    if (!is_writable())
+      return -1;
+    ssize_t n;
+    do
+      n = ::send(_sock, ptr, size, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    return n;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override
+  {
+    Address(true, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override
+  {
+    Address(false, ip, port);
+  }
+  int socket() const override { return _sock; }
+
+private:
+  bool Wait(short events) const
+  {
+    int waitMs = kWaitMs;
+    if (events == POLLIN)
+    {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          _deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0)
+        return false;
+      waitMs = static_cast<int>(std::min<long>(waitMs, left.count()));
+    }
+    pollfd p{_sock, events, 0};
+    int r;
+    do
+      r = ::poll(&p, 1, waitMs);
+    while (r < 0 && errno == EINTR);
+    // A peer that shut its sending side still reads what is written to it: only a reset or an
+    // error ends the connection.
+    return r > 0 && !(p.revents & (POLLERR | POLLNVAL));
+  }
+  void Address(bool remote, std::string& ip, int& port) const
+  {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    auto* a = reinterpret_cast<sockaddr*>(&address);
+    port = 0;
+    if ((remote ? getpeername(_sock, a, &length) : getsockname(_sock, a, &length)) != 0 ||
+        address.ss_family != AF_INET)
+      return;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&address);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(in->sin_port);
+  }
+
+  int _sock;
+  std::chrono::steady_clock::time_point _deadline;
+};
+
+// The library's server, serving each connection through a ConnectionStream: one request per
+// connection, then the connection is closed.
+class StandInServer final : public httplib::Server
+{
+private:
+  bool process_and_close_socket(int sock) override
+  {
+    bool closed = false;
+    bool served = false;
+    {
+      ConnectionStream stream(sock);
+      served = process_request(stream, true, closed, nullptr);
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return served;
+  }
+};
 } // namespace
 
 struct ServicesServer::Impl
@@ -47,7 +160,7 @@ struct ServicesServer::Impl
   std::unique_ptr<AnswerBoard> answers; // settable through /_control/consent and /game_config
   std::unique_ptr<EventStore> events;
   std::unique_ptr<ConsentStore> consents;
-  httplib::Server consent, config, crossPromo, analytics;
+  StandInServer consent, config, crossPromo, analytics;
   std::vector<std::thread> threads;
   std::map<std::string, int> ports;
   std::map<const httplib::Server*, int> listening; // each server's listening socket

@@ -109,6 +109,15 @@ TEST_F(StandInHardeningTest, ConflictingContentLengthsAreRefused)
   EXPECT_EQ(c.Answer().rfind("HTTP/1.1 400", 0), 0u);
 }
 
+TEST_F(StandInHardeningTest, AClientThatHalfClosesAfterItsRequestIsAnswered)
+{
+  Connection c(_services.ports().analytics);
+  ASSERT_TRUE(c.connected());
+  ASSERT_TRUE(c.Send("GET /_control/requests HTTP/1.1\r\nHost: x\r\n\r\n"));
+  c.HalfClose();
+  EXPECT_EQ(c.Answer().rfind("HTTP/1.1 200", 0), 0u);
+}
+
 // Connections that never finish their headers hold a thread each for a read time-out at most;
 // the pool is wide enough that the others are answered meanwhile.
 TEST_F(StandInHardeningTest, AConsentQueryIsAnsweredWhileThirtyTwoSlowConnectionsAreOpen)

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/device/NativeDevice.h"
 #include "platform/video/VideoPlayer.h"
@@ -230,6 +231,9 @@ TEST_F(CrossPromoTest, ThePanelPlaysTheVideoAndItsImpressionAndClickReachTheStan
   ASSERT_TRUE(promo.IsReady());
   int started = 0;
   auto connection = panel.Player->OnStarted.Subscribe([&] { ++started; });
+  auto* box = panel.Image->object().GetComponent<engine::ui::RectTransform>();
+  box->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, 400.0f);
+  box->SetSizeWithCurrentAnchors(engine::ui::Axis::Vertical, 400.0f);
   panel.Show();
   ASSERT_TRUE(PumpUntil([&] { return started == 1; }, 20));
   EXPECT_TRUE(panel.IsShown());
@@ -237,6 +241,12 @@ TEST_F(CrossPromoTest, ThePanelPlaysTheVideoAndItsImpressionAndClickReachTheStan
   EXPECT_EQ(panel.ButtonText->text, "PLAY NOW");
   ASSERT_EQ(panel.Image->texture, panel.Player->texture());
   EXPECT_EQ(panel.Image->texture->width(), test_support::kTestVideoWidth);
+  // Drawn at its aspect inside the video's square box: bars left and right.
+  const engine::Vec2 fitted =
+      panel.Image->object().GetComponent<engine::ui::RectTransform>()->size();
+  EXPECT_NEAR(fitted.y, 400.0f, 0.01f);
+  EXPECT_NEAR(fitted.x, 400.0f * test_support::kTestVideoWidth / test_support::kTestVideoHeight,
+              0.01f);
   Pump(60);
   EXPECT_EQ(panel.Player->framesShown(), 25) << "one second of video";
 
