@@ -2,12 +2,14 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/DataDir.h"
 #include "app/GameStart.h"
 #include "app/PrefsCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/frontend/Window.h"
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 
 namespace app
@@ -36,6 +38,18 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                         options.command == Command::Default;
   if (runsGame && !LoadSdkSettingsForRun(options, err))
     return 2;
+  // One process at a time on a data dir, for the whole run.
+  std::optional<DataDirLock> lock;
+  if (runsGame || options.command == Command::Prefs)
+  {
+    std::string error;
+    lock = DataDirLock::Acquire(ResolveDataDir(options), &error);
+    if (!lock)
+    {
+      err << "stitchworks: " << error << "\n";
+      return 2;
+    }
+  }
   switch (options.command)
   {
   case Command::Prefs:

@@ -6,14 +6,22 @@
 #include "vela/analytics/AnalyticsMessages.h"
 #include "vela/core/Crpyto.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <httplib.h>
 #include <map>
+#include <netinet/in.h>
 #include <openssl/rand.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace services
 {
@@ -37,6 +45,112 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
+
+// One accepted connection as the HTTP library reads and writes it, with two differences from
+// its own: a client that half-closes after its request (shuts its sending side) is still
+// answered, and the whole request must arrive within a deadline, so a client trickling its
+// headers a byte at a time cannot hold a server thread for longer than that.
+class ConnectionStream final : public httplib::Stream
+{
+public:
+  static constexpr auto kRequestDeadline = std::chrono::seconds(10);
+  static constexpr int kWaitMs = 2000; // the longest wait for the next bytes or room to write
+
+  explicit ConnectionStream(int sock)
+      : _sock(sock), _deadline(std::chrono::steady_clock::now() + kRequestDeadline)
+  {
+  }
+  bool is_readable() const override { return Wait(POLLIN); }
+  bool is_writable() const override { return Wait(POLLOUT); }
+  ssize_t read(char* ptr, size_t size) override
+  {
+    if (!is_readable())
+      return -1;
+    ssize_t n;
+    do
+      n = ::recv(_sock, ptr, size, 0);
+    while (n < 0 && errno == EINTR);
+    return n;
+  }
+  ssize_t write(const char* ptr, size_t size) override
+  {
+    if (!is_writable())
+      return -1;
+    ssize_t n;
+    do
+      n = ::send(_sock, ptr, size, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    return n;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override
+  {
+    Address(true, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override
+  {
+    Address(false, ip, port);
+  }
+  int socket() const override { return _sock; }
+
+private:
+  bool Wait(short events) const
+  {
+    int waitMs = kWaitMs;
+    if (events == POLLIN)
+    {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          _deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0)
+        return false;
+      waitMs = static_cast<int>(std::min<long>(waitMs, left.count()));
+    }
+    pollfd p{_sock, events, 0};
+    int r;
+    do
+      r = ::poll(&p, 1, waitMs);
+    while (r < 0 && errno == EINTR);
+    // A peer that shut its sending side still reads what is written to it: only a reset or an
+    // error ends the connection.
+    return r > 0 && !(p.revents & (POLLERR | POLLNVAL));
+  }
+  void Address(bool remote, std::string& ip, int& port) const
+  {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    auto* a = reinterpret_cast<sockaddr*>(&address);
+    port = 0;
+    if ((remote ? getpeername(_sock, a, &length) : getsockname(_sock, a, &length)) != 0 ||
+        address.ss_family != AF_INET)
+      return;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&address);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    ip = text;
+    port = ntohs(in->sin_port);
+  }
+
+  int _sock;
+  std::chrono::steady_clock::time_point _deadline;
+};
+
+// The library's server, serving each connection through a ConnectionStream: one request per
+// connection, then the connection is closed.
+class StandInServer final : public httplib::Server
+{
+private:
+  bool process_and_close_socket(int sock) override
+  {
+    bool closed = false;
+    bool served = false;
+    {
+      ConnectionStream stream(sock);
+      served = process_request(stream, true, closed, nullptr);
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return served;
+  }
+};
 } // namespace
 
 struct ServicesServer::Impl
@@ -46,9 +160,13 @@ struct ServicesServer::Impl
   std::unique_ptr<AnswerBoard> answers; // settable through /_control/consent and /game_config
   std::unique_ptr<EventStore> events;
   std::unique_ptr<ConsentStore> consents;
-  httplib::Server consent, config, crossPromo, analytics;
+  StandInServer consent, config, crossPromo, analytics;
   std::vector<std::thread> threads;
   std::map<std::string, int> ports;
+  std::map<const httplib::Server*, int> listening; // each server's listening socket
+  static constexpr int kThreadsPerPort = 64;
+  static constexpr int kReadTimeoutSeconds = 2;
+  static constexpr int kBacklog = 1024;
   std::mutex mutex; // requests counts, advertising ids
   std::map<std::string, int> requests;
   // The advertising ids the consent and configuration queries carried, per endpoint, in order.
@@ -377,11 +495,37 @@ struct ServicesServer::Impl
                     std::lock_guard lock(mutex);
                     res.set_content(engine::Json::ToJson(requests), "application/json");
                   });
-      // httplib owns the queue it is handed.
-      server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+      // httplib owns the queue it is handed. A pool wide enough that slow or stalled clients
+      // (each held at most a read time-out per read) leave threads for everyone else.
+      server->new_task_queue = [] { return new httplib::ThreadPool(kThreadsPerPort); };
       server->set_keep_alive_max_count(1); // an idle connection never holds a server thread
-      server->set_read_timeout(5, 0);
+      server->set_read_timeout(kReadTimeoutSeconds, 0);
       server->set_write_timeout(5, 0);
+      // A port taken by another process is refused (the library's default would share it), and
+      // the listening socket is kept to widen its backlog once bound.
+      server->set_socket_options(
+          [this, server](int sock)
+          {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            std::lock_guard lock(mutex);
+            listening[server] = sock;
+          });
+      // Two Content-Length headers that disagree leave the body's end in doubt: refused.
+      server->set_pre_routing_handler(
+          [](const httplib::Request& req, httplib::Response& res)
+          {
+            const size_t count = req.get_header_value_count("Content-Length");
+            for (size_t i = 1; i < count; ++i)
+              if (req.get_header_value("Content-Length", i) !=
+                  req.get_header_value("Content-Length"))
+              {
+                res.status = 400;
+                res.set_content("conflicting Content-Length headers", "text/plain");
+                return httplib::Server::HandlerResponse::Handled;
+              }
+            return httplib::Server::HandlerResponse::Unhandled;
+          });
     }
   }
 
@@ -449,12 +593,19 @@ struct ServicesServer::Impl
                    });
   }
 
-  static bool ReadVideo(const std::filesystem::path& file, std::string& bytes)
+  // Only a regular file whose resolved path lies inside the video folder: a symbolic link to a
+  // file elsewhere (or to a folder, a device, a FIFO) is served as missing.
+  bool ReadVideo(const std::filesystem::path& file, std::string& bytes) const
   {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
+    const std::filesystem::path folder = std::filesystem::canonical(options.videoDir, ec);
+    if (ec)
       return false;
-    std::ifstream in(file, std::ios::binary);
+    const std::filesystem::path resolved = std::filesystem::canonical(file, ec);
+    if (ec || resolved.parent_path() != folder ||
+        !std::filesystem::is_regular_file(std::filesystem::status(resolved, ec)))
+      return false;
+    std::ifstream in(resolved, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return static_cast<bool>(in) || in.eof();
   }
@@ -516,6 +667,12 @@ struct ServicesServer::Impl
         *error = std::string("cannot listen on ") + kHost + ":" + std::to_string(port) + " for " +
                  name + " (port in use?)";
       return false;
+    }
+    // The library listens with a backlog of 5, which a burst of clients overruns.
+    {
+      std::lock_guard lock(mutex);
+      if (auto it = listening.find(&server); it != listening.end())
+        ::listen(it->second, kBacklog);
     }
     ports[name] = bound;
     return true;

@@ -1,9 +1,14 @@
 #include "engine/storage/Json.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine::Json
 {
@@ -73,6 +78,13 @@ std::string Where(const std::string& path)
 
 std::optional<Value> Parse(std::string_view text, std::string* error)
 {
+  // The reader takes a NUL byte for the end of the text: whatever follows one would go unread.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+  {
+    if (error)
+      *error = "not valid JSON: a NUL byte at byte " + std::to_string(nul + 1);
+    return std::nullopt;
+  }
   // Reading and writing a document walk it recursively: a deep one would overflow the stack.
   if (const auto deep = TooDeepAt(text))
   {
@@ -93,16 +105,50 @@ std::optional<Value> Parse(std::string_view text, std::string* error)
   }
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path)
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error,
+                                    size_t maxBytes)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  const auto fail = [&](const std::string& why) -> std::optional<std::string>
+  {
+    if (error)
+      *error = why;
     return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad())
-    return std::nullopt;
-  return std::move(text).str();
+  };
+  // Opened without waiting (a FIFO would block the open itself), then checked for what it is.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+  struct Closer
+  {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat info
+  {
+  };
+  if (fstat(fd, &info) != 0)
+    return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+  if (!S_ISREG(info.st_mode))
+    return fail("is not a regular file");
+  if (static_cast<uint64_t>(info.st_size) > maxBytes)
+    return fail("is larger than " + std::to_string(maxBytes) + " bytes");
+  std::string text;
+  char chunk[65536];
+  while (true)
+  {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (n == 0)
+      break;
+    // A file that grows while it is read is held to the cap too.
+    if (text.size() + static_cast<size_t>(n) > maxBytes)
+      return fail("is larger than " + std::to_string(maxBytes) + " bytes");
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  return text;
 }
 
 std::string Dump(const Value& value)

@@ -369,16 +369,23 @@ template <class T> bool FromJson(std::string_view text, T& out, std::string* err
   return value && FromValue(*value, out, error);
 }
 
-// The whole of a file, or empty when it cannot be read.
-std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// The largest file ReadFile reads: far above any settings or content file.
+inline constexpr size_t kMaxFileBytes = size_t{16} << 20;
+
+// The whole of a regular file of at most `maxBytes`, or empty with `error` saying why ("cannot
+// be read (...)", "is not a regular file", "is larger than N bytes"). A FIFO, a device or a
+// folder given in the place of a file is refused without reading from it, so it can neither
+// hang the reader nor fill its memory.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                    size_t maxBytes = kMaxFileBytes);
 
 // Reads a JSON file into `out` as FromJson does; `error` starts with the file's path
-// ("<path>: cannot be read", "<path>: levels[2]: expected ...").
+// ("<path>: cannot be read", "<path>: is not a regular file", "<path>: levels[2]: expected ...").
 template <class T>
 bool FromJsonFile(const std::filesystem::path& path, T& out, std::string* error = nullptr)
 {
-  const std::optional<std::string> text = ReadFile(path);
-  std::string problem = "cannot be read";
+  std::string problem;
+  const std::optional<std::string> text = ReadFile(path, &problem);
   if (text && FromJson(*text, out, &problem))
     return true;
   if (error)

@@ -277,6 +277,7 @@ int PreferenceStore::Load(Db& db, std::string& problem)
   struct Mistyped
   {
     std::string key, type, text;
+    bool readAsText; // stored as text: kept aside and read as the string it holds
   };
   std::vector<Mistyped> mistyped;
   sqlite3_stmt* select = nullptr;
@@ -318,7 +319,8 @@ int PreferenceStore::Load(Db& db, std::string& problem)
       // and the next Save writes that copy and removes the row in one transaction.
       // (Aside keys are chosen once every row is read, so an earlier copy is never taken over.)
       if (!_clearAll && !_dirty.contains(key))
-        mistyped.push_back({key, type, StoredText(select, 2)});
+        mistyped.push_back(
+            {key, type, StoredText(select, 2), storage == SQLITE_TEXT || storage == SQLITE_BLOB});
       continue;
     }
     // A key changed in memory (a store that opened late, in Save) keeps its newer value.
@@ -333,10 +335,15 @@ int PreferenceStore::Load(Db& db, std::string& problem)
   for (const auto& row : mistyped)
   {
     const std::string aside = KeepAside(row.key, row.text);
-    _dirty[row.key] = false;
+    // A text under the wrong type (a save written as a blob, a row retyped by a tool) is still
+    // the text it was: it is read as a string, and the next Save writes it back under that type.
+    if (row.readAsText)
+      SetString(row.key, row.text);
+    else
+      _dirty[row.key] = false;
     Log::Warning("Preferences: " + _path.string() + ": key " + Quoted(row.key) +
                  " holds a value that does not match its type \"" + row.type + "\"; kept it as " +
-                 Quoted(aside));
+                 Quoted(aside) + (row.readAsText ? " and read its text" : ""));
   }
   return code;
 }

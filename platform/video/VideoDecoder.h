@@ -13,11 +13,20 @@ class Texture2D;
 namespace platform
 {
 
-// Reads the first video stream of a file frame by frame with FFmpeg's libraries (libavformat,
-// libavcodec, libswscale). Nothing here throws or writes to stderr: every failure returns false
-// or Result::Error with `error` naming the file and what went wrong. A file that cannot be
-// opened, that holds no video stream, whose packets do not decode, or that ends before the
-// frame count its header gives (a truncated download) is such a failure.
+class VideoBackend;
+
+// Reads the first video stream of a file frame by frame. The decoding itself (FFmpeg's
+// libavformat, libavcodec and libswscale) lives in a module of its own, libstitchworks-video.so
+// beside the binary, loaded when the first video is opened: a run that shows no video never
+// loads those libraries, and a module that is missing or does not load fails Open with an error
+// naming it. Nothing here throws or writes to stderr: every failure returns false or
+// Result::Error with `error` naming the file and what went wrong. A file that cannot be opened,
+// that holds no video stream, whose packets do not decode, or that ends before the frame count
+// its index gives (a truncated download; frames an edit list drops are not counted) is such a
+// failure.
+//
+// Frames are given as they are drawn: upright when the file is tagged with a rotation, at the
+// display aspect when its pixels are not square.
 //
 // Single-threaded and deterministic: the same file gives the same frames on every machine.
 class VideoDecoder
@@ -26,6 +35,7 @@ public:
   // Videos larger than this on a side are refused, so a hostile header cannot make the texture
   // allocation fail.
   static constexpr int kMaxSide = 4096;
+  static constexpr const char* kModuleName = "libstitchworks-video.so";
 
   enum class Result
   {
@@ -44,6 +54,7 @@ public:
   void Close();
   bool IsOpen() const;
 
+  // The picture as drawn (upright, display aspect): the size CopyFrame gives the texture.
   int width() const;
   int height() const;
   // Frames per second (the stream's average; 30 when the file does not say).
@@ -57,15 +68,26 @@ public:
   // Seconds from the start of the stream to the frame last decoded.
   double frameTime() const;
   // Writes the frame last decoded into `texture` as 8-bit RGBA, bottom row first (the engine's
-  // texture layout), resizing it to the video's size when it differs. Marks the texture changed.
+  // texture layout), resizing it to the picture's size when it differs. Marks the texture changed.
   void CopyFrame(engine::Texture2D& texture);
+  // Keeps the frame last decoded (without converting it) for CopyHeldFrame, through later
+  // decoding and rewinding: a player skipping to the frame that is due converts only that one.
+  void HoldFrame();
+  void CopyHeldFrame(engine::Texture2D& texture);
 
   // Back to the first frame.
   bool Rewind(std::string* error);
 
+  // Loads the decoding module from `file` (done once, on first Open, from the binary's folder);
+  // false with `error` naming the file and the loader's reason when it does not load.
+  static bool LoadModule(const std::filesystem::path& file, std::string* error);
+  // The module's place: beside the running binary.
+  static std::filesystem::path ModuleFile();
+
 private:
-  struct State;
-  std::unique_ptr<State> _state;
+  void Copy(engine::Texture2D& texture, bool held);
+
+  std::unique_ptr<VideoBackend> _backend;
 };
 
 } // namespace platform

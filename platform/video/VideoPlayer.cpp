@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Texture2D.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string_view>
 
@@ -49,6 +50,7 @@ void VideoPlayer::Stop()
   _playRequested = false;
   _startedRaised = false;
   _hasPending = false;
+  _pendingWritten = false;
   _pendingTime = 0.0;
   _clock = 0.0;
   _loopOffset = 0.0;
@@ -76,6 +78,7 @@ bool VideoPlayer::OpenAndDecodeFirst(std::string& error)
   }
   // A prepared player shows its first frame.
   _decoder.CopyFrame(*_texture);
+  _pendingWritten = true;
   _hasPending = true;
   _pendingTime = _decoder.frameTime();
   _loopOffset = 0.0;
@@ -117,6 +120,10 @@ bool VideoPlayer::DecodeAhead()
     return false;
   }
   _loopOffset += passLength;
+  // Passes that would end before now are skipped whole, so a short video at a high rate goes
+  // back at most twice a game frame, not once for every pass it missed.
+  if (passLength > 0.0 && _clock - _loopOffset >= passLength)
+    _loopOffset += std::floor((_clock - _loopOffset) / passLength) * passLength;
   _pendingTime = _loopOffset + _decoder.frameTime();
   OnLoopPointReached.Invoke();
   return _playing; // a listener may have stopped the player
@@ -150,12 +157,22 @@ void VideoPlayer::Update()
     return;
   if (_startedRaised)
     _clock += time().unscaledDeltaTime();
+  // Skips to the frame that is due: the ones it passes are decoded, never converted.
+  bool due = false, convert = false;
   while (_hasPending && _pendingTime <= _clock)
   {
-    _decoder.CopyFrame(*_texture);
-    ++_framesShown;
+    _decoder.HoldFrame();
+    due = true;
+    convert = !_pendingWritten; // the first frame is already in the texture since Prepare
+    _pendingWritten = false;
     if (!DecodeAhead())
       break;
+  }
+  if (due)
+  {
+    if (convert && _decoder.IsOpen())
+      _decoder.CopyHeldFrame(*_texture);
+    ++_framesShown;
   }
   if (_playing && !_startedRaised)
   {

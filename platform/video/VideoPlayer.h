@@ -48,7 +48,8 @@ public:
   bool IsPlaying() const { return _playing; }
   // The frame on show; kept when the player stops.
   const std::shared_ptr<engine::Texture2D>& texture() const { return _texture; }
-  // Frames written to the texture since Play (all loops counted).
+  // Frames written to the texture since Play (all loops counted). At most one a game frame: when
+  // several are due (a video faster than the game, a long frame), only the last is written.
   long framesShown() const { return _framesShown; }
 
   engine::Event<> OnStarted;
@@ -74,6 +75,7 @@ private:
   bool _startedRaised = false;
   // The decoded frame not yet written to the texture, and when it is due (seconds of play).
   bool _hasPending = false;
+  bool _pendingWritten = false; // the pending frame is already in the texture (the first one)
   double _pendingTime = 0.0;
   double _clock = 0.0;
   double _loopOffset = 0.0; // play time at which the current pass began

@@ -7,12 +7,19 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using testsupport::HttpCall;
 using testsupport::ServicesProcess;
 
 namespace
 {
+std::string ReadAll(const std::filesystem::path& file)
+{
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Runs of the game with the SDK pointed at a services stand-in of the test's own.
 class SdkRunTest : public CommandFixture
 {
@@ -46,14 +53,62 @@ TEST_F(SdkRunTest, SettingsThatDoNotReadRefuseTheRunNamingFileAndField)
   const auto file = dir / "bad.json";
   for (const auto& [text, field] :
        {std::pair{R"({"LogLevel": 9})", "LogLevel"},
-        std::pair{R"({"Ads": {"interstitial": {"fill": 1}}})", "Ads.interstitial.fill"}})
+        std::pair{R"({"Ads": {"interstitial": {"fill": 1}}})", "Ads.interstitial.fill"},
+        // Values of the right type out of their range.
+        std::pair{R"({"LocalPorts": {"Consent": 70000}})", "LocalPorts.Consent"},
+        std::pair{R"({"LocalPorts": {"CrossPromo": -1}})", "LocalPorts.CrossPromo"},
+        std::pair{R"({"LocalPorts": {"GameConfig": 0}})", "LocalPorts.GameConfig"},
+        std::pair{R"({"HTTPRequestTimeout": -1})", "HTTPRequestTimeout"},
+        std::pair{R"({"HTTPRequestTimeout": 0})", "HTTPRequestTimeout"},
+        std::pair{R"({"Ads": {"interstitial": {"loadSeconds": -1}}})",
+                  "Ads.interstitial.loadSeconds"},
+        std::pair{R"({"Ads": {"rewarded": {"playSeconds": -0.5}}})", "Ads.rewarded.playSeconds"},
+        std::pair{R"({"Ads": {"banner": {"revenue": -1}}})", "Ads.banner.revenue"},
+        std::pair{R"({"Ads": {"banner": {"loadSeconds": 1e300}}})", "Ads.banner.loadSeconds"},
+        // Text after a NUL byte is not ignored.
+        std::pair{"{\"LogLevel\": 2}\0{\"LogLevel\": 9}", "not valid JSON: a NUL byte"}})
   {
-    std::ofstream(file) << text;
-    EXPECT_EQ(Run({"autoplay", "--levels", "0", "--settings", file.string()}), 2);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << std::string_view(text, std::char_traits<char>::length(text) +
+                                      (std::string_view(field).starts_with("not valid") ? 16 : 0));
+    EXPECT_EQ(Run({"autoplay", "--levels", "0", "--settings", file.string()}), 2) << text;
     EXPECT_NE(err.str().find(file.string() + ": " + field), std::string::npos) << err.str();
   }
-  EXPECT_EQ(Run({"autoplay", "--levels", "0", "--ad", "interstitial:sometimes"}), 2);
-  EXPECT_NE(err.str().find("unknown switch \"sometimes\""), std::string::npos) << err.str();
+  for (const auto& [ad, expected] :
+       {std::pair{"interstitial:sometimes", "unknown switch \"sometimes\""},
+        std::pair{"interstitial:delay=-1", "\"delay\" needs a number of seconds >= 0"},
+        std::pair{"rewarded:play=-3", "\"play\" needs a number of seconds >= 0"}})
+  {
+    EXPECT_EQ(Run({"autoplay", "--levels", "0", "--ad", ad}), 2) << ad;
+    EXPECT_NE(err.str().find(expected), std::string::npos) << err.str();
+  }
+}
+
+// A FIFO would block the reader for ever, a device would fill its memory: only a regular file of
+// a sane size is read, by the game and by the stand-in.
+TEST_F(SdkRunTest, SettingsThatAreNotARegularFileAreRefusedWithoutReadingThem)
+{
+  std::filesystem::create_directories(dir);
+  const auto fifo = dir / "settings.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto big = dir / "big.json";
+  std::ofstream(big) << std::string(engine::Json::kMaxFileBytes + 1, ' ');
+  for (const auto& [file, reason] :
+       {std::pair{fifo, "is not a regular file"},
+        std::pair{std::filesystem::path("/dev/zero"), "is not a regular file"},
+        std::pair{big, "is larger than"}})
+  {
+    EXPECT_EQ(Run({"autoplay", "--levels", "0", "--settings", file.string()}), 2) << file;
+    EXPECT_NE(err.str().find(file.string() + ": " + reason), std::string::npos) << err.str();
+
+    testsupport::ChildProcess services;
+    const auto log = dir / "services.log";
+    std::filesystem::remove(log);
+    ASSERT_TRUE(services.Start(
+        {testsupport::ServicesBinary(), "--port-base", "0", "--settings", file.string()}, {}, log));
+    EXPECT_EQ(services.Wait(10000), 2) << file;
+    EXPECT_NE(ReadAll(log).find(reason), std::string::npos) << ReadAll(log);
+  }
 }
 
 TEST_F(SdkRunTest, ARunWithTheStandInDownPlaysOnAndTheNextRunSendsWhatWaited)

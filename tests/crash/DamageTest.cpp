@@ -59,6 +59,15 @@ TEST(DamageTest, EveryDamageStartsKeepsTheDamagedDataAsideAndGoesOn)
        [&](const fs::path& d)
        { Sql(d / file, "UPDATE prefs SET value = 7 WHERE key = 'SaveData'"); },
        nullptr, "SaveData.corrupt", 1},
+      // A readable save under the wrong type, or stored as a blob, is kept aside and read.
+      {"retyped save",
+       [&](const fs::path& d)
+       { Sql(d / file, "UPDATE prefs SET type = 'int' WHERE key = 'SaveData'"); },
+       nullptr, "SaveData.corrupt", 2},
+      {"save stored as a blob",
+       [&](const fs::path& d)
+       { Sql(d / file, "UPDATE prefs SET value = CAST(value AS BLOB) WHERE key = 'SaveData'"); },
+       nullptr, "SaveData.corrupt", 2},
       {"bad JSON", [&](const fs::path& d) { StoreSave(d, "{\"currentLevelId\": 5,"); }, nullptr,
        "SaveData.corrupt", 1},
       {"missing keys", [&](const fs::path& d) { StoreSave(d, "{\"playedLevelCount\":7}"); },

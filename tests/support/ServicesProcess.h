@@ -198,6 +198,23 @@ public:
     return Finish(status);
   }
   void Kill() { Stop(SIGKILL, 1000); }
+  // Waits at most `timeoutMs` for the child to end by itself: its exit code, else -1 (and the
+  // child is killed).
+  int Wait(int timeoutMs)
+  {
+    if (_pid <= 0)
+      return -1;
+    int status = 0;
+    for (int waited = 0; waited < timeoutMs; waited += 10)
+    {
+      if (waitpid(_pid, &status, WNOHANG) == _pid)
+        return Finish(status);
+      pollfd none{-1, 0, 0};
+      poll(&none, 0, 10);
+    }
+    Kill();
+    return -1;
+  }
   bool Running() const { return _pid > 0; }
   pid_t pid() const { return _pid; }
 

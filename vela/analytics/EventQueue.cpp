@@ -50,11 +50,11 @@ void EventQueue::Add(const EventBase& item, bool inBackground)
   Send(item, inBackground);
 }
 
-void EventQueue::Send(const EventBase& item, bool inBackground)
+bool EventQueue::Send(const EventBase& item, bool inBackground)
 {
   RequestRunner* runner = RequestRunner::Instance();
   if (!runner)
-    return; // no running application: nothing can be sent, and this queue is not in a scene
+    return false; // no running application: nothing can be sent, and this queue is not in a scene
   PushBatchRequest request;
   request.Data.push_back(item);
   auto event = std::make_shared<const EventBase>(item);
@@ -71,11 +71,21 @@ void EventQueue::Send(const EventBase& item, bool inBackground)
         if (EventQueue* queue = self.Get())
           queue->OnPushError(error, *event);
       });
+  return true;
+}
+
+void EventQueue::PassAnswered(const std::string& id, bool delivered)
+{
+  if (!_passIds.erase(id))
+    return;
+  ++(delivered ? _passDelivered : _passFailed);
 }
 
 void EventQueue::OnPushDataSuccess(const std::string& id)
 {
   Log::Instance().Debug("Successfully sent analytics event", "OnPushDataSuccess");
+  PassAnswered(id, true);
+  _pacer.OnSuccess(); // the service is there: back to the steady pace
   auto it = _waiting.find(id);
   if (it == _waiting.end())
     return;
@@ -89,6 +99,7 @@ void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
   Log::Instance().Debug(std::string("Failed sending analytics event with error: ") +
                             SDKErrorName(error.SDKError) + ". Will be retried at a later time",
                         "OnPushError");
+  PassAnswered(item.EventId, false);
   auto it = _waiting.find(item.EventId);
   if (error.SDKError != SDKError::RequestError)
   {
@@ -132,25 +143,50 @@ void EventQueue::DropOldest(const char* tag)
 
 engine::Routine EventQueue::RetryFailedEvents()
 {
+  const auto ready = [this] { return Device::IsConnected() && !_failedIds.empty(); };
   while (true)
   {
-    co_await engine::WaitUntil{[this] { return Device::IsConnected() && !_failedIds.empty(); }};
-    Log::Instance().Debug("Retrying " + std::to_string(_failedIds.size()) + " failed events",
-                          "RetryFailedEvents");
-    std::vector<std::string> ids = std::move(_failedEvents);
-    _failedEvents.clear();
-    for (const std::string& id : ids)
+    co_await engine::WaitUntil{ready};
+    // Woken by a failure that many phones may have seen at the same moment: a random phase
+    // before the first pass keeps their passes apart. Events stored by an earlier run go at
+    // start-up, all of them, as soon as the device is online.
+    if (!_startUpPass)
+      co_await engine::WaitForSeconds{static_cast<float>(_pacer.FirstWait())};
+    while (true)
     {
-      // Dropped entries (and a second entry of one id) are no longer in the failed set.
-      if (!_failedIds.erase(id))
-        continue;
-      auto it = _waiting.find(id);
-      if (it == _waiting.end())
-        continue;
-      const EventBase event = it->second.item.Data; // Send may change _waiting
-      Send(event, false);
+      co_await engine::WaitUntil{ready};
+      Log::Instance().Debug("Retrying " + std::to_string(_failedIds.size()) + " failed events",
+                            "RetryFailedEvents");
+      // The oldest few go now; the rest keep their place for the next pass.
+      std::vector<std::string> ids = std::move(_failedEvents);
+      _failedEvents.clear();
+      std::vector<EventBase> pass;
+      const size_t most = _startUpPass ? ids.size() : kMaxRetriesPerPass;
+      _startUpPass = false;
+      size_t at = 0;
+      for (; at < ids.size() && pass.size() < most; ++at)
+      {
+        // Dropped entries (and a second entry of one id) are no longer in the failed set.
+        if (!_failedIds.erase(ids[at]))
+          continue;
+        if (auto it = _waiting.find(ids[at]); it != _waiting.end())
+          pass.push_back(it->second.item.Data);
+      }
+      _failedEvents.insert(_failedEvents.end(), ids.begin() + static_cast<std::ptrdiff_t>(at),
+                           ids.end());
+      _passIds.clear();
+      _passDelivered = _passFailed = 0;
+      for (const EventBase& event : pass)
+        if (Send(event, false))
+          _passIds.insert(event.EventId);
+      // The pace follows how this pass ended.
+      co_await engine::WaitUntil{[this] { return _passIds.empty(); }};
+      if (_passDelivered == 0 && _passFailed > 0)
+        _pacer.OnFailure();
+      co_await engine::WaitForSeconds{static_cast<float>(_pacer.NextWait())};
+      if (_failedIds.empty())
+        break; // idle until the next failure, which starts with a phase again
     }
-    co_await engine::WaitForSeconds{kRetryInterval};
   }
 }
 
@@ -202,6 +238,7 @@ void EventQueue::Restore()
   }
   while (_waiting.size() > kMaxWaitingEvents)
     DropOldest("Restore");
+  _startUpPass = !_waiting.empty();
   if (!_waiting.empty())
     log.Debug("Restored " + std::to_string(_waiting.size()) + " events waiting for a retry",
               "Restore");

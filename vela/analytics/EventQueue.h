@@ -2,6 +2,7 @@
 
 #include "engine/storage/Json.h"
 #include "vela/analytics/AnalyticsMessages.h"
+#include "vela/analytics/RetryPacer.h"
 #include "vela/core/AutoSingletonComponent.h"
 #include "vela/http/RequestTypes.h"
 
@@ -18,8 +19,13 @@ namespace vela
 
 // Delivers analytics events to the collection service, one event per request. An event whose
 // send fails for a transport reason (RequestError) waits and is re-sent by a retry routine: once
-// per frame it checks for a network connection and waiting events, sends all of them, each in its
-// own request, then waits 5 s of game time.
+// per frame it checks for a network connection and waiting events; waking, it first waits a
+// random phase, then sends up to kMaxRetriesPerPass of them (oldest first, each in its own
+// request; the rest wait for the next pass), waits for their answers, and waits again as
+// RetryPacer says: 5 s of game time on average (+-50 %), backing off up to 60 s after three
+// failed passes in a row, back to 5 s at the first success. So phones that lost the service
+// together neither return together nor all at once. Events an earlier run stored are all sent
+// at start-up, without a phase.
 //
 // Every accepted event is written ahead into the preference store under "Vela.EventData" (an
 // array of EventQueueItem), all events of a frame in one commit at its end, and removed when its
@@ -35,6 +41,11 @@ class EventQueue : public AutoSingletonComponent<EventQueue>
 public:
   static constexpr size_t kMaxWaitingEvents = 1000;
   static constexpr float kRetryInterval = 5.0f;
+  static constexpr size_t kMaxRetriesPerPass = 3;
+
+  // Seeds the retry waits (tests; else each queue draws its own seed).
+  void SetRetrySeed(uint64_t seed) { _pacer = RetryPacer(seed); }
+  const RetryPacer& pacer() const { return _pacer; }
 
   // Accepts and sends one event. `inBackground` hands the send to the background upload (the
   // engagement event when the application pauses): it counts as delivered at once.
@@ -65,7 +76,10 @@ private:
     EventQueueItem item;
   };
 
-  void Send(const EventBase& item, bool inBackground);
+  // False when nothing could be posted (no running application).
+  bool Send(const EventBase& item, bool inBackground);
+  // An answer to a send of the current retry pass: counts it for the pacer.
+  void PassAnswered(const std::string& id, bool delivered);
   void OnPushDataSuccess(const std::string& id);
   void OnPushError(const RequestError& error, const EventBase& item);
   engine::Routine RetryFailedEvents();
@@ -85,6 +99,12 @@ private:
   std::map<uint64_t, std::string> _waitingOrder;
   uint64_t _nextOrder = 0;
   bool _dirty = false;
+  RetryPacer _pacer{std::random_device{}()};
+  // The sends of the retry pass under way, by id, and how they ended.
+  std::unordered_set<std::string> _passIds;
+  size_t _passDelivered = 0;
+  size_t _passFailed = 0;
+  bool _startUpPass = false; // the first pass sends every event an earlier run stored, at once
   int32_t _batchWindow = 10;
   int32_t _batchSize = 100;
 };

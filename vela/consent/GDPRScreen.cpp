@@ -29,11 +29,16 @@ std::optional<GDPRLocalization> ReadGDPRLocalization(std::string_view tag)
     return std::nullopt;
   GDPRLocalization texts;
   std::string problem;
-  if (!engine::Json::FromJson(prefs.GetString(Constants::GDPRPrefKey), texts, &problem))
+  const std::string stored = prefs.GetString(Constants::GDPRPrefKey);
+  if (!engine::Json::FromJson(stored, texts, &problem))
   {
+    // Kept aside as the other records are, and gone from its key: the next consent query that
+    // needs the dialog stores the service's texts afresh.
+    const std::string aside = prefs.KeepAside(Constants::GDPRPrefKey, stored);
+    prefs.Delete(Constants::GDPRPrefKey);
     Log::Instance().Error(std::string("The consent texts stored under \"") +
                               Constants::GDPRPrefKey + "\" do not read (" + problem +
-                              "); the designer texts stay",
+                              "); kept as \"" + aside + "\", the designer texts stay",
                           tag);
     return std::nullopt;
   }

@@ -62,14 +62,25 @@ bool VelaSettings::LoadFile(const std::filesystem::path& path, VelaSettings& out
   VelaSettings loaded = out;
   if (!engine::Json::FromJsonFile(path, loaded, error))
     return false;
-  const int level = static_cast<int>(loaded.LogLevel);
-  if (level < 0 || level > 3)
+  const auto outOfRange = [&](const std::string& member, const std::string& expected, long found)
   {
     if (error)
-      *error = path.string() + ": LogLevel: expected 0 (Error) to 3 (Debug), found " +
-               std::to_string(level);
+      *error = path.string() + ": " + member + ": expected " + expected + ", found " +
+               std::to_string(found);
     return false;
-  }
+  };
+  const int level = static_cast<int>(loaded.LogLevel);
+  if (level < 0 || level > 3)
+    return outOfRange("LogLevel", "0 (Error) to 3 (Debug)", level);
+  if (loaded.HTTPRequestTimeout < 1 || loaded.HTTPRequestTimeout > kMaxRequestTimeoutSeconds)
+    return outOfRange("HTTPRequestTimeout",
+                      "1 to " + std::to_string(kMaxRequestTimeoutSeconds) + " seconds",
+                      loaded.HTTPRequestTimeout);
+  for (const auto& [member, port] : {std::pair{"LocalPorts.Consent", loaded.LocalPorts.Consent},
+                                     {"LocalPorts.GameConfig", loaded.LocalPorts.GameConfig},
+                                     {"LocalPorts.CrossPromo", loaded.LocalPorts.CrossPromo}})
+    if (port < 1 || port > 65535)
+      return outOfRange(member, "a port from 1 to 65535", port);
   out = std::move(loaded);
   return true;
 }

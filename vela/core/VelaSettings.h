@@ -55,8 +55,10 @@ struct VelaSettings
   // "applicationKey", Tern "gameId", Avocet "appId", Dunlin "appID"; another name is left out
   // with a warning.
   std::map<std::string, std::string> MediatedNetworkIds;
-  // Present for completeness; requests always time out after 5 s.
+  // Seconds a request to the publisher's services may take in all (1 to
+  // kMaxRequestTimeoutSeconds).
   int32_t HTTPRequestTimeout = 5;
+  static constexpr int32_t kMaxRequestTimeoutSeconds = 300;
 
   ServiceHosts ProductionHosts;
   ServiceHosts DebugHosts;
@@ -85,8 +87,10 @@ struct VelaSettings
   // Makes `settings` current and hands its cipher key to Crpyto. Logs one error (naming the
   // variable, never the key) when sealing is on and the key is missing or not 32 characters.
   static void Use(VelaSettings settings);
-  // Reads a settings file. False, with `error` naming the file and the field, when the file
-  // cannot be read or holds a wrong value; `out` is then untouched.
+  // Reads a settings file (a regular file of at most engine::Json::kMaxFileBytes). False, with
+  // `error` naming the file and the member, when the file cannot be read or holds a wrong or
+  // out-of-range value (a port outside 1..65535, a time-out outside 1..300 s); `out` is then
+  // untouched.
   static bool LoadFile(const std::filesystem::path& path, VelaSettings& out, std::string* error);
 };
 

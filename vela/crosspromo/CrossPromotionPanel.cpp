@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/device/NativeDevice.h"
 #include "platform/video/VideoPlayer.h"
@@ -48,15 +49,15 @@ void CrossPromotionPanel::Show()
   platform::VideoPlayer* player = Player.Get();
   if (!game || !player || !CrossPromoGO)
     return;
-  // The stored game alone is not enough: its video must still be on disk.
-  const std::filesystem::path file = promo->VideoFile();
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::is_regular_file(file, ec))
+  // The stored game alone is not enough: its video must still open and give its first frame
+  // (one that does not is deleted and fetched again).
+  const std::string gameId = game->GameId;
+  if (!promo->CheckBeforeShow())
   {
-    log.Warn("Cross promo video of " + game->GameId + " is not on disk: the panel stays hidden",
-             "Show");
+    log.Warn("Cross promo video of " + gameId + " is not ready: the panel stays hidden", "Show");
     return;
   }
+  const std::filesystem::path file = promo->VideoFile();
   log.Info("Showing Cross Promotion panel...", "Show");
   StopAllRoutines();
   player->SetUrl("file://" + file.string());
@@ -84,7 +85,10 @@ engine::Routine CrossPromotionPanel::PlayRoutine()
   if (!player)
     co_return;
   if (engine::ui::RawImage* image = Image.Get())
+  {
     image->texture = player->texture();
+    Letterbox(*image, player->texture()->width(), player->texture()->height());
+  }
   player->Play();
 }
 
@@ -115,8 +119,30 @@ void CrossPromotionPanel::OnVideoStarted()
 
 void CrossPromotionPanel::OnVideoError(const std::string& message)
 {
-  Log::Instance().Debug("VideoPlayer: error: " + message, "OnVideoError");
+  // The player's messages name the file and the reason.
+  Log::Instance().Warn("VideoPlayer: error: " + message, "OnVideoError");
   Hide();
+}
+
+void CrossPromotionPanel::Letterbox(engine::ui::RawImage& image, int width, int height)
+{
+  auto* rect = image.object().GetComponent<engine::ui::RectTransform>();
+  if (!rect || width <= 0 || height <= 0)
+    return;
+  // The box the designer gave the video, taken before the first fit changes it.
+  if (!_videoBox)
+    _videoBox = rect->size();
+  const engine::Vec2 box = *_videoBox;
+  if (box.x <= 0.0f || box.y <= 0.0f)
+    return;
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  engine::Vec2 fitted = box;
+  if (aspect > box.x / box.y)
+    fitted.y = box.x / aspect; // wider than the box: bars above and below
+  else
+    fitted.x = box.y * aspect; // taller: bars left and right
+  rect->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, fitted.x);
+  rect->SetSizeWithCurrentAnchors(engine::ui::Axis::Vertical, fitted.y);
 }
 
 void CrossPromotionPanel::Hide()

@@ -2,8 +2,11 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
 #include "vela/core/AutoSingletonComponent.h"
 #include "vela/crosspromo/CrossPromoMessages.h"
+
+#include <optional>
 
 namespace engine
 {
@@ -27,12 +30,13 @@ namespace vela
 // that opens the game's store page. It is part of the game's scene (designer wiring sets the
 // references before the first frame); the SDK starts cross promotion only when one is there.
 //
-// Show() needs a stored game whose video file is on disk, else it does nothing. The panel shows
-// CrossPromoGO, prepares the video and plays it in Image. When the video starts, the game's
-// impression address is called and the impression logged; a click on PlayButton (OnPlayClick)
-// calls the click address, logs the click and opens "market://details?id=<bundle id>" through
-// the device, for a bundle id that is a package name only. A video that does not play hides the
-// panel; so does CloseButton.
+// Show() needs a stored game whose video still opens and gives its first frame, else it does
+// nothing (and the video is fetched again). The panel shows CrossPromoGO, prepares the video and
+// plays it in Image, fitted upright at its display aspect inside Image's box (letterboxed). When
+// the video starts, the game's impression address is called and the impression logged; a click on
+// PlayButton (OnPlayClick) calls the click address, logs the click and opens
+// "market://details?id=<bundle id>" through the device, for a bundle id that is a package name
+// only. A video that does not play hides the panel; so does CloseButton.
 //
 // The player should sit on an object that stays active (the panel's own), not under
 // CrossPromoGO, which Hide() deactivates.
@@ -67,6 +71,10 @@ private:
   engine::Routine PlayRoutine();
   void OnVideoStarted();
   void OnVideoError(const std::string& message);
+  // Fits the image inside the video's box at the picture's aspect (bars where it does not fill).
+  void Letterbox(engine::ui::RawImage& image, int width, int height);
+
+  std::optional<engine::Vec2> _videoBox;
 
   engine::Connections _connections;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/DurableFile.h"
 #include "platform/device/NativeDevice.h"
+#include "platform/video/VideoDecoder.h"
 #include "vela/core/Clock.h"
 #include "vela/core/Constants.h"
 #include "vela/core/Device.h"
@@ -138,9 +139,8 @@ void VelaCrossPromo::LoadCache()
     log.Warn(std::string("Stored \"") + Constants::CrossPromotionCacheTime + "\" is \"" + time +
                  "\", not a time in milliseconds: the cache counts as expired",
              "Awake");
-  std::error_code ec;
-  const std::filesystem::path file = VideoFile();
-  _videoInCache = !file.empty() && std::filesystem::is_regular_file(file, ec);
+  // Not ready yet: a stored video counts once Init has opened it and decoded its first frame.
+  _videoInCache = false;
   log.Debug("Found cached cross promo video: " + _promoGame->GameId + " at " +
                 std::to_string(_lastCacheTime),
             "Awake");
@@ -148,7 +148,43 @@ void VelaCrossPromo::LoadCache()
 
 bool VelaCrossPromo::Expired() const
 {
-  return UnixTimeMs() - _lastCacheTime > kCacheMilliseconds;
+  // A time later than now (a clock set back, a damaged value) cannot vouch for the video's age.
+  const int64_t now = UnixTimeMs();
+  return _lastCacheTime > now || now - _lastCacheTime > kCacheMilliseconds;
+}
+
+bool VelaCrossPromo::VideoPlays(const std::filesystem::path& file, std::string* problem)
+{
+  platform::VideoDecoder decoder;
+  std::string error;
+  const bool plays = decoder.Open(file, &error) &&
+                     decoder.DecodeNext(&error) == platform::VideoDecoder::Result::Frame;
+  if (!plays && problem)
+    *problem = error;
+  return plays;
+}
+
+bool VelaCrossPromo::CheckBeforeShow()
+{
+  const char* tag = "CheckBeforeShow";
+  if (!IsReady())
+    return false;
+  const std::filesystem::path file = VideoFile();
+  std::string problem;
+  if (VideoPlays(file, &problem))
+    return true;
+  Log::Instance().Warn("Cross promo video " + file.string() + " does not play any more (" +
+                           problem + "): it is deleted and fetched again",
+                       tag);
+  FetchAgain();
+  return false;
+}
+
+void VelaCrossPromo::FetchAgain()
+{
+  DeleteLocalData();
+  if (_initialized)
+    RequestGames();
 }
 
 std::filesystem::path VelaCrossPromo::VideoFile() const
@@ -158,21 +194,39 @@ std::filesystem::path VelaCrossPromo::VideoFile() const
 
 bool VelaCrossPromo::IsReady() const
 {
-  if (!_videoInCache || Expired())
-    return false;
-  std::error_code ec;
-  const std::filesystem::path file = VideoFile();
-  return !file.empty() && std::filesystem::is_regular_file(file, ec);
+  // A state kept by this object (the menu asks every frame): set when the video is stored and
+  // plays, cleared when it expires or a show finds it gone.
+  return _videoInCache && !Expired();
 }
 
 void VelaCrossPromo::Init(const std::string& advertisingId)
 {
-  Log::Instance().Debug("Initializing Cross Promotion..", "Init");
-  if (IsReady())
+  Log& log = Log::Instance();
+  log.Debug("Initializing Cross Promotion..", "Init");
+  _initialized = true;
+  _advertisingId = advertisingId;
+  // A video stored by an earlier run is ready once it opens and its first frame decodes; one that
+  // does not is deleted and fetched again.
+  if (_promoGame && !Expired() && !VideoFile().empty())
   {
-    OnCrossPromotionReady.Invoke();
-    return;
+    const std::filesystem::path file = VideoFile();
+    std::string problem;
+    if (VideoPlays(file, &problem))
+    {
+      _videoInCache = true;
+      OnCrossPromotionReady.Invoke();
+      return;
+    }
+    log.Warn("Stored cross promo video " + file.string() + " does not play (" + problem +
+                 "): it is deleted and fetched again",
+             "Init");
+    DeleteLocalData();
   }
+  RequestGames();
+}
+
+void VelaCrossPromo::RequestGames()
+{
   const engine::Application& app = scene().application();
   GetCrossPromotionRequest request;
   request.AppVersion = app.version;
@@ -181,7 +235,7 @@ void VelaCrossPromo::Init(const std::string& advertisingId)
   request.OrvoId = VelaSettings::Current().OrvoGameId;
   request.Locale = Device::Current().locale;
   request.SdkVersion = Version::Number;
-  request.UserAdvertisingId = advertisingId;
+  request.UserAdvertisingId = _advertisingId;
 
   RequestRunner* runner = RequestRunner::Instance();
   if (!runner)
@@ -281,6 +335,14 @@ void VelaCrossPromo::OnVideoDownloadComplete(const std::vector<uint8_t>& bytes)
           &problem))
   {
     Log::Instance().Warn("The cross promo video could not be stored: " + problem,
+                         "OnVideoDownloadComplete");
+    OnError();
+    return;
+  }
+  // Stored is not yet ready: the video must open and give its first frame.
+  if (!VideoPlays(file, &problem))
+  {
+    Log::Instance().Warn("The downloaded cross promo video does not play: " + problem,
                          "OnVideoDownloadComplete");
     OnError();
     return;

@@ -42,9 +42,15 @@ public:
 
   void Init(const std::string& advertisingId);
 
-  // A video can be shown now: it was stored for the current game less than 60 days ago and its
-  // file is still on disk.
+  // A video can be shown now: it was stored for the current game less than 60 days ago (and not
+  // in the future), and after it was stored (or, for one stored by an earlier run, at Init) it
+  // opened and its first frame decoded. No disk is read: the state is kept here.
   bool IsReady() const;
+  // The check before a show: ready, and the video still opens and gives its first frame. One that
+  // does not is deleted and fetched again, and the show does not happen.
+  bool CheckBeforeShow();
+  // Opens `file` and decodes its first frame; false with `problem` naming the file and the reason.
+  static bool VideoPlays(const std::filesystem::path& file, std::string* problem);
   // The game being promoted; null when none is known.
   const GetCrossPromotionResponse* Game() const { return _promoGame ? &*_promoGame : nullptr; }
   const std::filesystem::path& BasePath() const { return _basePath; }
@@ -67,13 +73,18 @@ protected:
 
 private:
   void LoadCache();
+  void RequestGames();
+  // Deletes the current game and its video and, once Init ran, asks the service again.
+  void FetchAgain();
   void OnGetCrossPromotionResponse(const std::vector<GetCrossPromotionResponse>& list);
   void OnGetCrossPromotionError(const RequestError& error);
   void OnVideoDownloadComplete(const std::vector<uint8_t>& bytes);
   void OnError();
   bool Expired() const;
 
-  bool _videoInCache = false;
+  bool _videoInCache = false; // the current game's video is stored and plays
+  bool _initialized = false;
+  std::string _advertisingId;
   int64_t _lastCacheTime = 0;
   std::optional<GetCrossPromotionResponse> _promoGame;
   std::filesystem::path _basePath;

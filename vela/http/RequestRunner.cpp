@@ -13,6 +13,15 @@
 
 namespace vela
 {
+namespace
+{
+// The settings' HTTPRequestTimeout (seconds; the settings file refuses values out of range).
+long RequestTimeoutMs()
+{
+  const int32_t seconds = VelaSettings::Current().HTTPRequestTimeout;
+  return seconds > 0 ? long{seconds} * 1000 : RequestRunner::kTimeoutMs;
+}
+} // namespace
 
 struct RequestRunner::Multi
 {
@@ -286,12 +295,13 @@ void RequestRunner::MakeRequest(RequestType request, HttpMethod method, Body dat
     StartRoutine(Background(std::move(url), encrypted, std::move(body)));
     return;
   }
-  StartRoutine(InternalHttpWorker(std::move(url), method, encrypted, std::move(body),
-                                  std::move(answer), std::move(error)));
+  StartRoutine(InternalHttpWorker(RequestTypeName(request), std::move(url), method, encrypted,
+                                  std::move(body), std::move(answer), std::move(error)));
 }
 
-engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod method,
-                                                  bool encrypted, std::string body, Answer answer,
+engine::Routine RequestRunner::InternalHttpWorker(const char* service, std::string url,
+                                                  HttpMethod method, bool encrypted,
+                                                  std::string body, Answer answer,
                                                   ErrorCallback error)
 {
   Log& log = Log::Instance();
@@ -303,7 +313,7 @@ engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod me
   const float started = time().unscaledTime();
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, method, encrypted ? "text/plain" : "application/json", std::move(body),
-                    kTimeoutMs, kMaxAnswerBytes);
+                    RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);
@@ -325,8 +335,8 @@ engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod me
   // retries on transport failures would fetch it again and again.
   if (transfer->tooLarge)
   {
-    log.Warn("Answer of request " + id + " is larger than " + std::to_string(kMaxAnswerBytes) +
-                 " bytes; not read",
+    log.Warn("Answer of request " + id + " from the " + service + " service is larger than " +
+                 std::to_string(kMaxAnswerBytes) + " bytes; not read",
              "InternalHttpWorker");
     Report(error, SDKError::Exception, HttpError{status, ""});
     co_return;
@@ -361,7 +371,11 @@ engine::Routine RequestRunner::InternalHttpWorker(std::string url, HttpMethod me
   std::function<void()> deliver = answer.read ? answer.read(text, &problem) : nullptr;
   if (!deliver)
   {
-    log.Exception("answer of request " + id + " does not read: " + problem, "InternalHttpWorker");
+    // The service and the reason: a refused answer is a fault of that service's side.
+    log.Exception(
+        std::string("answer of request ") + id + " from the " + service + " service (" + url +
+            ") does not read: " + (problem.empty() ? std::string("no reason given") : problem),
+        "InternalHttpWorker");
     Report(error, SDKError::Exception, HttpError{status, ""});
     co_return;
   }
@@ -375,7 +389,7 @@ engine::Routine RequestRunner::Background(std::string url, bool encrypted, std::
 {
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, HttpMethod::Post, encrypted ? "text/plain" : "application/json",
-                    std::move(body), kTimeoutMs, kMaxAnswerBytes);
+                    std::move(body), RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);
@@ -389,7 +403,7 @@ void RequestRunner::TrackUrl(const std::string& url)
 engine::Routine RequestRunner::Track(std::string url)
 {
   std::shared_ptr<Transfer> transfer =
-      StartTransfer(url, HttpMethod::Get, nullptr, {}, kTimeoutMs, kMaxAnswerBytes);
+      StartTransfer(url, HttpMethod::Get, nullptr, {}, RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
     co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
   Release(*transfer);

@@ -29,6 +29,7 @@ public:
   template <class TResponse> using SuccessCallback = std::function<void(const TResponse*)>;
   using ErrorCallback = std::function<void(const RequestError&)>;
 
+  // A request's whole time-out when the settings give none: their HTTPRequestTimeout holds.
   static constexpr long kTimeoutMs = 5000;
   // Answers are read up to a cap (after any content decoding): an API answer past it fails as
   // an answer that does not read (SDKError::Exception), a download past it fails.
@@ -128,8 +129,9 @@ private:
 
   void MakeRequest(RequestType request, HttpMethod method, Body data, bool inBackground,
                    Answer answer, ErrorCallback error);
-  engine::Routine InternalHttpWorker(std::string url, HttpMethod method, bool encrypted,
-                                     std::string body, Answer answer, ErrorCallback error);
+  engine::Routine InternalHttpWorker(const char* service, std::string url, HttpMethod method,
+                                     bool encrypted, std::string body, Answer answer,
+                                     ErrorCallback error);
   engine::Routine Track(std::string url);
   engine::Routine DownloadFile(std::string url,
                                std::function<void(std::vector<uint8_t>)> onComplete,

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -132,12 +135,17 @@ TEST(JsonTest, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored)
 
 TEST(JsonTest, WrongTypesAndBadTextFailNamingTheFieldOrPosition)
 {
+  using namespace std::literals;
   struct Case
   {
-    const char* text;
+    std::string_view text;
     const char* message;
   };
   const Case cases[] = {
+      // The reader would stop at a NUL byte and take what came before for the whole text.
+      {"{\"currency\":500}\0garbage"sv, "not valid JSON: a NUL byte at byte 17"},
+      {"{\"currency\":5\0"sv, "not valid JSON: a NUL byte at byte 14"},
+      {"\0"sv, "not valid JSON: a NUL byte at byte 1"},
       {R"({"currency":"500"})", "currency: expected an integer, found string"},
       {R"({"currency":1.5})", "currency: expected an integer, found number 1.5"},
       {R"({"currency":null})", "currency: expected an integer, found null"},
@@ -153,7 +161,7 @@ TEST(JsonTest, WrongTypesAndBadTextFailNamingTheFieldOrPosition)
   };
   for (const auto& c : cases)
   {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text));
     SaveRecord record;
     record.currency = 77;
     record.playedLevelIds = {9};
@@ -348,4 +356,21 @@ TEST(JsonTest, NestingIsLimitedWithAClearErrorAndNoStackOverflow)
   EXPECT_FALSE(
       engine::Json::FromJson("{\"playedLevelIds\":" + nested(300, '[', ']') + "}", record, &error));
   EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+}
+
+TEST(JsonTest, ANulByteIsAnErrorForAValueAndNamesTheFile)
+{
+  using namespace std::literals;
+  std::string error;
+  EXPECT_FALSE(engine::Json::Parse("123\0"sv, &error).has_value());
+  EXPECT_EQ(error, "not valid JSON: a NUL byte at byte 4");
+  EXPECT_TRUE(engine::Json::Parse("123"sv).has_value());
+
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("stitchworks-json-nul-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file, std::ios::binary) << "{\"currency\":500}\0{\"currency\":9}"sv;
+  SaveRecord record;
+  EXPECT_FALSE(engine::Json::FromJsonFile(file, record, &error));
+  EXPECT_EQ(error, file.string() + ": not valid JSON: a NUL byte at byte 17");
+  std::filesystem::remove(file);
 }

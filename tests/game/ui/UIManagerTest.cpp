@@ -413,7 +413,7 @@ TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensIt
   std::filesystem::create_directories(dataDir / vela::VelaCrossPromo::kFolderName);
   const auto video = dataDir / vela::VelaCrossPromo::kFolderName / "pawclinic.mp4";
   std::filesystem::copy_file(testsupport::TestVideo(), video);
-  vela::VelaCrossPromo::Instance();
+  vela::VelaCrossPromo::Instance()->Init(""); // as the SDK starts it: the stored video plays
   scene->Step();
   ASSERT_TRUE(ui.menuPanel->IsMoreGamesButtonVisible());
 
@@ -426,7 +426,11 @@ TEST_F(UIManagerTest, MoreGamesIsOfferedOnlyWhileAPromotedVideoIsReadyAndOpensIt
   EXPECT_FALSE(panel.IsShown());
   EXPECT_FALSE(panel.Player->IsPlaying());
 
+  // Gone behind the game's back: no frame looks at the disk, the tap's check finds it gone.
   std::filesystem::remove(video);
+  scene->Step();
+  Tap(*ui.moreGamesButton);
+  EXPECT_FALSE(panel.IsShown());
   scene->Step();
   EXPECT_FALSE(ui.menuPanel->IsMoreGamesButtonVisible()) << "its file is gone";
 }

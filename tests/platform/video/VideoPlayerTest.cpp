@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Texture2D.h"
+#include "platform/video/MadeVideo.h"
 #include "platform/video/VideoDecoder.h"
 #include "support/TempDir.h"
 #include "support/TestVideo.h"
@@ -199,4 +200,167 @@ TEST_F(VideoTest, PlayerRaisesItsErrorForEveryFileThatDoesNotPlay)
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(started, 0) << url << ": a file that does not play is refused before it starts";
   }
+}
+
+namespace
+{
+// Luma-ish brightness of a texture pixel (0..255).
+int Brightness(const engine::Texture2D& texture, int x, int y)
+{
+  const engine::Color c = texture.GetPixel(x, y);
+  return static_cast<int>((c.r + c.g + c.b) / 3.0f * 255.0f + 0.5f);
+}
+
+std::filesystem::path Made(const std::filesystem::path& dir, const std::string& name,
+                           const testsupport::VideoRecipe& recipe)
+{
+  const auto file = dir / name;
+  std::string error;
+  EXPECT_TRUE(testsupport::MakeVideo(file, recipe, &error)) << error;
+  return file;
+}
+
+class VideoWidths : public VideoTest, public ::testing::WithParamInterface<int>
+{
+};
+} // namespace
+
+// The conversion writes whole vector blocks past the end of a row: at these widths into the
+// texture's own pixels it ran up to 32 bytes past the buffer. The memory checker's run of this
+// table (ctest VideoConversionUnderMemcheck) shows any write outside.
+TEST_P(VideoWidths, EveryFrameConvertsIntoATextureOfItsSize)
+{
+  const int width = GetParam();
+  const auto file = Made(_dir, "w" + std::to_string(width) + ".mp4", {.width = width, .height = 6});
+  VideoDecoder decoder;
+  std::string error;
+  ASSERT_TRUE(decoder.Open(file, &error)) << error;
+  engine::Texture2D texture;
+  int frames = 0;
+  VideoDecoder::Result result;
+  while ((result = decoder.DecodeNext(&error)) == VideoDecoder::Result::Frame)
+  {
+    decoder.CopyFrame(texture);
+    ++frames;
+  }
+  EXPECT_EQ(result, VideoDecoder::Result::End) << error;
+  EXPECT_EQ(frames, 4);
+  ASSERT_EQ(texture.width(), width);
+  ASSERT_EQ(texture.height(), 6);
+  // Top left bright (the texture's last rows), bottom right dark.
+  EXPECT_GE(Brightness(texture, 0, 5), testsupport::kBright);
+  EXPECT_LE(Brightness(texture, width - 1, 0), testsupport::kDark);
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdinaryAndOddWidths, VideoWidths,
+                         ::testing::Values(2, 4, 6, 8, 10, 12, 14, 16, 24, 28, 32, 40, 48, 56, 64,
+                                           144, 300, 360, 720, 1080));
+
+TEST_F(VideoTest, TrimmedVideoPlaysEveryFrameItsEditListKeeps)
+{
+  const auto file = Made(_dir, "trimmed.mp4", {.frames = 10, .trimmedFrames = 3});
+  VideoDecoder decoder;
+  std::string error;
+  ASSERT_TRUE(decoder.Open(file, &error)) << error;
+  int frames = 0;
+  VideoDecoder::Result result;
+  std::vector<double> times;
+  while ((result = decoder.DecodeNext(&error)) == VideoDecoder::Result::Frame)
+    times.push_back(decoder.frameTime());
+  frames = static_cast<int>(times.size());
+  EXPECT_EQ(result, VideoDecoder::Result::End) << error;
+  EXPECT_EQ(frames, 7);
+  ASSERT_FALSE(times.empty());
+  EXPECT_NEAR(times.front(), 0.0, 1e-6) << "the first kept frame starts the video";
+}
+
+// How the picture is drawn: upright, at its display aspect. The bright quarter is the stored
+// picture's top left; after the turn it sits in the corner given (x, y of the drawn picture,
+// 0 = left / bottom of the texture).
+TEST_F(VideoTest, TaggedRotationAndPixelAspectAreDrawnUpright)
+{
+  struct Case
+  {
+    const char* name;
+    testsupport::VideoRecipe recipe;
+    int width, height; // of the texture
+    bool brightRight;  // the bright corner is on the right
+    bool brightTop;    // ... at the top
+  } cases[] = {
+      {"plain", {.width = 64, .height = 32}, 64, 32, false, true},
+      {"quarter", {.width = 64, .height = 32, .quarterTurns = 1}, 32, 64, true, true},
+      {"half", {.width = 64, .height = 32, .quarterTurns = 2}, 64, 32, true, false},
+      {"three-quarters", {.width = 64, .height = 32, .quarterTurns = 3}, 32, 64, false, false},
+      {"wide pixels",
+       {.width = 32, .height = 32, .pixelAspectNum = 2, .pixelAspectDen = 1},
+       64,
+       32,
+       false,
+       true},
+      {"tall pixels",
+       {.width = 32, .height = 32, .pixelAspectNum = 1, .pixelAspectDen = 2},
+       32,
+       64,
+       false,
+       true},
+      {"wide pixels, turned",
+       {.width = 32, .height = 32, .quarterTurns = 1, .pixelAspectNum = 2, .pixelAspectDen = 1},
+       32,
+       64,
+       true,
+       true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const auto file = Made(_dir, std::string(c.name) + ".mp4", c.recipe);
+    VideoDecoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.Open(file, &error)) << error;
+    ASSERT_EQ(decoder.DecodeNext(&error), VideoDecoder::Result::Frame) << error;
+    engine::Texture2D texture;
+    decoder.CopyFrame(texture);
+    ASSERT_EQ(texture.width(), c.width);
+    ASSERT_EQ(texture.height(), c.height);
+    EXPECT_EQ(decoder.width(), c.width);
+    EXPECT_EQ(decoder.height(), c.height);
+    const int x = c.brightRight ? c.width - 2 : 1, y = c.brightTop ? c.height - 2 : 1;
+    EXPECT_GE(Brightness(texture, x, y), testsupport::kBright);
+    EXPECT_LE(Brightness(texture, c.width - 1 - x, c.height - 1 - y), testsupport::kDark);
+  }
+}
+
+// A one-frame video that says it runs at 1000 frames a second: every game frame finds many
+// video frames due, and converts only the last of them.
+TEST_F(VideoTest, PlayerConvertsAtMostOneFrameAGameFrame)
+{
+  const auto file = Made(_dir, "fast.mp4", {.frames = 1, .framesPerSecond = 1000});
+  engine::Scene scene;
+  VideoPlayer& player = AddPlayer(scene, file);
+  int loops = 0;
+  std::vector<std::string> errors;
+  engine::Connections connections;
+  connections += player.OnLoopPointReached.Subscribe([&] { ++loops; });
+  connections += player.OnError.Subscribe([&](const std::string& e) { errors.push_back(e); });
+  player.Play();
+  scene.Step(); // opens the file and shows its first frame
+  for (int i = 1; i < 60; ++i)
+  {
+    const uint64_t revision = player.texture()->revision();
+    scene.Step();
+    EXPECT_LE(player.texture()->revision(), revision + 1) << "frame " << i;
+  }
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(player.framesShown(), 60);
+  EXPECT_GE(loops, 59);
+  EXPECT_LE(loops, 2 * 60) << "passes that would end before now are skipped whole";
+}
+
+TEST_F(VideoTest, MissingDecoderModuleIsNamed)
+{
+  const auto missing = _dir / "libstitchworks-video.so";
+  std::string error;
+  EXPECT_FALSE(VideoDecoder::LoadModule(missing, &error));
+  EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
+  EXPECT_TRUE(VideoDecoder::LoadModule(VideoDecoder::ModuleFile(), &error)) << error;
 }

@@ -6,8 +6,10 @@
 #include "vela/core/Constants.h"
 #include "vela/core/Device.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <set>
 #include <sstream>
 
@@ -187,8 +189,9 @@ TEST_F(EventQueueTest, EventsWaitWhileTheServiceIsDownAndAreSentOnceAtTheNextChe
         return retries > before;
       },
       1000, 0));
-  EXPECT_GE(lastRetry - previous, EventQueue::kRetryInterval - 0.02f);
-  EXPECT_LE(lastRetry - previous, EventQueue::kRetryInterval + 0.1f);
+  // One interval with its jitter of +-50 % (fewer than three failures in a row so far).
+  EXPECT_GE(lastRetry - previous, EventQueue::kRetryInterval * 0.5f - 0.02f);
+  EXPECT_LE(lastRetry - previous, EventQueue::kRetryInterval * 1.5f + 0.1f);
   ASSERT_TRUE(PumpUntil([&] { return Idle() && queue->WaitingCount() == 0; }));
   Pump(3);
 
@@ -213,8 +216,10 @@ TEST_F(EventQueueTest, NothingIsRetriedWhileTheDeviceIsOffline)
   Pump(600, 0); // 10 s
   EXPECT_FALSE(log.Contains("Retrying"));
   Device::SetReachability(NetworkReachability::ViaCarrierDataNetwork);
-  Pump(2, 0);
-  EXPECT_TRUE(log.Contains("[DEBUG]Vela/RetryFailedEvents: Retrying 1 failed events"));
+  // Within the random phase (at most one interval) of the connection's return.
+  EXPECT_TRUE(PumpUntil(
+      [&] { return log.Contains("[DEBUG]Vela/RetryFailedEvents: Retrying 1 failed events"); },
+      static_cast<int>(EventQueue::kRetryInterval * 60) + 2, 0));
 }
 
 struct DropCase
@@ -456,4 +461,130 @@ TEST_F(EventQueueTest, AfterASlowOutageTheCollectorListsEachEventOnce)
   std::vector<std::string> received = ReceivedIds(_services);
   EXPECT_EQ(received.size(), 3u);
   EXPECT_EQ(std::set<std::string>(received.begin(), received.end()), expected);
+}
+
+TEST(RetryPacerTest, WaitsKeepTheirMeanSpreadOutAndBackOffAfterThreeFailuresInARow)
+{
+  RetryPacer pacer(7);
+  double sum = 0.0, low = 1e9, high = 0.0;
+  for (int i = 0; i < 2000; ++i)
+  {
+    const double first = pacer.FirstWait();
+    EXPECT_GE(first, 0.0);
+    EXPECT_LT(first, RetryPacer::kInterval);
+    const double wait = pacer.NextWait();
+    sum += wait;
+    low = std::min(low, wait);
+    high = std::max(high, wait);
+  }
+  EXPECT_NEAR(sum / 2000, RetryPacer::kInterval, 0.15);
+  EXPECT_GE(low, RetryPacer::kInterval * 0.5);
+  EXPECT_LE(high, RetryPacer::kInterval * 1.5);
+  EXPECT_LT(low, RetryPacer::kInterval * 0.6) << "the whole jitter is used";
+  EXPECT_GT(high, RetryPacer::kInterval * 1.4);
+
+  // Failures in a row -> the ceiling of the next wait (full jitter below it).
+  const std::pair<int, double> ceilings[] = {{1, 7.5},  {2, 7.5},  {3, 10.0}, {4, 20.0},
+                                             {5, 40.0}, {6, 60.0}, {20, 60.0}};
+  for (const auto& [failures, ceiling] : ceilings)
+  {
+    pacer.OnSuccess();
+    for (int i = 0; i < failures; ++i)
+      pacer.OnFailure();
+    EXPECT_DOUBLE_EQ(pacer.Ceiling(), ceiling) << failures;
+    double most = 0.0;
+    for (int i = 0; i < 500; ++i)
+    {
+      const double wait = pacer.NextWait();
+      EXPECT_LE(wait, ceiling);
+      most = std::max(most, wait);
+    }
+    EXPECT_GT(most, ceiling * 0.9) << failures;
+  }
+  pacer.OnSuccess();
+  EXPECT_DOUBLE_EQ(pacer.Ceiling(), RetryPacer::kInterval * 1.5) << "back to the steady pace";
+}
+
+// 40 phones (40 queues, each with its own seed, on one stand-in) add two events a second; the
+// stand-in goes away for 20 s. After its return no second carries more than twice the mean
+// request rate before the outage, and every event arrives exactly once.
+TEST_F(EventQueueTest, FortyPhonesThroughATwentySecondOutageReturnSpreadOutAndLoseNothing)
+{
+  constexpr int kPhones = 40;
+  constexpr double kEventEvery = 0.5, kOutageStart = 20.0, kOutageEnd = 40.0, kStopAdding = 50.0;
+  engine::LogCapture log;
+  std::vector<EventQueue*> queues;
+  for (int i = 0; i < kPhones; ++i)
+  {
+    auto& queue = scene().CreateObject("Phone" + std::to_string(i)).AddComponent<EventQueue>();
+    queue.SetRetrySeed(1000 + i);
+    queues.push_back(&queue);
+  }
+  scene().AwakePending();
+  std::vector<double> nextAdd(kPhones);
+  for (int i = 0; i < kPhones; ++i)
+    nextAdd[i] = kEventEvery * i / kPhones;
+  std::set<std::string> added;
+  std::vector<size_t> perSecond; // requests made in each second of game time
+  size_t counted = 0;
+  bool down = false, back = false;
+  const auto waiting = [&]
+  {
+    size_t n = 0;
+    for (const EventQueue* q : queues)
+      n += q->WaitingCount();
+    return n;
+  };
+  for (int frame = 0; frame < 300 * 60; ++frame)
+  {
+    const double t = frame / 60.0;
+    if (!down && t >= kOutageStart)
+    {
+      ASSERT_EQ(_services.Stop(), 0);
+      down = true;
+    }
+    if (down && !back && t >= kOutageEnd)
+    {
+      ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
+      back = true;
+    }
+    for (int i = 0; i < kPhones && t < kStopAdding; ++i)
+      while (nextAdd[i] <= t)
+      {
+        GenericEvent event("storm");
+        added.insert(event.EventId);
+        queues[i]->Add(event);
+        nextAdd[i] += kEventEvery;
+      }
+    if (frame % 60 == 0 && frame > 0)
+    {
+      const size_t made = log.Count("[DEBUG]Vela/InternalHttpWorker: Making Post request");
+      perSecond.push_back(made - counted);
+      counted = made;
+      if (t > kStopAdding && waiting() == 0 && Idle())
+        break;
+    }
+    Pump(1, 20);
+  }
+  ASSERT_EQ(waiting(), 0u) << "every event delivered within the run";
+  ASSERT_GT(perSecond.size(), static_cast<size_t>(kOutageEnd) + 5);
+  // The mean before the outage leaves out the first seconds (the queues starting up).
+  double before = 0.0;
+  for (int s = 5; s < static_cast<int>(kOutageStart); ++s)
+    before += static_cast<double>(perSecond[s]);
+  before /= kOutageStart - 5;
+  size_t peak = 0;
+  for (size_t s = static_cast<size_t>(kOutageEnd); s < perSecond.size(); ++s)
+    peak = std::max(peak, perSecond[s]);
+  std::cout << "[ storm    ] mean before " << before << " requests/s, peak after the return "
+            << peak << " (" << static_cast<double>(peak) / before << "x), " << added.size()
+            << " events, " << perSecond.size() << " s\n";
+  EXPECT_LE(static_cast<double>(peak), 2.0 * before);
+
+  const std::vector<std::string> received = ReceivedIds(_services);
+  EXPECT_EQ(std::set<std::string>(received.begin(), received.end()), added) << "none lost";
+  EXPECT_EQ(received.size(), added.size());
+  EXPECT_EQ(log.Count("[DEBUG]Vela/OnPushDataSuccess: Successfully sent analytics event"),
+            added.size())
+      << "none delivered twice";
 }

@@ -9,6 +9,7 @@
 #include "support/VelaFixture.h"
 #include "vela/consent/GDPR.h"
 #include "vela/consent/GDPRCanvas.h"
+#include "vela/consent/GDPRScreen.h"
 #include "vela/consent/UIFirstConsentGDPR.h"
 #include "vela/consent/UILearnMoreGDPR.h"
 #include "vela/consent/UISupportBannerGDPR.h"
@@ -272,15 +273,20 @@ TEST_F(GDPRUITest, UnreadableTextsKeepTheDesignerTextsAndAreLoggedByTheScreenTha
        },
        [](GDPRUI& d) { return d.SettingsPanelOn->TitleText; }, "[ERROR]Vela/OnEnable: "},
   };
-  PreferenceStorage::Instance().SetString(Constants::GDPRPrefKey, R"({"initial_text_title":7)");
+  auto& prefs = PreferenceStorage::Instance();
+  const std::string damaged = R"({"initial_text_title":7)";
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.screen);
+    prefs.SetString(Constants::GDPRPrefKey, damaged);
     engine::LogCapture log;
     Show(c.show);
     EXPECT_TRUE(log.Contains(std::string(c.line) + "The consent texts stored under \"Vela.GDPR\""))
         << c.line;
     EXPECT_FALSE(LabelOf(c.title(Dialog())).empty());
+    EXPECT_FALSE(prefs.HasKey(Constants::GDPRPrefKey)) << "the next query stores them afresh";
+    EXPECT_EQ(prefs.GetString("Vela.GDPR.corrupt"), damaged);
+    prefs.Delete("Vela.GDPR.corrupt");
   }
   EXPECT_EQ(LabelOf(Dialog().InitialScreen->TitleText), "Welcome to stitchworks");
   EXPECT_EQ(LabelOf(Dialog().SettingsPanelOn->TitleText), "Privacy settings");
@@ -338,4 +344,24 @@ TEST_F(GDPRUITest, TheScreensNothingLeadsToStillWorkWhenShown)
   EXPECT_FALSE(first->object().activeSelf());
   ASSERT_TRUE(Result());
   EXPECT_TRUE(Result()->AdsConsent);
+}
+
+TEST_F(GDPRUITest, DamagedTextsAreKeptAsideByteForByteAndLeaveTheirKey)
+{
+  auto& prefs = PreferenceStorage::Instance();
+  const std::string damaged[] = {R"({"initial_text_title":"Wel)",
+                                 std::string("\x01\xff\0garbage", 10), R"([1,2,3])",
+                                 R"({"initial_text_title":"ok"} trailing)", ""};
+  for (const std::string& text : damaged)
+  {
+    SCOPED_TRACE(text);
+    prefs.SetString(Constants::GDPRPrefKey, text);
+    EXPECT_FALSE(ReadGDPRLocalization("Test").has_value());
+    EXPECT_FALSE(prefs.HasKey(Constants::GDPRPrefKey));
+    EXPECT_EQ(prefs.GetString("Vela.GDPR.corrupt"), text);
+    prefs.Delete("Vela.GDPR.corrupt");
+  }
+  prefs.SetString(Constants::GDPRPrefKey, R"({"initial_text_title":"Hello"})");
+  EXPECT_TRUE(ReadGDPRLocalization("Test").has_value());
+  EXPECT_TRUE(prefs.HasKey(Constants::GDPRPrefKey));
 }

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/device/NativeDevice.h"
 #include "platform/video/VideoPlayer.h"
@@ -120,13 +121,16 @@ protected:
 
 TEST_F(CrossPromoTest, ACacheExactlySixtyDaysOldIsKeptAndOneMillisecondOlderIsDeleted)
 {
+  // A cache time later than now (a year 2100 value, a clock set back) counts as expired too.
   for (const auto& [age, kept] : {std::pair{VelaCrossPromo::kCacheMilliseconds, true},
-                                  {VelaCrossPromo::kCacheMilliseconds + 1, false}})
+                                  {VelaCrossPromo::kCacheMilliseconds + 1, false},
+                                  {int64_t{-1}, false},
+                                  {kNow - int64_t{4'102'444'800'000}, false}})
   {
     Restart({});
-    StoreCached("kept", age, "video bytes");
+    StoreCached("kept", age, ReadAll(testsupport::TestVideo()));
     VelaCrossPromo& promo = *VelaCrossPromo::Instance();
-    EXPECT_EQ(promo.IsReady(), kept) << age;
+    EXPECT_FALSE(promo.IsReady()) << "ready once Init has seen the stored video play";
     EXPECT_EQ(PreferenceStorage::Instance().HasKey(Constants::CrossPromotionData), kept);
     EXPECT_EQ(PreferenceStorage::Instance().HasKey(Constants::CrossPromotionCacheTime), kept);
     EXPECT_EQ(std::filesystem::exists(Folder() / "kept.mp4"), kept);
@@ -138,6 +142,7 @@ TEST_F(CrossPromoTest, ACacheExactlySixtyDaysOldIsKeptAndOneMillisecondOlderIsDe
     InitAndFinish();
     EXPECT_EQ(Requests("CrossPromo") - asked, kept ? 0 : 1);
     EXPECT_EQ(ready, 1) << "a new video is fetched when the old one expired";
+    EXPECT_TRUE(promo.IsReady()) << age;
   }
 }
 
@@ -153,11 +158,18 @@ TEST_F(CrossPromoTest, TheFirstGameNotInstalledIsDownloadedAndStored)
   EXPECT_EQ(PreferenceStorage::Instance().GetString(Constants::CrossPromotionCacheTime),
             std::to_string(kNow));
 
-  // Deleted behind the SDK's back, or expired during the run: not ready any more.
+  // Deleted behind the SDK's back: readiness is a state, not a file test on every query, and the
+  // check before a show finds the file gone, clears it and fetches the video again.
   std::filesystem::remove(promo.VideoFile());
+  EXPECT_TRUE(promo.IsReady());
+  const int fetched = Requests("video");
+  EXPECT_FALSE(promo.CheckBeforeShow());
   EXPECT_FALSE(promo.IsReady());
-  std::filesystem::copy_file(testsupport::TestVideo(), promo.VideoFile());
+  ASSERT_TRUE(PumpUntil([] { return RequestRunner::Instance()->InFlight() == 0; }));
+  EXPECT_EQ(Requests("video"), fetched + 1);
   ASSERT_TRUE(promo.IsReady());
+  EXPECT_TRUE(promo.CheckBeforeShow());
+  // Expired during the run: not ready any more.
   SetUnixTimeSource([] { return kNow + VelaCrossPromo::kCacheMilliseconds + 1; });
   EXPECT_FALSE(promo.IsReady());
 }
@@ -219,6 +231,9 @@ TEST_F(CrossPromoTest, ThePanelPlaysTheVideoAndItsImpressionAndClickReachTheStan
   ASSERT_TRUE(promo.IsReady());
   int started = 0;
   auto connection = panel.Player->OnStarted.Subscribe([&] { ++started; });
+  auto* box = panel.Image->object().GetComponent<engine::ui::RectTransform>();
+  box->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, 400.0f);
+  box->SetSizeWithCurrentAnchors(engine::ui::Axis::Vertical, 400.0f);
   panel.Show();
   ASSERT_TRUE(PumpUntil([&] { return started == 1; }, 20));
   EXPECT_TRUE(panel.IsShown());
@@ -226,6 +241,12 @@ TEST_F(CrossPromoTest, ThePanelPlaysTheVideoAndItsImpressionAndClickReachTheStan
   EXPECT_EQ(panel.ButtonText->text, "PLAY NOW");
   ASSERT_EQ(panel.Image->texture, panel.Player->texture());
   EXPECT_EQ(panel.Image->texture->width(), testsupport::kTestVideoWidth);
+  // Drawn at its aspect inside the video's square box: bars left and right.
+  const engine::Vec2 fitted =
+      panel.Image->object().GetComponent<engine::ui::RectTransform>()->size();
+  EXPECT_NEAR(fitted.y, 400.0f, 0.01f);
+  EXPECT_NEAR(fitted.x, 400.0f * testsupport::kTestVideoWidth / testsupport::kTestVideoHeight,
+              0.01f);
   Pump(60);
   EXPECT_EQ(panel.Player->framesShown(), 25) << "one second of video";
 
@@ -276,19 +297,67 @@ TEST_F(CrossPromoTest, ShowWithoutTheVideoOnDiskDoesNothing)
   EXPECT_FALSE(log.Contains("Showing Cross Promotion panel"));
 }
 
+TEST_F(CrossPromoTest, AStoredVideoThatDoesNotPlayIsDeletedAndFetchedAgain)
+{
+  const std::string video = ReadAll(testsupport::TestVideo());
+  for (const auto& [name, bytes] :
+       {std::pair<std::string, std::string>{"garbage", std::string(3000, 'x')},
+        {"zeroed", std::string(video.size(), '\0')},
+        {"truncated", video.substr(0, video.size() / 2)},
+        {"empty", ""}})
+  {
+    SCOPED_TRACE(name);
+    Restart({});
+    StoreCached("broken", 1000, bytes);
+    Restart({});
+    VelaCrossPromo& promo = *VelaCrossPromo::Instance();
+    EXPECT_FALSE(promo.IsReady());
+    const int fetched = Requests("video");
+    engine::LogCapture log;
+    InitAndFinish();
+    EXPECT_TRUE(log.Contains("does not play")) << "the reason is logged";
+    EXPECT_EQ(Requests("video"), fetched + 1);
+    ASSERT_TRUE(promo.IsReady());
+    EXPECT_EQ(promo.Game()->GameId, "dentalrush") << "nothing is installed";
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "broken.mp4"));
+    EXPECT_EQ(ReadAll(promo.VideoFile()), video);
+    promo.DeleteLocalData();
+  }
+}
+
+TEST_F(CrossPromoTest, ADownloadThatDoesNotPlayIsNeverReady)
+{
+  // A stand-in whose promoted video is not one.
+  testsupport::TempDir videos, servicesDir;
+  std::ofstream(videos.path() / "testcard.mp4", std::ios::binary) << std::string(2000, 'z');
+  testsupport::ServicesProcess services;
+  ASSERT_TRUE(services.Start(servicesDir.path(), "", {"--videos", videos.path().string()}));
+  VelaSettings settings = testsupport::SettingsFor(services.ports(), false, "");
+  settings.UseCrossPromotion = true;
+  VelaSettings::Use(settings);
+  Restart({});
+  VelaCrossPromo& promo = InitAndFinish();
+  EXPECT_EQ(services.Requests("video"), 1);
+  EXPECT_FALSE(promo.IsReady());
+  EXPECT_FALSE(PreferenceStorage::Instance().HasKey(Constants::CrossPromotionData));
+  EXPECT_TRUE(FilesIn(Folder()).empty());
+}
+
 TEST_F(CrossPromoTest, AVideoThatDoesNotDecodeHidesThePanelWithoutAnImpression)
 {
-  StoreCached("broken", 1000, std::string(3000, 'x'));
-  Restart({});
   CrossPromotionPanel& panel = content::BuildCrossPromotionPanel(scene());
   Pump(1);
-  ASSERT_TRUE(VelaCrossPromo::Instance()->IsReady());
+  VelaCrossPromo& promo = InitAndFinish();
+  ASSERT_TRUE(promo.IsReady());
   engine::LogCapture log;
   panel.Show();
   EXPECT_TRUE(panel.IsShown());
+  // Damaged between the check and the player's opening.
+  std::ofstream(promo.VideoFile(), std::ios::binary) << std::string(3000, 'x');
   Pump(5);
   EXPECT_FALSE(panel.IsShown());
-  EXPECT_TRUE(log.Contains("[DEBUG]Vela/OnVideoError: VideoPlayer: error: "));
+  EXPECT_TRUE(log.Contains(
+      "[WARN]Vela/OnVideoError: VideoPlayer: error: " + promo.VideoFile().string() + ": "));
   EXPECT_EQ(Tracking(), "[]");
 }
 

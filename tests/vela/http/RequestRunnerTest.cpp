@@ -300,6 +300,24 @@ TEST_F(RequestRunnerTest, AReplySlowerThanFiveSecondsEndsInARequestError)
   EXPECT_LT(elapsedMs, 6500) << message;
 }
 
+TEST_F(RequestRunnerTest, TheSettingsRequestTimeOutIsTheOneThatHolds)
+{
+  VelaSettings settings = testsupport::SettingsFor(_services.ports(), true, _key);
+  settings.HTTPRequestTimeout = 1;
+  VelaSettings::Use(settings);
+  ASSERT_TRUE(_services.SetFault(R"({"endpoint":"GetGameConfig","delay_ms":2500})"));
+  auto o = PostConfig({}, 100000);
+  ASSERT_EQ(o.errors, 1);
+  ASSERT_TRUE(o.error.Error);
+  const std::string& message = o.error.Error->Message;
+  int elapsedMs = 0;
+  ASSERT_EQ(std::sscanf(message.c_str(), "Operation timed out after %d milliseconds", &elapsedMs),
+            1)
+      << message;
+  EXPECT_GE(elapsedMs, 1000) << message;
+  EXPECT_LT(elapsedMs, 2500) << message;
+}
+
 struct AnswerFaultCase
 {
   std::string name;
@@ -322,8 +340,16 @@ TEST_P(RequestRunnerAnswerFault, ABadAnswerGivesItsErrorKind)
   const AnswerFaultCase c = GetParam();
   UseSealed(c.sealed);
   ASSERT_TRUE(_services.SetFault("{\"endpoint\":\"GetGameConfig\"," + c.fault + "}"));
+  engine::LogCapture log;
   auto o = PostConfig();
   EXPECT_EQ(o.successes, 0);
+  // A refused answer names the service it came from and why it does not read.
+  if (c.expected == SDKError::Exception)
+  {
+    EXPECT_TRUE(log.Contains(" from the GetGameConfig service (http://127.0.0.1:"));
+    EXPECT_TRUE(log.Contains(") does not read: "));
+    EXPECT_FALSE(log.Contains("does not read: no reason given"));
+  }
   ASSERT_EQ(o.errors, 1);
   EXPECT_EQ(o.error.SDKError, c.expected) << SDKErrorName(o.error.SDKError);
   if (c.expected != SDKError::RequestError)
