@@ -12,7 +12,7 @@ extern "C"
 
 #include <memory>
 
-namespace test_support
+namespace testsupport
 {
 namespace
 {
@@ -134,4 +134,4 @@ bool MakeVideo(const std::filesystem::path& file, const VideoRecipe& recipe, std
     return Fail(error, "the trailer does not write", r);
   return true;
 }
-} // namespace test_support
+} // namespace testsupport

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace test_support
+namespace testsupport
 {
 struct VideoRecipe
 {
@@ -30,4 +30,4 @@ bool MakeVideo(const std::filesystem::path& file, const VideoRecipe& recipe, std
 
 inline constexpr int kBright = 200; // the top-left quarter's luma after conversion, at least
 inline constexpr int kDark = 60;    // the rest, at most
-} // namespace test_support
+} // namespace testsupport
