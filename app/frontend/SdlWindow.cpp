@@ -3,6 +3,7 @@
 
 #include "app/DataDir.h"
 #include "app/GameStart.h"
+#include "app/InputRecord.h"
 #include "app/frontend/AdOverlay.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/GlRenderer.h"
@@ -19,6 +20,7 @@
 #include "engine/core/Event.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerTouchSource.h"
+#include "engine/input/RecordingTouchSource.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/BaseGameplayStage.h"
@@ -300,6 +302,7 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
       });
   // The bot reports state changes itself; a player's run gets the same lines from the window.
   std::unique_ptr<WindowBot> bot;
+  std::unique_ptr<InputRecordWriter> record;
   std::unique_ptr<MouseTouch> mouse;
   engine::Connections connections;
   if (options.bot)
@@ -308,8 +311,26 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   }
   else
   {
-    mouse = std::make_unique<MouseTouch>(
-        scene.System<engine::Input>().UseSource<engine::PointerTouchSource>());
+    if (!options.recordFile.empty())
+    {
+      // The player's touches go into the record as the game reads them.
+      std::string error;
+      record = std::make_unique<InputRecordWriter>();
+      if (!record->Open(options.recordFile, options, ResolveContentDir(options), error))
+      {
+        err << "stitchworks play: --record: " << error << "\n";
+        return {true, 2};
+      }
+      auto& recording = scene.System<engine::Input>().UseSource<engine::RecordingTouchSource>(
+          std::make_unique<engine::PointerTouchSource>(),
+          [rec = record.get()](long frame, const std::vector<engine::Touch>& touches)
+          { rec->Touches(frame, touches); });
+      mouse =
+          std::make_unique<MouseTouch>(static_cast<engine::PointerTouchSource&>(recording.inner()));
+    }
+    else
+      mouse = std::make_unique<MouseTouch>(
+          scene.System<engine::Input>().UseSource<engine::PointerTouchSource>());
     connections += game.gameManager->OnGameStateChanged.Subscribe(
         [&](GameState oldState, GameState newState)
         {
@@ -319,7 +340,8 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   }
   // Runs that are watched or compared (a bot, screenshots at given frames) step the game exactly
   // as autoplay does, one fixed step per frame, so a frame number means the same every time.
-  const bool fixedSteps = options.bot || !options.screenshots.empty();
+  // A recorded run too: its record is played back one fixed step per frame.
+  const bool fixedSteps = options.bot || !options.screenshots.empty() || record;
 
   long lastShotFrame = -1;
   for (const Screenshot& shot : options.screenshots)
@@ -381,9 +403,14 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
                             e.type == SDL_MOUSEBUTTONUP))
       {
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+        {
           PressAds(ads, screenSize,
                    pointerView.WindowToScreen(
                        {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+          // The close button goes into the record before the frame's step.
+          if (record && !ads.showing())
+            record->AdClose(std::max(0L, frame - 1));
+        }
         continue;
       }
       if (mouse)
