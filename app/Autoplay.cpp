@@ -64,6 +64,7 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
   auto& touches = *source;
   AutoplayBot bot(game, touches, out, options.levels, options.consent, options.botKind,
                   options.seed);
+  bot.CheckSight(options.checkSight);
   long levelBudget = options.maxFrames > 0 ? options.maxFrames : kLevelFrameBudget;
   // The cheating bots have each stage for a minute before the normal bot plays it.
   if (options.botKind == BotKind::Idle || options.botKind == BotKind::Tap)

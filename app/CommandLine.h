@@ -64,6 +64,8 @@ struct Options
   std::filesystem::path replayFile;
   // play and autoplay: writes every touch and button press to this file (empty: none).
   std::filesystem::path recordFile;
+  // autoplay: names an object a stage needs that is off screen at the stage's first touch.
+  bool checkSight = false;
   // Runs the game without the publisher SDK (content checks play offline, without ads).
   bool withoutSdk = false;
   // autoplay: the frame budget per level (0: the bot's own); play: the window closes after this

@@ -50,6 +50,7 @@ int PlayContent(const std::filesystem::path& dir, const content::Content& loaded
     run.dataDir = dataDir;
     run.withoutSdk = true;
     run.botKind = kind;
+    run.checkSight = kind == BotKind::Normal;
     run.levels = loaded.gameManager.isTestLevel ? 1 : static_cast<int>(loaded.levels.size());
     std::ostringstream runOut, runErr;
     const int code = RunAutoplay(run, runOut, runErr);

@@ -1,6 +1,7 @@
 #include "app/bot/AutoplayBot.h"
 
 #include "app/bot/AdBot.h"
+#include "app/bot/StageSight.h"
 #include "app/bot/UiTap.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
@@ -211,11 +212,24 @@ void AutoplayBot::PlayStage()
     _bot->Begin(context);
   }
   _bot->Frame(context);
+  // Each time the finger goes down a person must see what the stage needs.
+  const bool down = _touches.IsDown();
+  if (_checkSight && down && !_wasDown)
+    for (const std::string& object : NeededObjectsOffScreen(context))
+      if (std::find(_offScreen.begin(), _offScreen.end(), object) == _offScreen.end())
+      {
+        _offScreen.push_back(object);
+        _findings.push_back(Where() + ": " + object + " is off screen when a touch begins, " +
+                            std::to_string(_game.scene->time().frameCount() - _stageStartFrame) +
+                            " frames into the stage");
+      }
+  _wasDown = down;
 }
 
 void AutoplayBot::FollowStage(BaseGameplayStage& stage)
 {
   _botStage = &stage;
+  _offScreen.clear();
   _stageStartFrame = _game.scene->time().frameCount();
   _lastProgress = 0.0f;
 }

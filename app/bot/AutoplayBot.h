@@ -47,6 +47,9 @@ public:
   ~AutoplayBot();
 
   void Frame();
+  // Also name each object a stage needs (NeededObjectsOffScreen) that is off screen when one of
+  // the stage's touches begins.
+  void CheckSight(bool check) { _checkSight = check; }
   // Instead of Frame when something else plays (a record played back): follows the running
   // stage for the lines, and touches nothing.
   void Observe();
@@ -100,6 +103,9 @@ private:
   // The stages finished in this level, with the index of the gameplay they finished in.
   std::vector<std::pair<int, const BaseGameplayStage*>> _finishedThisLevel;
   bool _counterOff = false;
+  bool _checkSight = false;
+  bool _wasDown = false;
+  std::vector<std::string> _offScreen; // named already in this stage
   std::vector<std::string> _findings;
 };
 
