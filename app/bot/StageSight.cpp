@@ -15,9 +15,20 @@ namespace app
 {
 namespace
 {
-bool Shows(const StageBotContext& context, const engine::Object& object)
+bool Shows(const StageBotContext& context, const std::vector<engine::Vec3>& points)
 {
   const engine::Vec2 size = context.scene.System<engine::Screen>().size();
+  for (const engine::Vec3& world : points)
+  {
+    const engine::Vec3 p = context.camera.WorldToScreenPoint(world);
+    if (p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y)
+      return true;
+  }
+  return false;
+}
+
+bool Shows(const StageBotContext& context, const engine::Object& object)
+{
   const engine::Transform& t = object.transform();
   std::vector<engine::Vec3> points{t.position()};
   if (const auto* box = object.GetComponent<engine::BoxCollider>())
@@ -30,21 +41,20 @@ bool Shows(const StageBotContext& context, const engine::Object& object)
       points.push_back(t.TransformPoint(box->center + sign * box->size));
     }
   }
-  for (const engine::Vec3& world : points)
-  {
-    const engine::Vec3 p = context.camera.WorldToScreenPoint(world);
-    if (p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y)
-      return true;
-  }
-  return false;
+  return Shows(context, points);
 }
 } // namespace
 
 std::vector<std::string> NeededObjectsOffScreen(const StageBotContext& context)
 {
+  std::vector<std::string> off;
+  // The wound by its two ends, which the tools work between.
+  if (const Wound* wound = context.wound)
+    if (wound->topReferencePoint && wound->bottomReferencePoint &&
+        !Shows(context, {wound->topReferencePoint->transform().position(),
+                         wound->bottomReferencePoint->transform().position()}))
+      off.push_back("the wound");
   std::vector<std::pair<std::string, const engine::Object*>> needed;
-  if (context.wound)
-    needed.emplace_back("the wound", &context.wound->object());
   if (auto* glass = dynamic_cast<GlassPickingGameplayStage*>(&context.stage))
     if (const ObjectPicking* picking = glass->ActivePicking())
     {
@@ -67,7 +77,6 @@ std::vector<std::string> NeededObjectsOffScreen(const StageBotContext& context)
       if (piece)
         needed.emplace_back("clean piece " + std::to_string(++n), &piece->object());
   }
-  std::vector<std::string> off;
   for (const auto& [name, object] : needed)
     if (object && object->activeInHierarchy() && !Shows(context, *object))
       off.push_back(name);

@@ -57,6 +57,13 @@ protected:
         "stuck", {"level_055.json"},
         {{"levels/level_055.json", "\"cameraDistance\": 0.55", "\"cameraDistance\": 40"}});
   }
+  // The camera looks beside the wound: no person sees where to cut.
+  std::filesystem::path WoundOffScreen()
+  {
+    return Planted("offscreen", {"level_055.json"},
+                   {{"levels/level_055.json", "\"cameraOffset\": [\n      0.0,",
+                     "\"cameraOffset\": [\n      1.0,"}});
+  }
 
   engine::LogCapture log;
 };
@@ -116,7 +123,7 @@ TEST_F(CheatingBotsTest, DISABLED_SwitchingToolsKeepsEveryLevelFinishableAndCoun
   }
 }
 
-TEST_F(CheatingBotsTest, ValidatePlayReportsStuckAndCheatableLevelsNamingTheFile)
+TEST_F(CheatingBotsTest, ValidatePlayReportsStuckCheatableAndUnseenLevelsNamingTheFile)
 {
   struct Case
   {
@@ -130,6 +137,9 @@ TEST_F(CheatingBotsTest, ValidatePlayReportsStuckAndCheatableLevelsNamingTheFile
        "not finish within"},
       {"cheatable", Cheatable(),
        "levels/level_056.json: level 2 (id 56), stage ShaveGameplayStage finished after"},
+      {"off screen", WoundOffScreen(),
+       "levels/level_055.json: level 1 (id 55), state Gameplay, stage LanceCutGameplayStage: the "
+       "wound is off screen when a touch begins"},
   };
   for (const Case& c : cases)
   {
