@@ -1,17 +1,24 @@
 #include "app/Autoplay.h"
 
 #include "app/CrashSwitches.h"
+#include "app/DataDir.h"
 #include "app/GameStart.h"
+#include "app/InputRecord.h"
+#include "app/Replay.h"
 #include "app/bot/AutoplayBot.h"
+#include "app/bot/CheatingBot.h"
 #include "content/GameSceneBuilder.h"
 #include "content/SdkStart.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/RecordingTouchSource.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "game/core/GameState.h"
 #include "game/flow/GameManager.h"
+#include "platform/ads/AdMediation.h"
 #include "vela/http/RequestRunner.h"
 
+#include <optional>
 #include <ostream>
 
 namespace app
@@ -27,17 +34,51 @@ constexpr long kLevelFrameBudget = 60L * 60L * 10L;
 
 int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
 {
+  if (!options.replayFile.empty())
+    return RunReplay(options, out, err);
   ArmCrashSwitches(options, out);
   content::GameScene game = BuildGameForRun(options, err);
   if (!game.ok())
     return 1;
 
   engine::Scene& scene = *game.scene;
-  auto& touches = scene.System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
-  AutoplayBot bot(game, touches, out, options.levels, options.consent);
-  const long levelBudget = options.maxFrames > 0 ? options.maxFrames : kLevelFrameBudget;
+  auto& input = scene.System<engine::Input>();
+  engine::ScriptedTouchSource* source = nullptr;
+  std::optional<InputRecordWriter> record;
+  if (!options.recordFile.empty())
+  {
+    std::string error;
+    record.emplace();
+    if (!record->Open(options.recordFile, options, ResolveContentDir(options), error))
+    {
+      err << "stitchworks autoplay: --record: " << error << "\n";
+      return 2;
+    }
+    auto& recording = input.UseSource<engine::RecordingTouchSource>(
+        std::make_unique<engine::ScriptedTouchSource>(),
+        [&record](long frame, const std::vector<engine::Touch>& t) { record->Touches(frame, t); });
+    source = static_cast<engine::ScriptedTouchSource*>(&recording.inner());
+  }
+  else
+    source = &input.UseSource<engine::ScriptedTouchSource>();
+  auto& touches = *source;
+  AutoplayBot bot(game, touches, out, options.levels, options.consent, options.botKind,
+                  options.seed);
+  bot.CheckSight(options.checkSight);
+  long levelBudget = options.maxFrames > 0 ? options.maxFrames : kLevelFrameBudget;
+  // The cheating bots have each stage for a minute before the normal bot plays it.
+  if (options.botKind == BotKind::Idle || options.botKind == BotKind::Tap)
+    levelBudget += options.maxFrames > 0 ? 0 : 20 * CheatingBot::kCheatFrames;
 
   long frames = 0;
+  // The bot's frame; a press of a full-screen ad's close button goes into the record.
+  auto botFrame = [&]
+  {
+    const bool adShown = static_cast<bool>(scene.System<platform::AdMediation>().showing());
+    bot.Frame();
+    if (record && adShown && !scene.System<platform::AdMediation>().showing())
+      record->AdClose(frames);
+  };
   while (game.gameManager->CurrentGameState() != GameState::Menu)
   {
     if (frames >= kStartupFrameBudget)
@@ -46,7 +87,7 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
           << " frames (state " << ToString(game.gameManager->CurrentGameState()) << ")\n";
       return 1;
     }
-    bot.Frame();
+    botFrame();
     scene.Step();
     ++frames;
     CrashAtFrame(options, frames, out);
@@ -73,7 +114,7 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
           << " frames\n";
       return 1;
     }
-    bot.Frame();
+    botFrame();
     scene.Step();
     ++frames;
     CrashAtFrame(options, frames, out);
@@ -89,7 +130,9 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
   content::FinishSdkRequests(scene, 250);
   out << "autoplay: " << bot.LevelsFinished() << " level(s) finished in " << frames << " frames"
       << std::endl;
-  return 0;
+  for (const std::string& finding : bot.Findings())
+    err << "stitchworks autoplay: " << finding << "\n";
+  return bot.Findings().empty() ? 0 : 1;
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <climits>
+#include <utility>
 
 namespace app
 {
@@ -48,7 +49,19 @@ std::string FirstLine(const std::string& text)
   const size_t nl = text.find('\n');
   return nl == std::string::npos ? text : text.substr(0, nl);
 }
+constexpr std::pair<BotKind, const char*> kBotKinds[] = {{BotKind::Normal, "normal"},
+                                                         {BotKind::Idle, "idle"},
+                                                         {BotKind::Tap, "tap"},
+                                                         {BotKind::Switch, "switch"}};
 } // namespace
+
+const char* ToString(BotKind kind)
+{
+  for (const auto& [k, name] : kBotKinds)
+    if (k == kind)
+      return name;
+  return "normal";
+}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args)
 {
@@ -105,6 +118,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   };
   addConsent(play);
   addConsent(&cli);
+  std::string recordFile;
+  play->add_option("--record", recordFile,
+                   "write every touch and button press, with its frame, to FILE (for --replay)");
   play->add_option("--max-frames", o.maxFrames, "close the window after this many frames")
       ->check(WholeNumber(1, LONG_MAX));
   std::string frameTimes;
@@ -122,6 +138,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   autoplay->add_option("--kill-at-save", o.killAtSave)->group("")->check(WholeNumber(1, LONG_MAX));
   addAdSwitches(autoplay);
   addConsent(autoplay);
+  std::string botKind = "normal";
+  autoplay
+      ->add_option("--bot", botKind,
+                   "who plays: normal, idle (never touches), tap (taps at random points), "
+                   "switch (presses other tool buttons at random moments and back)")
+      ->check(CLI::IsMember({"normal", "idle", "tap", "switch"}));
+  autoplay->add_option("--record", recordFile,
+                       "write every touch and button press, with its frame, to FILE");
+  std::string replayFile;
+  autoplay->add_option("--replay", replayFile, "play a record file back frame for frame")
+      ->check(CLI::ExistingFile);
 
   auto* prefs = cli.add_subcommand("prefs", "inspect or edit the preference store");
   common(prefs);
@@ -143,6 +170,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   common(validate);
   std::string validateDir;
   validate->add_option("DIR", validateDir, "content directory (default: the shipped content)");
+  validate->add_flag("--play", o.validatePlay,
+                     "also play every level headless: with the normal bot (a stage stuck past its "
+                     "budget, a needed object off screen) and with the idle and tap bots (a stage "
+                     "finished without its gesture)");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try
@@ -187,6 +218,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   o.settingsFile = settings;
   o.validateDir = validateDir;
   o.frameTimesFile = frameTimes;
+  o.recordFile = recordFile;
+  o.replayFile = replayFile;
+  for (const auto& [kind, name] : kBotKinds)
+    if (botKind == name)
+      o.botKind = kind;
+  if (o.bot && !o.recordFile.empty() && *play)
+    return {std::nullopt, 2,
+            "stitchworks: play --record records a player's touches; a bot's run is recorded by "
+            "autoplay --record (see --help)"};
+  if (!o.replayFile.empty() && (!o.recordFile.empty() || o.botKind != BotKind::Normal))
+    return {std::nullopt, 2,
+            "stitchworks: --replay plays a record back; it takes neither --record nor --bot (see "
+            "--help)"};
   o.consent = consent == "refuse" ? ConsentAnswer::Refuse : ConsentAnswer::Accept;
   return {o, 0, {}};
 }

@@ -25,6 +25,18 @@ enum class ConsentAnswer
   Refuse, // privacy and age on, advertising off: the warning, the last screen, the support banner
 };
 
+// Who plays an autoplay run. Besides the normal bot, bots that try to finish stages without
+// their gesture: each stage is theirs for a minute of game time, then the normal bot plays it so
+// the level goes on.
+enum class BotKind
+{
+  Normal, // plays every stage as a person would
+  Idle,   // never touches a stage
+  Tap,    // taps the screen at random points a few times a second
+  Switch, // plays as Normal, but presses another tool button at random moments and back
+};
+const char* ToString(BotKind kind);
+
 struct Screenshot
 {
   long frame = 0;
@@ -47,6 +59,15 @@ struct Options
 
   // autoplay
   int levels = 1;
+  BotKind botKind = BotKind::Normal;
+  // autoplay: plays the touches and button presses of this record file back, frame for frame.
+  std::filesystem::path replayFile;
+  // play and autoplay: writes every touch and button press to this file (empty: none).
+  std::filesystem::path recordFile;
+  // autoplay: names an object a stage needs that is off screen at the stage's first touch.
+  bool checkSight = false;
+  // Runs the game without the publisher SDK (content checks play offline, without ads).
+  bool withoutSdk = false;
   // autoplay: the frame budget per level (0: the bot's own); play: the window closes after this
   // many frames (0: when the player closes it), a failure with --bot unless every level finished.
   long maxFrames = 0;
@@ -67,6 +88,7 @@ struct Options
 
   // validate
   std::filesystem::path validateDir;
+  bool validatePlay = false; // also play every level with the bots
 };
 
 struct ParseResult

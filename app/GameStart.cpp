@@ -11,9 +11,12 @@ content::GameScene BuildGameForRun(const Options& options, std::ostream& err)
   settings.contentDir = ResolveContentDir(options);
   settings.dataDir = ResolveDataDir(options);
   settings.seed = options.seed;
-  settings.sdk = LoadSdkSettingsForRun(options, err);
-  if (!settings.sdk)
-    return {};
+  if (!options.withoutSdk)
+  {
+    settings.sdk = LoadSdkSettingsForRun(options, err);
+    if (!settings.sdk)
+      return {};
+  }
   content::GameScene game = content::BuildGameScene(settings);
   for (const auto& w : game.warnings)
     err << "stitchworks: content warning: " << w.ToString() << "\n";

@@ -1,6 +1,7 @@
 #include "app/bot/AutoplayBot.h"
 
 #include "app/bot/AdBot.h"
+#include "app/bot/StageSight.h"
 #include "app/bot/UiTap.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/BaseGameplayStage.h"
 #include "game/core/GameCamera.h"
@@ -18,8 +20,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/stages/Wound.h"
+#include "game/ui/GameplayPanel.h"
 #include "platform/ads/AdMediation.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iomanip>
 #include <ostream>
@@ -55,6 +59,16 @@ AutoplayBot::AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& 
   }
 }
 
+AutoplayBot::AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& touches,
+                         std::ostream& out, int levels, ConsentAnswer consent, BotKind kind,
+                         uint64_t seed)
+    : AutoplayBot(game, touches, out, levels, consent)
+{
+  _botName = ToString(kind);
+  if (kind != BotKind::Normal)
+    _cheat = std::make_unique<CheatingBot>(kind, seed);
+}
+
 AutoplayBot::~AutoplayBot() = default;
 
 long AutoplayBot::LevelFrames() const
@@ -82,6 +96,8 @@ void AutoplayBot::OnStateChanged(GameState oldState, GameState newState)
   {
     _levelStartFrame = _game.scene->time().frameCount();
     _levelStages = 0;
+    _finishedThisLevel.clear();
+    _counterOff = false;
     if (auto* lm = _game.levelManager.Get())
       if (auto* level = lm->ActiveLevel())
         if (const LevelData* data = level->GetLevelData())
@@ -100,6 +116,15 @@ void AutoplayBot::OnStateChanged(GameState oldState, GameState newState)
          << " frames, " << _levelStages << " stages, coins " << coins << " (+"
          << static_cast<int64_t>(coins) - _coinsAtFinish
          << (_multiplierTried ? ", multiplier tried" : "") << ")" << std::endl;
+    int stages = 0;
+    if (auto* lm = _game.levelManager.Get(); lm && lm->ActiveLevel())
+      if (const LevelData* data = lm->ActiveLevel()->GetLevelData())
+        for (const LevelGameplayStage& gameplay : data->gameplayStages)
+          stages += static_cast<int>(gameplay.gameplayStageData.size());
+    if (stages > 0 && stages != _levelStages)
+      _findings.push_back("level " + std::to_string(_levelsFinished) + " (id " +
+                          std::to_string(_levelId) + ") reported " + std::to_string(_levelStages) +
+                          " finished stages of its " + std::to_string(stages));
     _levelStartFrame = -1;
     _playPressed = false;
     _claimPressed = false;
@@ -132,6 +157,7 @@ void AutoplayBot::OnStageFinished(BaseGameplayStage& stage)
   _out << "frame " << _game.scene->time().frameCount() << ": stage " << stage.TypeName()
        << " finished in " << frames << " frames, progress " << std::fixed << std::setprecision(2)
        << progress << std::defaultfloat << std::endl;
+  CheckFinish(stage, frames);
   if (_touches.IsDown())
     _touches.Release();
   _bot.reset();
@@ -166,12 +192,24 @@ void AutoplayBot::PlayStage()
   if (auto* lm = _game.levelManager.Get(); lm && lm->ActiveLevel())
     wound = controller->ActiveLevelGameplay().wound.Get();
   StageBotContext context{*_game.scene, *camera, _touches, *stage, wound};
+  if (_cheat)
+  {
+    if (_botStage.Get() != stage && !_bot)
+    {
+      FollowStage(*stage);
+      _cheat->StageStarted();
+    }
+    const long stageFrames = _game.scene->time().frameCount() - _stageStartFrame;
+    if (_cheat->Frame(context, *controller, stageFrames, _lastProgress))
+      return;
+    if (_cheat->TakeRestart() || stageFrames == CheatingBot::kCheatFrames)
+      _bot.reset(); // the stage bot begins (again) from what the stage shows now
+  }
   if (_botStage.Get() != stage || !_bot)
   {
     _bot = MakeStageBot(stage->TypeName());
-    _botStage = stage;
-    _stageStartFrame = _game.scene->time().frameCount();
-    _lastProgress = 0.0f;
+    if (_botStage.Get() != stage)
+      FollowStage(*stage);
     if (!_bot)
     {
       _blocker = "the bot cannot play stage " + stage->TypeName() + " yet";
@@ -180,10 +218,71 @@ void AutoplayBot::PlayStage()
     _bot->Begin(context);
   }
   _bot->Frame(context);
+  // Each time the finger goes down a person must see what the stage needs.
+  const bool down = _touches.IsDown();
+  if (_checkSight && down && !_wasDown)
+    for (const std::string& object : NeededObjectsOffScreen(context))
+      if (std::find(_offScreen.begin(), _offScreen.end(), object) == _offScreen.end())
+      {
+        _offScreen.push_back(object);
+        _findings.push_back(Where() + ": " + object + " is off screen when a touch begins, " +
+                            std::to_string(_game.scene->time().frameCount() - _stageStartFrame) +
+                            " frames into the stage");
+      }
+  _wasDown = down;
+}
+
+void AutoplayBot::FollowStage(BaseGameplayStage& stage)
+{
+  _botStage = &stage;
+  _offScreen.clear();
+  _stageStartFrame = _game.scene->time().frameCount();
+  _lastProgress = 0.0f;
+}
+
+void AutoplayBot::CheckFinish(BaseGameplayStage& stage, long frames)
+{
+  const std::string where = "level " + std::to_string(_levelsFinished + 1) + " (id " +
+                            std::to_string(_levelId) + "), stage " + stage.TypeName();
+  // The transplant stage has no gesture of its own: it finishes by itself.
+  if (_cheat && _cheat->Cheating(frames) && stage.TypeName() != "TransplantStage")
+    _findings.push_back(where + " finished after " + std::to_string(frames) +
+                        " frames without its gesture (bot " + _botName + ")");
+  const GameplayController* controller = _game.gameplayController.Get();
+  const std::pair<int, const BaseGameplayStage*> finished{
+      controller ? controller->ActiveLevelGameplayIndex() : 0, &stage};
+  if (std::find(_finishedThisLevel.begin(), _finishedThisLevel.end(), finished) !=
+      _finishedThisLevel.end())
+    _findings.push_back(where + " was reported finished twice in gameplay " +
+                        std::to_string(finished.first + 1) + " (bot " + _botName + ")");
+  else
+    _finishedThisLevel.push_back(finished);
+  if (auto* panel = _game.scene->FindComponent<GameplayPanel>())
+    if (const engine::ui::Text* counter = panel->currentStageText.Get())
+      if (counter->text != std::to_string(_levelStages + 1) && !_counterOff)
+      {
+        // Once a level: the counter that went wrong stays wrong for the level's later stages.
+        _counterOff = true;
+        _findings.push_back(where + ": the gameplay panel's stage counter reads " + counter->text +
+                            " after " + std::to_string(_levelStages) + " finished stage(s) (bot " +
+                            _botName + ")");
+      }
+}
+
+void AutoplayBot::Observe()
+{
+  GameplayController* controller = _game.gameplayController.Get();
+  BaseGameplayStage* stage = controller ? controller->ActiveGameplayStage() : nullptr;
+  if (_state == GameState::Gameplay && stage && stage->IsActive() && _botStage.Get() != stage)
+    FollowStage(*stage);
 }
 
 void AutoplayBot::Frame()
 {
+  // A stage's frames count from its start, whatever the bot waits for first (a record played
+  // back counts them the same way).
+  if (!_cheat)
+    Observe();
   // A full-screen ad covers the game: close it as a player would before anything else.
   engine::Scene& scene = *_game.scene;
   if (AttendAds(scene.System<platform::AdMediation>(), scene.System<engine::Screen>().size()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/bot/CheatingBot.h"
 #include "app/bot/ConsentBot.h"
 #include "app/bot/HospitalBot.h"
 #include "app/bot/StageBot.h"
@@ -42,11 +43,20 @@ public:
   // `consent` is how the bot answers the SDK's consent dialog when it appears.
   AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& touches, std::ostream& out,
               int levels, ConsentAnswer consent = ConsentAnswer::Accept);
+  // A bot of another kind (idle, tap, switch) with its seed for its random moments.
+  AutoplayBot(content::GameScene& game, engine::ScriptedTouchSource& touches, std::ostream& out,
+              int levels, ConsentAnswer consent, BotKind kind, uint64_t seed);
   AutoplayBot(const AutoplayBot&) = delete;
   AutoplayBot& operator=(const AutoplayBot&) = delete;
   ~AutoplayBot();
 
   void Frame();
+  // Also name each object a stage needs (NeededObjectsOffScreen) that is off screen when one of
+  // the stage's touches begins.
+  void CheckSight(bool check) { _checkSight = check; }
+  // Instead of Frame when something else plays (a record played back): follows the running
+  // stage for the lines, and touches nothing.
+  void Observe();
 
   int LevelsFinished() const { return _levelsFinished; }
   bool Done() const { return _levelsFinished >= _levels; }
@@ -57,6 +67,9 @@ public:
   // Set when the level cannot be played through (a stage it names is not built, or has no bot):
   // the run fails.
   const std::string& Blocker() const { return _blocker; }
+  // What went wrong that did not stop the run, one line each: a stage finished without its
+  // gesture, a stage reported finished twice, a level whose finished stages do not add up.
+  const std::vector<std::string>& Findings() const { return _findings; }
 
 private:
   void OnStateChanged(GameState oldState, GameState newState);
@@ -64,6 +77,8 @@ private:
   void OnStageFinished(BaseGameplayStage& stage);
   bool TapWhenReady(engine::ui::Button* button);
   void PlayStage();
+  void FollowStage(BaseGameplayStage& stage);
+  void CheckFinish(BaseGameplayStage& stage, long frames);
 
   content::GameScene& _game;
   engine::ScriptedTouchSource& _touches;
@@ -89,6 +104,16 @@ private:
   std::unique_ptr<StageBot> _bot;
   long _stageStartFrame = 0;
   float _lastProgress = 0.0f;
+
+  std::unique_ptr<CheatingBot> _cheat; // null for the normal bot
+  std::string _botName = "normal";
+  // The stages finished in this level, with the index of the gameplay they finished in.
+  std::vector<std::pair<int, const BaseGameplayStage*>> _finishedThisLevel;
+  bool _counterOff = false;
+  bool _checkSight = false;
+  bool _wasDown = false;
+  std::vector<std::string> _offScreen; // named already in this stage
+  std::vector<std::string> _findings;
 };
 
 } // namespace app

@@ -13,7 +13,7 @@ namespace app
 {
 
 bool TapIfReady(engine::Scene& scene, engine::ScriptedTouchSource& touches,
-                const engine::ui::Selectable* control)
+                const engine::ui::Selectable* control, int fingerId)
 {
   if (!control || !control->IsInteractable() || !control->object().activeInHierarchy())
     return false;
@@ -31,7 +31,7 @@ bool TapIfReady(engine::Scene& scene, engine::ScriptedTouchSource& touches,
     hit = hit->parent();
   if (!hit)
     return false;
-  touches.Tap(at);
+  touches.Tap(at, fingerId);
   return true;
 }
 

@@ -59,6 +59,10 @@ TEST(CommandLineTest, BadArgumentsGiveOneUsageLineAndExitTwo)
       {"autoplay", "--levels", "99999999999"},
       {"play", "--max-frames", "-3"},
       {"autoplay", "--consent", "maybe"},
+      {"autoplay", "--bot", "cheat"},
+      {"autoplay", "--replay", "/definitely/not/here.record"},
+      {"autoplay", "--replay", STITCHWORKS_SOURCE_DIR "/README.md", "--bot", "idle"},
+      {"play", "--bot", "--record", "run.record"},
   };
   for (const auto& args : cases)
   {

@@ -3,7 +3,7 @@
 
 #include "app/DataDir.h"
 #include "app/GameStart.h"
-#include "app/frontend/backend/DebugShapesAids.h"
+#include "app/InputRecord.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/MouseTouch.h"
 #include "app/frontend/UrlOpener.h"
@@ -12,6 +12,7 @@
 #include "app/frontend/WindowBot.h"
 #include "app/frontend/backend/AdOverlay.h"
 #include "app/frontend/backend/DebugPanelWindow.h"
+#include "app/frontend/backend/DebugShapesAids.h"
 #include "app/frontend/backend/GlRenderer.h"
 #include "app/frontend/backend/PickingDebugAids.h"
 #include "app/frontend/backend/Screenshot.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Event.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerTouchSource.h"
+#include "engine/input/RecordingTouchSource.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/BaseGameplayStage.h"
@@ -280,10 +282,12 @@ struct FrameViews
 class WindowRun
 {
 public:
+  // `record`, when given, takes the player's touches and ad closes as the game reads them.
   WindowRun(content::GameScene& game, Window& window, const Options& options, std::ostream& out,
-            std::ostream& err)
+            std::ostream& err, std::unique_ptr<InputRecordWriter> record)
       : _game(game), _scene(*game.scene), _window(window), _options(options), _out(out), _err(err),
-        _screenSize(_scene.System<engine::Screen>().size()), _dataDir(ResolveDataDir(options))
+        _screenSize(_scene.System<engine::Screen>().size()), _dataDir(ResolveDataDir(options)),
+        _record(std::move(record))
   {
     _scene.System<engine::ui::UISystem>().SetScreenSize(_screenSize);
     window.painter.SetTextureSource(
@@ -297,8 +301,18 @@ public:
       _bot = std::make_unique<WindowBot>(game, options, out, err);
     else
     {
-      _mouse = std::make_unique<MouseTouch>(
-          _scene.System<engine::Input>().UseSource<engine::PointerTouchSource>());
+      if (_record)
+      {
+        auto& recording = _scene.System<engine::Input>().UseSource<engine::RecordingTouchSource>(
+            std::make_unique<engine::PointerTouchSource>(),
+            [rec = _record.get()](long frame, const std::vector<engine::Touch>& touches)
+            { rec->Touches(frame, touches); });
+        _mouse = std::make_unique<MouseTouch>(
+            static_cast<engine::PointerTouchSource&>(recording.inner()));
+      }
+      else
+        _mouse = std::make_unique<MouseTouch>(
+            _scene.System<engine::Input>().UseSource<engine::PointerTouchSource>());
       _connections += game.gameManager->OnGameStateChanged.Subscribe(
           [this](GameState oldState, GameState newState)
           {
@@ -391,9 +405,14 @@ private:
       if (ads.showing() && mouseEvent)
       {
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+        {
           PressAds(ads, _screenSize,
                    views.pointer.WindowToScreen(
                        {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+          // The close button goes into the record before the frame's step.
+          if (_record && !ads.showing())
+            _record->AdClose(_scene.time().frameCount());
+        }
         continue;
       }
       if (panel.IsVisible())
@@ -412,14 +431,15 @@ private:
 
   // Frame 0 shows the scene as built; every later frame is one step further. Runs that are
   // watched or compared (a bot, screenshots at given frames) step exactly as autoplay does, one
-  // fixed step per frame, so a frame number means the same every time.
+  // fixed step per frame, so a frame number means the same every time; a recorded run too, as its
+  // record is played back one fixed step per frame.
   void StepGame(long frame, Clock::time_point frameStart)
   {
     if (frame > 0)
     {
       if (_bot)
         _bot->BeforeStep();
-      if (_options.bot || !_options.screenshots.empty())
+      if (_options.bot || !_options.screenshots.empty() || _record)
         _scene.Step();
       else
         _scene.Step(std::min(kLongestStep,
@@ -560,6 +580,7 @@ private:
   std::ostream& _err;
   const engine::Vec2 _screenSize;
   const std::filesystem::path _dataDir;
+  std::unique_ptr<InputRecordWriter> _record;
   std::unique_ptr<WindowBot> _bot;
   std::unique_ptr<MouseTouch> _mouse;
   engine::Connections _connections;
@@ -583,7 +604,18 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
   Window window;
   if (!window.Open(game.scene->System<engine::Screen>().size(), err))
     return {false, 1};
-  WindowRun run(game, window, options, out, err);
+  std::unique_ptr<InputRecordWriter> record;
+  if (!options.bot && !options.recordFile.empty())
+  {
+    std::string error;
+    record = std::make_unique<InputRecordWriter>();
+    if (!record->Open(options.recordFile, options, ResolveContentDir(options), error))
+    {
+      err << "stitchworks play: --record: " << error << "\n";
+      return {true, 2};
+    }
+  }
+  WindowRun run(game, window, options, out, err, std::move(record));
   return {true, run.Run()};
 }
 

@@ -299,3 +299,29 @@ TEST_F(WindowSmokeTest, ScreenshotAfterTheRunsLastFrameIsAFailureNotSilence)
 }
 
 } // namespace
+
+// A player's run in the window is recorded one fixed step per frame and replays headless to the
+// same lines.
+TEST_F(WindowSmokeTest, AWindowRunRecordedReplaysHeadlessToTheSameLines)
+{
+  const auto record = dir / "window.record";
+  const std::string settings = testsupport::RefusedSdkSettings().string();
+  window_test::ProgramRun run =
+      Run({"play", "--record", record.string(), "--max-frames", "400", "--settings", settings});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::ifstream in(record);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nend 399\n"), std::string::npos) << text;
+
+  std::filesystem::remove_all(dir / "data");
+  const window_test::ProgramRun replay =
+      Run({"autoplay", "--replay", record.string(), "--settings", settings}, false);
+  ASSERT_EQ(replay.exitCode, 0) << replay.err;
+  for (const char* line : {"frame 1: state None -> Loading\n", "state Loading -> Menu\n"})
+  {
+    EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+    EXPECT_NE(replay.out.find(line), std::string::npos) << replay.out;
+  }
+  EXPECT_NE(replay.out.find("autoplay: 0 level(s) finished in 399 frames"), std::string::npos)
+      << replay.out;
+}

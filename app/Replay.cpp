@@ -1,0 +1,74 @@
+#include "app/Replay.h"
+
+#include "app/DataDir.h"
+#include "app/GameStart.h"
+#include "app/InputRecord.h"
+#include "app/bot/AutoplayBot.h"
+#include "content/SdkStart.h"
+#include "engine/input/Input.h"
+#include "engine/input/RecordingTouchSource.h"
+#include "engine/input/ScriptedTouchSource.h"
+#include "game/core/GameManager.h"
+#include "platform/ads/AdMediation.h"
+#include "vela/http/RequestRunner.h"
+
+#include <ostream>
+
+namespace app
+{
+
+int RunReplay(const Options& options, std::ostream& out, std::ostream& err)
+{
+  InputRecord record;
+  std::string error;
+  if (!ReadInputRecord(options.replayFile, record, error))
+  {
+    err << "stitchworks autoplay: --replay: " << error << "\n";
+    return 2;
+  }
+  const std::filesystem::path contentDir = ResolveContentDir(options);
+  const std::string difference = ContentDifference(record.content, HashContent(contentDir));
+  if (!difference.empty())
+  {
+    err << "stitchworks autoplay: --replay: " << options.replayFile.string()
+        << " was recorded on other content than " << contentDir.string() << ": " << difference
+        << "\n";
+    return 2;
+  }
+  Options run = options;
+  run.seed = record.seed;
+  run.levels = record.levels;
+  run.adSwitches = record.adSwitches;
+  content::GameScene game = BuildGameForRun(run, err);
+  if (!game.ok())
+    return 1;
+
+  engine::Scene& scene = *game.scene;
+  scene.System<engine::Input>().UseSource<engine::ReplayTouchSource>(std::move(record.touches));
+  // The bot only follows the game for its lines; the record plays.
+  engine::ScriptedTouchSource unused;
+  AutoplayBot observer(game, unused, out, run.levels);
+  auto& ads = scene.System<platform::AdMediation>();
+  size_t nextClose = 0;
+  bool started = false;
+  for (long frame = 0; frame < record.frames; ++frame)
+  {
+    for (; nextClose < record.adCloses.size() && record.adCloses[nextClose] == frame; ++nextClose)
+      if (ads.showing())
+        ads.CloseShowing();
+    observer.Observe();
+    // The start-up gives the SDK's requests the time the recorded run gave them.
+    const bool starting = !started && game.gameManager->CurrentGameState() != GameState::Menu;
+    started = !starting;
+    scene.Step();
+    if (starting)
+      if (vela::RequestRunner* runner = vela::RequestRunner::Registered())
+        runner->WaitForActivity(20);
+  }
+  content::FinishSdkRequests(scene, 250);
+  out << "autoplay: " << observer.LevelsFinished() << " level(s) finished in " << record.frames
+      << " frames" << std::endl;
+  return 0;
+}
+
+} // namespace app

@@ -1,0 +1,156 @@
+#include "engine/core/Log.h"
+#include "support/CommandFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+class CheatingBotsTest : public CommandFixture
+{
+protected:
+  // The shipped content with only the given level files, each change (file, from, to) made.
+  struct Change
+  {
+    const char* file;
+    const char* from;
+    const char* to;
+  };
+  std::filesystem::path Planted(const char* name, std::initializer_list<const char*> levels,
+                                std::initializer_list<Change> changes)
+  {
+    const auto content = dir.parent_path() / name;
+    std::filesystem::remove_all(content);
+    std::filesystem::copy(STITCHWORKS_SOURCE_DIR "/content/data", content,
+                          std::filesystem::copy_options::recursive);
+    for (const auto& level : std::filesystem::directory_iterator(content / "levels"))
+      if (std::find_if(levels.begin(), levels.end(),
+                       [&](const char* keep)
+                       { return level.path().filename() == keep; }) == levels.end())
+        std::filesystem::remove(level.path());
+    for (const Change& change : changes)
+    {
+      const auto file = content / change.file;
+      std::ifstream in(file);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t at = text.find(change.from);
+      EXPECT_NE(at, std::string::npos) << change.from << " in " << file;
+      if (at != std::string::npos)
+        text.replace(at, std::string(change.from).size(), change.to);
+      std::ofstream(file) << text;
+    }
+    return content;
+  }
+  // A shaver so wide that it shaves the whole area where it rests: the stage finishes untouched.
+  std::filesystem::path Cheatable()
+  {
+    return Planted(
+        "cheatable", {"level_055.json", "level_056.json"},
+        {{"stages/ShaveGameplayStage.json", "\"shaveRadius\": 0.018", "\"shaveRadius\": 0.5"}});
+  }
+  // The camera so far off that the wound is a speck no lance finds.
+  std::filesystem::path Stuck()
+  {
+    return Planted(
+        "stuck", {"level_055.json"},
+        {{"levels/level_055.json", "\"cameraDistance\": 0.55", "\"cameraDistance\": 40"}});
+  }
+  // The camera looks beside the wound: no person sees where to cut.
+  std::filesystem::path WoundOffScreen()
+  {
+    return Planted("offscreen", {"level_055.json"},
+                   {{"levels/level_055.json", "\"cameraOffset\": [\n      0.0,",
+                     "\"cameraOffset\": [\n      1.0,"}});
+  }
+
+  engine::LogCapture log;
+};
+} // namespace
+
+// Neither a bot that never touches nor one tapping at random points finishes a stage in the
+// minute each stage gets (the transplant stage, which has no gesture, aside); after it the normal
+// bot plays the stage, so every level of the play order gets its turn.
+TEST_F(CheatingBotsTest, IdleAndTapFinishNoStageOverThePlayOrder)
+{
+  for (const char* bot : {"idle", "tap"})
+  {
+    SCOPED_TRACE(bot);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(Run({"autoplay", "--levels", "35", "--bot", bot}), 0) << err.str();
+    EXPECT_NE(out.str().find("autoplay: 35 level(s) finished"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str().find("without its gesture"), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(CheatingBotsTest, AStageFinishedWithoutItsGestureFailsTheRunNamingLevelAndStage)
+{
+  const auto content = Cheatable();
+  for (const char* bot : {"idle", "tap"})
+  {
+    SCOPED_TRACE(bot);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(Run({"autoplay", "--levels", "2", "--bot", bot, "--content", content.string()}), 1);
+    EXPECT_NE(err.str().find("level 2 (id 56), stage ShaveGameplayStage finished after"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("without its gesture (bot " + std::string(bot) + ")"),
+              std::string::npos)
+        << err.str();
+    // The run still played every level.
+    EXPECT_NE(out.str().find("autoplay: 2 level(s) finished"), std::string::npos) << out.str();
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(Run({"autoplay", "--levels", "2", "--content", content.string()}), 0) << err.str();
+}
+
+// Switching tools at any moment (mid-gesture, holding an object, while the tray leaves) and back
+// must leave every stage finishable, finished once and counted once on the gameplay panel.
+// Disabled until the stages' start and stop rules are mended (tool switches re-count placed
+// objects, restart a finished stage and report it again, keep the previous gameplay's wound):
+// today seeds 1 to 5 each show a level whose panel counter runs ahead, and seed 3 leaves level 9
+// (id 59, BoneSwap) stuck.
+TEST_F(CheatingBotsTest, DISABLED_SwitchingToolsKeepsEveryLevelFinishableAndCountedOnce)
+{
+  for (const char* seed : {"1", "2", "3"})
+  {
+    SCOPED_TRACE(seed);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(Run({"autoplay", "--levels", "35", "--bot", "switch", "--seed", seed}), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("autoplay: 35 level(s) finished"), std::string::npos) << out.str();
+  }
+}
+
+TEST_F(CheatingBotsTest, ValidatePlayReportsStuckCheatableAndUnseenLevelsNamingTheFile)
+{
+  struct Case
+  {
+    const char* name;
+    std::filesystem::path content;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"stuck", Stuck(),
+       "levels/level_055.json: level 1 (id 55), state Gameplay, stage LanceCutGameplayStage did "
+       "not finish within"},
+      {"cheatable", Cheatable(),
+       "levels/level_056.json: level 2 (id 56), stage ShaveGameplayStage finished after"},
+      {"off screen", WoundOffScreen(),
+       "levels/level_055.json: level 1 (id 55), state Gameplay, stage LanceCutGameplayStage: the "
+       "wound is off screen when a touch begins"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run({"validate", "--play", c.content.string()}), 1);
+    EXPECT_NE(err.str().find(c.line), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(CheatingBotsTest, ValidatePlayPassesTheShippedContent)
+{
+  EXPECT_EQ(Run({"validate", "--play"}), 0) << err.str();
+  EXPECT_NE(out.str().find("plays through"), std::string::npos) << out.str();
+}
