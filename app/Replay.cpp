@@ -8,7 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/RecordingTouchSource.h"
 #include "engine/input/ScriptedTouchSource.h"
-#include "game/core/GameManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/ads/AdMediation.h"
 #include "vela/http/RequestRunner.h"
 

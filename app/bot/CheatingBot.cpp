@@ -9,7 +9,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/BaseGameplayStage.h"
-#include "game/core/GameplayController.h"
+#include "game/flow/GameplayController.h"
 #include "game/ui/OperationToolItem.h"
 #include "game/ui/OperationToolsWidget.h"
 

@@ -33,12 +33,12 @@ bool Shows(const StageBotContext& context, const engine::Object& object)
   std::vector<engine::Vec3> points{t.position()};
   if (const auto* box = object.GetComponent<engine::BoxCollider>())
   {
-    points = {t.TransformPoint(box->center)};
+    points = {t.TransformPoint(box->center())};
     for (int corner = 0; corner < 8; ++corner)
     {
       const engine::Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
                               (corner & 4) ? 0.5f : -0.5f);
-      points.push_back(t.TransformPoint(box->center + sign * box->size));
+      points.push_back(t.TransformPoint(box->center() + sign * box->size()));
     }
   }
   return Shows(context, points);
