@@ -170,7 +170,7 @@ public:
       return;
     stage->Initialize(&gameCamera, &gameData);
     const float h = static_cast<float>(scene.System<engine::Screen>().height());
-    const Vec2 offset = Vec2(stage->cleanerOffset) * h;
+    const Vec2 offset = Vec2(stage->settings.cleanerOffset) * h;
     for (float x : {-0.1f, 0.1f})
     {
       const Vec3 p = camera->WorldToScreenPoint(Vec3(x, 1.002f, 0.0f));

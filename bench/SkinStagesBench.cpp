@@ -62,20 +62,19 @@ const Shipped& TheShippedContent()
     for (const auto& level : s.content.levels)
       for (const auto& gameplay : level.levelTemplate.gameplays)
       {
-        if (gameplay.hair)
+        if (const auto* hair = gameplay.Find<content::HairDefinition>())
         {
-          const HairGenerator::Grid grid =
-              HairGenerator::GridOf(gameplay.hair->size, gameplay.hair->density);
+          const HairGenerator::Grid grid = HairGenerator::GridOf(hair->size, hair->density);
           const size_t strands = static_cast<size_t>(grid.columns * grid.rows);
           if (strands > s.strands)
           {
             s.strands = strands;
-            s.hair = *gameplay.hair;
+            s.hair = *hair;
           }
         }
-        if (gameplay.infection &&
-            gameplay.infection->positions.size() > s.infection.positions.size())
-          s.infection = *gameplay.infection;
+        if (const auto* infection = gameplay.Find<content::InfectionDefinition>();
+            infection && infection->positions.size() > s.infection.positions.size())
+          s.infection = *infection;
       }
     return s;
   }();

@@ -1,5 +1,6 @@
 #include "content/BoneBuilder.h"
 
+#include "content/GameSceneBuilder.h"
 #include "content/JsonFields.h"
 #include "content/Primitives.h"
 #include "content/stages/StageEntry.h"
@@ -150,10 +151,11 @@ void BuildTray(engine::Scene& scene, BoneStage& stage, const BoneStageSettings& 
 template <class Stage, class Settings>
 Stage& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const Settings& settings)
 {
-  engine::Object& stageObject = scene.CreateObject(Settings::kStageTypeName, parent);
+  const std::string name = engine::DemangledTypeName(typeid(Stage));
+  engine::Object& stageObject = scene.CreateObject(name, parent);
   Stage& stage = stageObject.template AddComponent<Stage>();
-  settings.ApplyTo(stage);
-  BuildTray(scene, stage, settings, Settings::kStageTypeName);
+  stage.settings = settings;
+  BuildTray(scene, stage, settings, name);
   return stage;
 }
 template BoneSwap& BuildBoneStage<BoneSwap, BoneSwapSettings>(engine::Scene&, engine::Object*,
@@ -171,6 +173,8 @@ template void ReadBoneStage<BoneSwapSettings>(detail::Fields&, const StageSettin
 template void ReadBoneStage<BoneRepairSettings>(detail::Fields&, const StageSettings&,
                                                 BoneRepairSettings&);
 
+namespace
+{
 BonesDefinition ReadBones(detail::Fields& f)
 {
   BonesDefinition b;
@@ -183,6 +187,18 @@ BonesDefinition ReadBones(detail::Fields& f)
                           detail::Fields::Number(b.radius) + " with gaps of " +
                           detail::Fields::Number(b.gap));
   return b;
+}
+
+void BuildBones(const GameplayBuild& b, const BonesDefinition& bones)
+{
+  BuildLevelBones(b.scene, b.holder, bones, b.position, b.rotation, b.context.boneLayer,
+                  b.context.dirtyBoneMaterial, b.context.cleanBoneMaterial, b.out);
+}
+} // namespace
+
+LevelDataHooks BoneLevelData()
+{
+  return MakeLevelDataHooks<BonesDefinition>("bones", ReadBones, nullptr, BuildBones);
 }
 
 } // namespace content

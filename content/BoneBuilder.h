@@ -2,6 +2,7 @@
 
 #include "content/BoneDefinition.h"
 #include "content/ContentLoader.h"
+#include "content/StageRegistry.h"
 #include "content/StageSettings.h"
 #include "engine/math/Math.h"
 
@@ -52,7 +53,8 @@ Stage& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const Settin
 template <class Settings>
 void ReadBoneStage(detail::Fields& f, const StageSettings& shared, Settings& out);
 
-// Reads the "bones" member of a gameplay.
-BonesDefinition ReadBones(detail::Fields& f);
+// The "bones" of a gameplay, which both bone stages work on: read, and built in the wound (see
+// BuildLevelBones).
+LevelDataHooks BoneLevelData();
 
 } // namespace content

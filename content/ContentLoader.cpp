@@ -1,14 +1,12 @@
 #include "content/ContentLoader.h"
 
+#include "content/BodyLayout.h"
 #include "content/BoneBuilder.h"
-#include "content/DirtContent.h"
 #include "content/JsonFields.h"
-#include "content/PatientBuilder.h"
 #include "content/PatientContent.h"
 #include "content/StageRegistry.h"
 #include "content/StageSettingsLoader.h"
 #include "engine/math/Color.h"
-#include "game/stages/HairGenerator.h"
 #include "game/stages/Injection.h"
 
 #include <algorithm>
@@ -174,8 +172,6 @@ constexpr std::array<const char*, 2> kSewWoundTypes{"AutoSewWithSpline", "Staple
 
 constexpr std::array<const char*, 2> kObjectPickTypes{"WithHand", "WithTool"};
 
-constexpr std::array<const char*, 3> kShardShapes{"Shard", "Sliver", "Splinter"};
-
 constexpr std::array<const char*, 6> kBodyParts{"RightArm", "LeftArm", "RightLeg",
                                                 "LeftLeg",  "Chest",   "Belly"};
 
@@ -201,96 +197,6 @@ WoundDefinition ReadWound(Fields& f)
   f.Bool("isOpenStart", w.isOpenStart, false);
   f.FloatIn("moveAreaSize", w.moveAreaSize, 0.1f, 4.0f);
   return w;
-}
-
-GlassDefinition ReadGlass(Fields& f)
-{
-  GlassDefinition glass;
-  f.Vector("trayOffset", glass.trayOffset, false);
-  const Value* shards = Items(f, "shards", "objects");
-  if (!shards)
-    return glass;
-  for (size_t i = 0; i < shards->size(); ++i)
-  {
-    Fields sf((*shards)[i], Indexed(f.Path("shards"), i), f.context());
-    if (!sf.valid())
-      continue;
-    ShardDefinition shard;
-    int shape = 0;
-    if (sf.Name("shape", kShardShapes, shape))
-      shard.shape = static_cast<ShardShape>(shape);
-    sf.FloatIn("along", shard.along, -0.3f, 0.3f);
-    sf.FloatIn("across", shard.across, -0.05f, 0.05f, false);
-    // Upright objects could not be pulled by a drag on the skin; flat ones would lie on it.
-    sf.FloatIn("tilt", shard.tilt, 20.0f, 70.0f);
-    sf.FloatIn("direction", shard.direction, -180.0f, 180.0f, false);
-    sf.FloatIn("size", shard.size, 0.5f, 2.0f, false);
-    glass.shards.push_back(shard);
-  }
-  return glass;
-}
-
-// At most this many strands per field: a bigger grid is a typing slip, not a design.
-constexpr int kMaxHairStrands = 5000;
-
-HairDefinition ReadHair(Fields& f)
-{
-  HairDefinition h;
-  f.Vector("offset", h.offset, false);
-  bool sized = f.Vector("size", h.size);
-  if (sized && !(h.size.x >= 0.01f && h.size.x <= 0.6f && h.size.y >= 0.01f && h.size.y <= 0.6f))
-  {
-    f.Error("size", "each side must lie between 0.01 and 0.6");
-    sized = false;
-  }
-  if (f.IntIn("density", h.density, 1, 1000) && sized)
-  {
-    const HairGenerator::Grid grid = HairGenerator::GridOf(h.size, h.density);
-    if (grid.columns < 1 || grid.rows < 1)
-      f.Error("density", "gives a grid of " + std::to_string(grid.columns) + " x " +
-                             std::to_string(grid.rows) + " cells: no strand at all");
-    else if (grid.columns * grid.rows > kMaxHairStrands)
-      f.Error("density", "gives " + std::to_string(grid.columns * grid.rows) +
-                             " strands, more than " + std::to_string(kMaxHairStrands));
-  }
-  f.Vector("shaveAreaOffset", h.shaveAreaOffset);
-  if (f.Vector("shaveAreaRadiuses", h.shaveAreaRadiuses) &&
-      !(h.shaveAreaRadiuses.x > 0.0f && h.shaveAreaRadiuses.y > 0.0f))
-    f.Error("shaveAreaRadiuses", "both half-axes must be above 0");
-  f.FloatIn("strandLength", h.strandLength, 0.001f, 0.05f, false);
-  f.Colour("color", h.color, false);
-  return h;
-}
-
-InfectionDefinition ReadInfection(Fields& f)
-{
-  InfectionDefinition d;
-  if (const Value* list = f.Find("positions", true))
-  {
-    if (!list->is_array())
-      f.Error("positions", "expected an array of [along, across] pairs, found " + Describe(*list));
-    else
-      for (size_t i = 0; i < list->size(); ++i)
-      {
-        const Value& item = (*list)[i];
-        const std::string path = Indexed(f.Path("positions"), i);
-        if (!item.is_array() || item.size() != 2 || !item[0].is_number() || !item[1].is_number())
-        {
-          f.context().Error(path, "expected [along, across], two numbers");
-          continue;
-        }
-        const engine::Vec2 p(item[0].get<float>(), item[1].get<float>());
-        if (std::abs(p.x) > 0.3f || std::abs(p.y) > 0.3f)
-        {
-          f.context().Error(path, "must lie within 0.3 of the wound's middle either way");
-          continue;
-        }
-        d.positions.push_back(p);
-      }
-  }
-  f.FloatIn("size", d.size, 0.003f, 0.05f, false);
-  f.Colour("color", d.color, false);
-  return d;
 }
 
 void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
@@ -330,36 +236,13 @@ void ReadTemplate(Fields& f, LevelTemplateDefinition& t)
       if (wf.valid())
         gameplay.wound = ReadWound(wf);
     }
-    if (const Value* b = gf.Find("bones", false))
-    {
-      Fields bf(*b, gf.Path("bones"), f.context());
-      if (bf.valid())
-        gameplay.bones = ReadBones(bf);
-    }
-    if (const Value* g = gf.Find("glass", false))
-    {
-      Fields glass(*g, gf.Path("glass"), f.context());
-      if (glass.valid())
-        gameplay.glass = ReadGlass(glass);
-    }
-    if (const Value* d = gf.Find("dirt", false))
-    {
-      Fields df(*d, gf.Path("dirt"), f.context());
-      if (df.valid())
-        gameplay.dirt = ReadDirt(df);
-    }
-    if (const Value* h = gf.Find("hair", false))
-    {
-      Fields hf(*h, gf.Path("hair"), f.context());
-      if (hf.valid())
-        gameplay.hair = ReadHair(hf);
-    }
-    if (const Value* i = gf.Find("infection", false))
-    {
-      Fields inf(*i, gf.Path("infection"), f.context());
-      if (inf.valid())
-        gameplay.infection = ReadInfection(inf);
-    }
+    for (const LevelDataHooks* hooks : LevelDataFields())
+      if (const Value* v = gf.Find(hooks->field.c_str(), false))
+      {
+        Fields data(*v, gf.Path(hooks->field.c_str()), f.context());
+        if (data.valid())
+          gameplay.data[hooks->type] = hooks->read(data);
+      }
     if (gf.Int("syringeDirection", gameplay.syringeDirection, false) &&
         (gameplay.syringeDirection < 0 || gameplay.syringeDirection >= kSyringeDirectionCount))
       gf.Error("syringeDirection", "must be a syringe direction: 0 LeftToRight, 1 RightToLeft, 2 "
@@ -434,18 +317,6 @@ void ReadStageFiles(Content& out)
                           "must be 12: objects placed on a tray are put on layer 12"});
 }
 
-// Whether a gameplay of a level file has the field a stage works on (StageType::gameplayField).
-bool HasGameplayField(const GameplayDefinition& gameplay, std::string_view field)
-{
-  if (field == "hair")
-    return gameplay.hair.has_value();
-  if (field == "infection")
-    return gameplay.infection.has_value();
-  if (field == "bones")
-    return gameplay.bones.has_value();
-  return false;
-}
-
 // The first stage of a gameplay that opens or closes its wound; null when none does.
 const StageType* FirstStageOnTheWound(const LevelGameplayStage& gameplay)
 {
@@ -496,39 +367,24 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
     const std::string path = "levelTemplate.gameplays[" + std::to_string(g) + "].wound";
     const LevelGameplayStage& stages = level.gameplayStages[g];
     const auto& wound = t.gameplays[g].wound;
-    const bool picking =
-        std::any_of(stages.gameplayStageData.begin(), stages.gameplayStageData.end(),
-                    [](const LevelGameplayStageData& s)
-                    { return s.stageTypeName == "GlassPickingGameplayStage"; });
-    const auto& glass = t.gameplays[g].glass;
-    const std::string gameplayPath = "levelTemplate.gameplays[" + std::to_string(g) + "]";
-    if (picking && !glass)
-      error(gameplayPath + ".glass", "missing, but gameplayStages[" + std::to_string(g) +
-                                         "] uses GlassPickingGameplayStage");
-    if (glass && !wound)
-      error(gameplayPath + ".glass", "the objects lie in the wound, but the gameplay has none");
-    // The tray is scaled by its height under the camera, which flies cameraDistance above the
-    // wound.
-    if (glass && !(glass->trayOffset.y < t.cameraDistance * 0.8f))
-      error(gameplayPath + ".glass.trayOffset",
-            "the tray must rest well under the camera: y below 0.8 x cameraDistance (" +
-                Fields::Number(t.cameraDistance * 0.8f) + ")");
-    if (glass && wound)
-      for (size_t i = 0; i < glass->shards.size(); ++i)
-        if (std::abs(glass->shards[i].along) > wound->length * 0.5f)
-          error(gameplayPath + ".glass.shards[" + std::to_string(i) + "].along",
-                "lies off the wound (at most " + Fields::Number(wound->length * 0.5f) +
-                    " either way of its middle)");
+    const std::string gameplayPath = Indexed("levelTemplate.gameplays", g);
     const GameplayDefinition& gameplay = t.gameplays[g];
+    const GameplayCheck check{content, level, g, content.errors};
+    for (const LevelDataHooks* hooks : LevelDataFields())
+      if (const auto it = gameplay.data.find(hooks->type);
+          it != gameplay.data.end() && hooks->validate)
+        hooks->validate(check, it->second);
     const StageType* first = FirstStageOnTheWound(stages);
     const StageType* needsWound = first;
     for (const LevelGameplayStageData& stage : stages.gameplayStageData)
       if (const StageType* type = FindStageType(stage.stageTypeName))
       {
         // What a stage works on must be there: its objects are built from these fields.
-        if (!type->gameplayField.empty() && !HasGameplayField(gameplay, type->gameplayField))
-          error(gameplayPath + "." + type->gameplayField,
+        if (type->levelData && !gameplay.data.count(type->levelData->type))
+          error(gameplayPath + "." + type->levelData->field,
                 "missing: gameplayStages[" + std::to_string(g) + "] uses " + type->typeName);
+        else if (type->validate)
+          type->validate(check);
         if (!needsWound && type->needsWound)
           needsWound = type;
       }
@@ -537,9 +393,6 @@ void CheckLevelAgainstPatient(Content& content, const LevelDefinition& level)
       if (needsWound)
         error(gameplayPath, std::string("has no wound, but gameplayStages[") + std::to_string(g) +
                                 "] uses " + needsWound->typeName);
-      else if (gameplay.hair || gameplay.infection)
-        error(gameplayPath, std::string("has ") + (gameplay.hair ? "hair" : "an infection") +
-                                " but no wound to place it around");
       continue;
     }
     // The first stage on the wound decides how it must start: closed for one that opens it
@@ -589,10 +442,19 @@ void CheckRoomAgainstPatient(Content& content)
 }
 } // namespace
 
-const char* ToString(ShardShape shape)
+const GameplayDefinition& GameplayCheck::gameplay() const
 {
-  const auto index = static_cast<size_t>(shape);
-  return index < kShardShapes.size() ? kShardShapes[index] : "?";
+  return level.levelTemplate.gameplays[index];
+}
+
+std::string GameplayCheck::Path() const
+{
+  return Indexed("levelTemplate.gameplays", index);
+}
+
+void GameplayCheck::Error(const std::string& field, const std::string& message) const
+{
+  errors.push_back({level.file, field.empty() ? Path() : Path() + "." + field, message});
 }
 
 const char* ToString(BodyPart part)
@@ -675,12 +537,10 @@ Content LoadContent(const std::filesystem::path& dir)
   for (const auto& level : content.levels)
   {
     CheckLevelAgainstPatient(content, level);
-    CheckLevelDirt(content, level);
   }
   if (content.testLevel)
   {
     CheckLevelAgainstPatient(content, *content.testLevel);
-    CheckLevelDirt(content, *content.testLevel);
   }
   CheckRoomAgainstPatient(content);
 

@@ -1,9 +1,9 @@
 #include "content/GameSceneBuilder.h"
 
+#include "content/BodyLayout.h"
 #include "content/BoneBuilder.h"
 #include "content/CrossPromoPanelBuilder.h"
 #include "content/DirtBuilder.h"
-#include "content/DirtContent.h"
 #include "content/HairBuilder.h"
 #include "content/InfectionBuilder.h"
 #include "content/RoomBuilder.h"
@@ -83,6 +83,24 @@ bool IsLimb(BodyPart part)
 {
   return part != BodyPart::Chest && part != BodyPart::Belly;
 }
+
+// Every stage type name the levels give, in name order.
+std::set<std::string> StageTypeNamesOfLevels(const Content& content)
+{
+  std::set<std::string> names;
+  const auto add = [&names](const LevelDefinition& level)
+  {
+    for (const auto& gameplay : level.gameplayStages)
+      for (const auto& stage : gameplay.gameplayStageData)
+        names.insert(stage.stageTypeName);
+  };
+  for (const auto& level : content.levels)
+    add(level);
+  if (content.testLevel)
+    add(*content.testLevel);
+  return names;
+}
+
 bool IsArm(BodyPart part)
 {
   return part == BodyPart::RightArm || part == BodyPart::LeftArm;
@@ -180,30 +198,6 @@ void DressLevelPatient(Character& patient, const LevelTemplateDefinition& t,
       Show(*o, wear);
   }
 }
-// The skin around a wound: the front of a limb curves away from the wound's plane (a cylinder
-// of the limb's radius), the torso's front is flat; off the part there is no skin.
-SkinDepth SkinAroundWound(const PatientDefinition& patient, Gender gender,
-                          const WoundDefinition& wound)
-{
-  const BodyLayout layout = ComputeBodyLayout(patient.Model(gender).body);
-  const SkinPoint skin = SkinPointOf(layout, wound.bodyPart, wound.along, 0.0f);
-  const engine::Vec3 along = engine::math::AngleAxis(wound.angle, skin.normal) * skin.axis;
-  const engine::Vec3 across = glm::cross(along, skin.normal);
-  const engine::Vec3 side = engine::math::Normalized(glm::cross(skin.axis, skin.normal));
-  const float halfWidth = skin.halfWidth;
-  const bool limb = IsLimb(wound.bodyPart);
-  const float woundSide = wound.across;
-  return [=](const engine::Vec2& p) -> std::optional<float>
-  {
-    const float s = woundSide + glm::dot(along * p.x + across * p.y, side);
-    if (!limb)
-      return std::abs(s) <= halfWidth ? std::optional<float>(0.0f) : std::nullopt;
-    // Strands far down the limb's side would stand sideways off the camera's view.
-    if (std::abs(s) > halfWidth * 0.85f)
-      return std::nullopt;
-    return halfWidth - std::sqrt(halfWidth * halfWidth - s * s);
-  };
-}
 } // namespace
 
 WoundPose WoundPoseOnPatient(const PatientDefinition& patient, Gender gender,
@@ -271,48 +265,19 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
                                             (pose.position - engine::Vec3(0.0f, 0.05f, 0.0f)));
       moveArea.transform().SetLocalRotation(toLevel);
       moveArea.AddComponent<engine::BoxCollider>().size = {w.moveAreaSize, 0.1f, w.moveAreaSize};
-      if (source.bones)
-        BuildLevelBones(scene, holder, *source.bones, toLevel * pose.position,
-                        toLevel * pose.rotation, context.boneLayer, context.dirtyBoneMaterial,
-                        context.cleanBoneMaterial, gameplay);
-
-      const SkinDepth skin = SkinAroundWound(context.patient, c.gender, w);
-      if (source.hair)
-      {
-        HairController& hair = BuildHair(scene, &holder, *source.hair, skin);
-        hair.transform().SetLocalPosition(toLevel * pose.position);
-        hair.transform().SetLocalRotation(toLevel * pose.rotation * HairFrameInWound());
-        gameplay.hairController = &hair.object();
-      }
-      if (source.infection)
-      {
-        engine::Object& infections =
-            BuildInfections(scene, &holder, *source.infection, context.infectionLayer,
-                            context.infectionAnimation, context.infectionSuckLength, skin);
-        infections.transform().SetLocalPosition(toLevel * pose.position);
-        infections.transform().SetLocalRotation(toLevel * pose.rotation);
-        gameplay.infectionParent = &infections;
-      }
-      if (source.glass)
-      {
-        gameplay.glassParent =
-            &BuildGlassObjects(scene, holder, *source.glass, toLevel * pose.position,
-                               toLevel * pose.rotation, context.glassLayer);
-        engine::Object& trayPoint = scene.CreateObject("TrayPoint", &holder);
-        trayPoint.transform().SetLocalPosition(toLevel *
-                                               (pose.position + source.glass->trayOffset));
-        gameplay.trayPoint = &trayPoint;
-      }
-      if (source.dirt)
-      {
-        engine::Object& dirt =
-            BuildDirt(scene, &holder, *source.dirt,
-                      {detail::DirtBendRadius(context.patient, c.gender, w), 2.0f * w.openedOffset},
-                      context.dirtLayer);
-        dirt.transform().SetLocalPosition(toLevel * pose.position);
-        dirt.transform().SetLocalRotation(toLevel * pose.rotation);
-        gameplay.dirtRenderer = &dirt;
-      }
+      // What the gameplay gives its stages, each built by the stage type that reads it.
+      const GameplayBuild build{scene,
+                                holder,
+                                context,
+                                definition,
+                                w,
+                                toLevel * pose.position,
+                                toLevel * pose.rotation,
+                                toLevel,
+                                gameplay};
+      for (const LevelDataHooks* hooks : LevelDataFields())
+        if (const auto it = source.data.find(hooks->type); it != source.data.end())
+          hooks->build(build, it->second);
     }
     level.gameplays.push_back(std::move(gameplay));
   }

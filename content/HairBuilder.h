@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/ContentLoader.h"
+#include "content/HairDefinition.h"
 #include "content/SkinSurface.h"
 
 namespace engine

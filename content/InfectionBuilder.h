@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/ContentLoader.h"
+#include "content/InfectionDefinition.h"
 #include "content/SkinSurface.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // Typed, path-aware reads of designer JSON for the content loaders: every problem becomes a
 // ContentError naming the file and the field path.
 
-#include "content/ContentLoader.h"
+#include "content/ContentError.h"
 #include "engine/math/Color.h"
 #include "engine/storage/Json.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "content/ContentLoader.h"
 #include "content/PatientBuilder.h"
+#include "content/RoomDefinition.h"
 #include "engine/core/Ref.h"
 
 #include <memory>

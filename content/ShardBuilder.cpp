@@ -1,6 +1,7 @@
 #include "content/ShardBuilder.h"
 
-#include "content/ContentLoader.h"
+#include "content/GlassDefinition.h"
+#include "content/LevelDefinition.h"
 #include "content/Primitives.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"

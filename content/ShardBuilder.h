@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/GlassDefinition.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
@@ -14,9 +15,6 @@ class Scene;
 
 namespace content
 {
-struct GlassDefinition;
-struct ShardDefinition;
-
 // A drawn part (no collider) under `parent`: `mesh` centred at `at`, its local y turned onto
 // `axis`, in a material of its own of `color`.
 void AddPart(engine::Scene& scene, engine::Object& parent, const char* name,

@@ -2,6 +2,8 @@
 
 #include "content/stages/StageEntry.h"
 
+#include <algorithm>
+
 // The stage types of the game, one line each. X(TypeName) stands for the function
 // `StageType RegisterTypeName()` that content/stages/TypeName.cpp defines.
 #define STITCHWORKS_STAGE_TYPES(X)                                                                 \
@@ -30,6 +32,17 @@ const std::vector<StageType>& StageTypes()
       STITCHWORKS_STAGE_TYPES(STITCHWORKS_REGISTER_STAGE_TYPE)};
 #undef STITCHWORKS_REGISTER_STAGE_TYPE
   return types;
+}
+
+std::vector<const LevelDataHooks*> LevelDataFields()
+{
+  std::vector<const LevelDataHooks*> fields;
+  for (const StageType& type : StageTypes())
+    if (type.levelData && std::none_of(fields.begin(), fields.end(),
+                                       [&type](const LevelDataHooks* known)
+                                       { return known->field == type.levelData->field; }))
+      fields.push_back(&*type.levelData);
+  return fields;
 }
 
 const StageType* FindStageType(std::string_view typeName)

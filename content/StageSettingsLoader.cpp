@@ -42,6 +42,13 @@ int StageSettings::Layer(const std::string& name) const
   return it == layers.end() ? -1 : it->second;
 }
 
+const StageIdentity& StageSettings::IdentityOf(std::string_view typeName) const
+{
+  static const StageIdentity none{};
+  const auto it = identities.find(typeName);
+  return it == identities.end() ? none : it->second;
+}
+
 void ReadStageSettings(const std::filesystem::path& contentDir, StageSettings& out,
                        std::vector<ContentError>& errors)
 {

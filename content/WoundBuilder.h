@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/ContentLoader.h"
+#include "content/LevelDefinition.h"
 #include "engine/math/Math.h"
 
 #include <memory>

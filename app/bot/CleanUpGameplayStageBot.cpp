@@ -106,7 +106,7 @@ void CleanUpGameplayStageBot::Frame(const StageBotContext& context)
   }
   // Held off the point by the cleaner offset, in screen heights.
   const float height = static_cast<float>(context.scene.System<engine::Screen>().height());
-  const engine::Vec2 offset = engine::Vec2(stage->cleanerOffset) * height;
+  const engine::Vec2 offset = engine::Vec2(stage->settings.cleanerOffset) * height;
   const engine::Vec2 finger = ScreenOf(context, _path[_next++]) - offset;
   if (!IsDown())
     Press(context, finger);

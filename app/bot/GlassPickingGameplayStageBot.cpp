@@ -104,7 +104,7 @@ void GlassPickingGameplayStageBot::FrameWithTool(const StageBotContext& context,
                                                  ObjectPicking& picking)
 {
   auto& tool = static_cast<ObjectPickingWithTool&>(picking);
-  _offset = tool.plierOffset;
+  _offset = tool.settings.plierOffset;
   switch (_phase)
   {
   case Phase::Settle:

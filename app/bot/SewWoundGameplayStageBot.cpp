@@ -131,7 +131,7 @@ bool SewWoundGameplayStageBot::StartStaple(const StageBotContext& context)
   _steps = stapleFrames;
   // The staple lands where the touch ray lands after the stage's offset: aim that much short.
   const engine::Vec2 shift =
-      engine::Vec2(staple.offset) * static_cast<float>(context.camera.pixelHeight());
+      engine::Vec2(staple.settings.offset) * static_cast<float>(context.camera.pixelHeight());
   Press(context, ScreenOf(context, _from) - shift);
   return true;
 }
@@ -141,7 +141,7 @@ void SewWoundGameplayStageBot::Staple(const StageBotContext& context)
   auto& stage = static_cast<SewWoundGameplayStage&>(context.stage);
   if (!stage.stapleTypeStitch)
     return;
-  const engine::Vec2 shift = engine::Vec2(stage.stapleTypeStitch->offset) *
+  const engine::Vec2 shift = engine::Vec2(stage.stapleTypeStitch->settings.offset) *
                              static_cast<float>(context.camera.pixelHeight());
   switch (_phase)
   {

@@ -60,7 +60,7 @@ void DrawPickingDebugAids(engine::Scene& scene, ImDrawList& list, const Viewport
     if (!tip || !tip->activeInHierarchy())
       continue;
     const engine::Vec3 c = tip->transform().position();
-    const float r = tool->snapRange;
+    const float r = tool->settings.snapRange;
     const engine::Vec3 axes[3][2] = {{engine::math::kRight, engine::math::kUp},
                                      {engine::math::kUp, engine::math::kForward},
                                      {engine::math::kForward, engine::math::kRight}};

@@ -11,11 +11,11 @@ namespace content
 
 StageType RegisterBoneRepair()
 {
-  StageType type = MakeStageType(ReadBoneStage<BoneRepairSettings>,
+  StageType type = MakeStageType("BoneRepair", ReadBoneStage<BoneRepairSettings>,
                                  BuildBoneStage<BoneRepair, BoneRepairSettings>);
   // The pieces are those of the bone that lies in the wound.
   type.needsWound = true;
-  type.gameplayField = "bones";
+  type.levelData = BoneLevelData();
   return type;
 }
 

@@ -11,11 +11,11 @@ namespace content
 
 StageType RegisterBoneSwap()
 {
-  StageType type =
-      MakeStageType(ReadBoneStage<BoneSwapSettings>, BuildBoneStage<BoneSwap, BoneSwapSettings>);
+  StageType type = MakeStageType("BoneSwap", ReadBoneStage<BoneSwapSettings>,
+                                 BuildBoneStage<BoneSwap, BoneSwapSettings>);
   // The pieces are those of the bone that lies in the wound.
   type.needsWound = true;
-  type.gameplayField = "bones";
+  type.levelData = BoneLevelData();
   return type;
 }
 

@@ -6,6 +6,9 @@
 
 #include "game/stages/GlassPickingGameplayStage.h"
 
+#include "content/GameSceneBuilder.h"
+#include "content/GlassDefinition.h"
+#include "content/LevelDefinition.h"
 #include "content/Primitives.h"
 #include "content/ShardBuilder.h"
 #include "content/stages/StageEntry.h"
@@ -15,6 +18,9 @@
 #include "game/stages/GlassPickingSettings.h"
 #include "game/stages/ObjectPickingWithHand.h"
 #include "game/stages/ObjectPickingWithTool.h"
+
+#include <array>
+#include <cmath>
 
 namespace content
 {
@@ -46,6 +52,7 @@ void ReadGlassPicking(Fields& f, const StageSettings& shared, GlassPickingSettin
     Fields h(*hand, "objectPickingWithHand", f.context());
     LayerMaskField(h, "glassLayerMask", shared.layers, s.objectPickingWithHand.glassLayerMask);
     LayerMaskField(h, "trayLayerMask", shared.layers, s.objectPickingWithHand.trayLayerMask);
+    ReadToolData(h, s.objectPickingWithHand.toolData, false);
   }
   if (f.Vector("traySize", s.traySize) &&
       !(s.traySize.x > 0.0f && s.traySize.y > 0.0f && s.traySize.z > 0.0f))
@@ -102,15 +109,82 @@ GlassPickingGameplayStage& BuildGlassPicking(engine::Scene& scene, engine::Objec
   }
   stage.objectPickingWithTool = &tool;
   stage.objectPickingWithHand = &hand;
-  settings.ApplyTo(stage);
+  tool.settings = settings.objectPickingWithTool;
+  hand.settings = settings.objectPickingWithHand;
   return stage;
+}
+
+constexpr std::array<const char*, 3> kShardShapes{"Shard", "Sliver", "Splinter"};
+
+GlassDefinition ReadGlass(Fields& f)
+{
+  GlassDefinition glass;
+  f.Vector("trayOffset", glass.trayOffset, false);
+  const detail::Value* shards = detail::Items(f, "shards", "objects");
+  if (!shards)
+    return glass;
+  for (size_t i = 0; i < shards->size(); ++i)
+  {
+    Fields sf((*shards)[i], detail::Indexed(f.Path("shards"), i), f.context());
+    if (!sf.valid())
+      continue;
+    ShardDefinition shard;
+    int shape = 0;
+    if (sf.Name("shape", kShardShapes, shape))
+      shard.shape = static_cast<ShardShape>(shape);
+    sf.FloatIn("along", shard.along, -0.3f, 0.3f);
+    sf.FloatIn("across", shard.across, -0.05f, 0.05f, false);
+    // Upright objects could not be pulled by a drag on the skin; flat ones would lie on it.
+    sf.FloatIn("tilt", shard.tilt, 20.0f, 70.0f);
+    sf.FloatIn("direction", shard.direction, -180.0f, 180.0f, false);
+    sf.FloatIn("size", shard.size, 0.5f, 2.0f, false);
+    glass.shards.push_back(shard);
+  }
+  return glass;
+}
+
+void CheckGlass(const GameplayCheck& check, const GlassDefinition& glass)
+{
+  const auto& wound = check.gameplay().wound;
+  if (!wound)
+    check.Error("glass", "the objects lie in the wound, but the gameplay has none");
+  // The tray is scaled by its height under the camera, which flies cameraDistance above the
+  // wound.
+  const float cameraDistance = check.level.levelTemplate.cameraDistance;
+  if (!(glass.trayOffset.y < cameraDistance * 0.8f))
+    check.Error("glass.trayOffset",
+                "the tray must rest well under the camera: y below 0.8 x cameraDistance (" +
+                    Fields::Number(cameraDistance * 0.8f) + ")");
+  if (wound)
+    for (size_t i = 0; i < glass.shards.size(); ++i)
+      if (std::abs(glass.shards[i].along) > wound->length * 0.5f)
+        check.Error(detail::Indexed("glass.shards", i) + ".along",
+                    "lies off the wound (at most " + Fields::Number(wound->length * 0.5f) +
+                        " either way of its middle)");
+}
+
+void BuildGlass(const GameplayBuild& b, const GlassDefinition& glass)
+{
+  b.out.glassParent =
+      &BuildGlassObjects(b.scene, b.holder, glass, b.position, b.rotation, b.context.glassLayer);
+  engine::Object& trayPoint = b.scene.CreateObject("TrayPoint", &b.holder);
+  trayPoint.transform().SetLocalPosition(b.position + b.toLevel * glass.trayOffset);
+  b.out.trayPoint = &trayPoint;
 }
 
 } // namespace
 
+const char* ToString(ShardShape shape)
+{
+  const auto index = static_cast<size_t>(shape);
+  return index < kShardShapes.size() ? kShardShapes[index] : "?";
+}
+
 StageType RegisterGlassPickingGameplayStage()
 {
-  return MakeStageType(ReadGlassPicking, BuildGlassPicking);
+  StageType type = MakeStageType("GlassPickingGameplayStage", ReadGlassPicking, BuildGlassPicking);
+  type.levelData = MakeLevelDataHooks("glass", ReadGlass, CheckGlass, BuildGlass);
+  return type;
 }
 
 } // namespace content

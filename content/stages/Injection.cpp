@@ -31,7 +31,7 @@ Injection& BuildInjection(engine::Scene& scene, engine::Object* parent,
                           const InjectionSettings& settings)
 {
   Injection& stage = scene.CreateObject("Injection", parent).AddComponent<Injection>();
-  settings.ApplyTo(stage);
+  stage.settings = settings;
   const engine::Color steel{0.80f, 0.83f, 0.87f, 1.0f};
   const engine::Color plastic{0.93f, 0.95f, 0.97f, 1.0f};
   const engine::Color plunger{0.16f, 0.42f, 0.82f, 1.0f};
@@ -68,7 +68,7 @@ Injection& BuildInjection(engine::Scene& scene, engine::Object* parent,
 
 StageType RegisterInjection()
 {
-  StageType type = MakeStageType(ReadInjection, BuildInjection);
+  StageType type = MakeStageType("Injection", ReadInjection, BuildInjection);
   type.needsWound = true;
   return type;
 }

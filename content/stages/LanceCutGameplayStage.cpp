@@ -27,7 +27,7 @@ LanceCutGameplayStage& BuildLanceCut(engine::Scene& scene, engine::Object* paren
 {
   engine::Object& stageObject = scene.CreateObject("LanceCutGameplayStage", parent);
   LanceCutGameplayStage& stage = stageObject.AddComponent<LanceCutGameplayStage>();
-  settings.ApplyTo(stage);
+  stage.settings = settings;
   engine::Object& lance = scene.CreateObject("Lance");
   lance.SetActive(false);
   AddToolLook(scene, lance, engine::Vec3(0.0f, 1.0f, -0.7f), 0.035f, 0.004f, 0.1f, 0.007f);
@@ -49,7 +49,7 @@ LanceCutGameplayStage& BuildLanceCut(engine::Scene& scene, engine::Object* paren
 
 StageType RegisterLanceCutGameplayStage()
 {
-  StageType type = MakeStageType(ReadLanceCut, BuildLanceCut);
+  StageType type = MakeStageType("LanceCutGameplayStage", ReadLanceCut, BuildLanceCut);
   type.woundUse = StageType::WoundUse::Opens;
   return type;
 }

@@ -134,14 +134,15 @@ SewWoundGameplayStage& BuildSewWound(engine::Scene& scene, engine::Object* paren
 
   stage.autoSewWithSpline = &sew;
   stage.stapleTypeStitch = &staple;
-  settings.ApplyTo(stage);
+  sew.settings = settings.autoSewWithSpline;
+  staple.settings = settings.stapleTypeStitch;
   return stage;
 }
 } // namespace
 
 StageType RegisterSewWoundGameplayStage()
 {
-  StageType type = MakeStageType(ReadSewWound, BuildSewWound);
+  StageType type = MakeStageType("SewWoundGameplayStage", ReadSewWound, BuildSewWound);
   type.woundUse = StageType::WoundUse::Closes;
   return type;
 }

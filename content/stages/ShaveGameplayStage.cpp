@@ -4,12 +4,18 @@
 
 #include "game/stages/ShaveGameplayStage.h"
 
+#include "content/BodyLayout.h"
+#include "content/GameSceneBuilder.h"
+#include "content/HairBuilder.h"
 #include "content/Primitives.h"
 #include "content/ToolLook.h"
 #include "content/stages/StageEntry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/Level.h"
+#include "game/stages/HairController.h"
+#include "game/stages/HairGenerator.h"
 #include "game/stages/ShaveSettings.h"
 
 namespace content
@@ -30,7 +36,7 @@ ShaveGameplayStage& BuildShave(engine::Scene& scene, engine::Object* parent,
 {
   ShaveGameplayStage& stage =
       scene.CreateObject("ShaveGameplayStage", parent).AddComponent<ShaveGameplayStage>();
-  settings.ApplyTo(stage);
+  stage.settings = settings;
   engine::Object& shaver = scene.CreateObject("Shaver");
   shaver.SetActive(false);
   // The cutting head lies on the skin across the shaver's path; the grip rises behind it.
@@ -42,13 +48,61 @@ ShaveGameplayStage& BuildShave(engine::Scene& scene, engine::Object* parent,
                                      engine::Color{0.12f, 0.09f, 0.07f, 1.0f}, 0.003f, 4);
   return stage;
 }
+
+// At most this many strands per field: a bigger grid is a typing slip, not a design.
+constexpr int kMaxHairStrands = 5000;
+
+HairDefinition ReadHair(detail::Fields& f)
+{
+  HairDefinition h;
+  f.Vector("offset", h.offset, false);
+  bool sized = f.Vector("size", h.size);
+  if (sized && !(h.size.x >= 0.01f && h.size.x <= 0.6f && h.size.y >= 0.01f && h.size.y <= 0.6f))
+  {
+    f.Error("size", "each side must lie between 0.01 and 0.6");
+    sized = false;
+  }
+  if (f.IntIn("density", h.density, 1, 1000) && sized)
+  {
+    const HairGenerator::Grid grid = HairGenerator::GridOf(h.size, h.density);
+    if (grid.columns < 1 || grid.rows < 1)
+      f.Error("density", "gives a grid of " + std::to_string(grid.columns) + " x " +
+                             std::to_string(grid.rows) + " cells: no strand at all");
+    else if (grid.columns * grid.rows > kMaxHairStrands)
+      f.Error("density", "gives " + std::to_string(grid.columns * grid.rows) +
+                             " strands, more than " + std::to_string(kMaxHairStrands));
+  }
+  f.Vector("shaveAreaOffset", h.shaveAreaOffset);
+  if (f.Vector("shaveAreaRadiuses", h.shaveAreaRadiuses) &&
+      !(h.shaveAreaRadiuses.x > 0.0f && h.shaveAreaRadiuses.y > 0.0f))
+    f.Error("shaveAreaRadiuses", "both half-axes must be above 0");
+  f.FloatIn("strandLength", h.strandLength, 0.001f, 0.05f, false);
+  f.Colour("color", h.color, false);
+  return h;
+}
+
+void CheckHair(const GameplayCheck& check, const HairDefinition&)
+{
+  if (!check.gameplay().wound)
+    check.Error("", "has hair but no wound to place it around");
+}
+
+void BuildLevelHair(const GameplayBuild& b, const HairDefinition& definition)
+{
+  HairController& hair =
+      BuildHair(b.scene, &b.holder, definition,
+                SkinAroundWound(b.context.patient, b.level.characterData.gender, b.wound));
+  hair.transform().SetLocalPosition(b.position);
+  hair.transform().SetLocalRotation(b.rotation * HairFrameInWound());
+  b.out.hairController = &hair.object();
+}
 } // namespace
 
 StageType RegisterShaveGameplayStage()
 {
-  StageType type = MakeStageType(ReadShave, BuildShave);
+  StageType type = MakeStageType("ShaveGameplayStage", ReadShave, BuildShave);
   type.needsWound = true;
-  type.gameplayField = "hair";
+  type.levelData = MakeLevelDataHooks("hair", ReadHair, CheckHair, BuildLevelHair);
   return type;
 }
 

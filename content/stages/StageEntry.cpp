@@ -41,16 +41,21 @@ bool LayerMaskField(Fields& f, const char* key, const std::map<std::string, int>
   return ok;
 }
 
+void ReadToolData(Fields& f, GameplayStageToolData& out, bool required)
+{
+  if (const Value* tool = f.Find("toolData", required))
+  {
+    Fields t(*tool, f.Path("toolData"), f.context());
+    t.String("toolName", out.toolName);
+    t.String("toolIcon", out.toolIcon);
+    t.String("toolActivatedIcon", out.toolActivatedIcon);
+  }
+}
+
 void ReadStageIdentity(Fields& f, StageIdentity& out)
 {
   f.Int("stageId", out.stageId);
-  if (const Value* tool = f.Find("toolData", true))
-  {
-    Fields t(*tool, f.Path("toolData"), f.context());
-    t.String("toolName", out.toolData.toolName);
-    t.String("toolIcon", out.toolData.toolIcon);
-    t.String("toolActivatedIcon", out.toolData.toolActivatedIcon);
-  }
+  ReadToolData(f, out.toolData, true);
 }
 
 } // namespace content

@@ -19,37 +19,48 @@ namespace content
 bool LayerMaskField(detail::Fields& f, const char* key, const std::map<std::string, int>& layers,
                     engine::LayerMask& out);
 
+// "toolData" (toolName, toolIcon, toolActivatedIcon).
+void ReadToolData(detail::Fields& f, GameplayStageToolData& out, bool required);
+
 // "stageId" and "toolData" (toolName, toolIcon, toolActivatedIcon), which every stage file has.
 void ReadStageIdentity(detail::Fields& f, StageIdentity& out);
 
-// A stage type with designer values in stages/<Settings::kStageTypeName>.json: its stageId and
-// toolData go to `identity`, `read` reads the rest of the file's object (the layers are read
-// before any stage file), and `build` makes the stage from the values read.
+// A stage type with designer values in stages/<typeName>.json: its stageId and toolData go to
+// the settings' identities, `read` reads the rest of the file's object into its Settings (the
+// layers are read before any stage file), and `build` makes the stage from the values read (the
+// stage's id and tool are given to it here).
 template <class Settings, class Stage>
-StageType MakeStageType(void (*read)(detail::Fields& f, const StageSettings& shared, Settings& out),
+StageType MakeStageType(std::string typeName,
+                        void (*read)(detail::Fields& f, const StageSettings& shared, Settings& out),
                         Stage& (*build)(engine::Scene& scene, engine::Object* parent,
                                         const Settings& settings))
 {
   StageType type;
-  type.typeName = Settings::kStageTypeName;
-  type.readSettings = [read](const std::filesystem::path& dir, StageSettings& out,
-                             std::vector<ContentError>& errors)
+  type.typeName = std::move(typeName);
+  type.readSettings = [read, name = type.typeName](const std::filesystem::path& dir,
+                                                   StageSettings& out,
+                                                   std::vector<ContentError>& errors)
   {
     Settings settings;
+    StageIdentity identity;
     {
-      detail::ObjectFile file(dir, std::string("stages/") + Settings::kStageTypeName + ".json",
-                              errors);
+      detail::ObjectFile file(dir, "stages/" + name + ".json", errors);
       if (file.valid())
       {
-        ReadStageIdentity(file.root(), settings.identity);
+        ReadStageIdentity(file.root(), identity);
         read(file.root(), out, settings);
       }
     }
     out.Edit<Settings>() = std::move(settings);
+    out.identities[name] = std::move(identity);
   };
-  type.build = [build](engine::Scene& scene, engine::Object* parent,
-                       const StageSettings& settings) -> BaseGameplayStage&
-  { return build(scene, parent, settings.Of<Settings>()); };
+  type.build = [build, name = type.typeName](engine::Scene& scene, engine::Object* parent,
+                                             const StageSettings& settings) -> BaseGameplayStage&
+  {
+    Stage& stage = build(scene, parent, settings.Of<Settings>());
+    settings.IdentityOf(name).ApplyTo(stage);
+    return stage;
+  };
   return type;
 }
 
@@ -63,6 +74,25 @@ StageType MakeStageType(std::string typeName,
   type.build = [build](engine::Scene& scene, engine::Object* parent,
                        const StageSettings&) -> BaseGameplayStage& { return build(scene, parent); };
   return type;
+}
+
+// The level data hooks of a gameplay field read as a Data (see LevelDataHooks); `validate` may be
+// null.
+template <class Data>
+LevelDataHooks MakeLevelDataHooks(std::string field, Data (*read)(detail::Fields& f),
+                                  void (*validate)(const GameplayCheck& check, const Data& data),
+                                  void (*build)(const GameplayBuild& build, const Data& data))
+{
+  LevelDataHooks hooks;
+  hooks.field = std::move(field);
+  hooks.type = typeid(Data);
+  hooks.read = [read](detail::Fields& f) -> std::any { return read(f); };
+  if (validate)
+    hooks.validate = [validate](const GameplayCheck& check, const std::any& data)
+    { validate(check, std::any_cast<const Data&>(data)); };
+  hooks.build = [build](const GameplayBuild& b, const std::any& data)
+  { build(b, std::any_cast<const Data&>(data)); };
+  return hooks;
 }
 
 } // namespace content

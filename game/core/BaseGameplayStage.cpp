@@ -15,7 +15,6 @@ void BaseGameplayStage::StartGameplayStage(bool isCorrectStage)
   _isPlaced = false;
   _isCorrectRequiredStage = isCorrectStage;
   _stageStartTime = time().time();
-  _reportedComplete = false;
   OnStartGameplayStage();
 }
 
@@ -30,6 +29,10 @@ void BaseGameplayStage::StopGameplayStage()
 void BaseGameplayStage::IncreaseProgress(float amount)
 {
   const float progress = engine::math::Clamp01(amount);
+  // A stage that reached 1, was stopped before it finished (another tool was selected) and runs
+  // again is done once: the gameplay panel counts every report of 1 as one more stage done.
+  if (progress >= 1.0f && _reportedComplete)
+    return;
   _reportedComplete = progress >= 1.0f;
   OnProgressChanged.Invoke(progress);
 }

@@ -92,7 +92,7 @@ private:
   bool _isPlaced = false;
   bool _isCorrectRequiredStage = false;
   float _stageStartTime = 0.0f;
-  // The last progress this run reported was 1.
+  // The last progress reported since the stage last finished was 1.
   bool _reportedComplete = false;
   engine::Ref<GameData> _gameData;
   engine::Tween _placementTween;

@@ -162,7 +162,7 @@ engine::Vec3 AutoSewWithSpline::GetSurfacePointForBlendShape(int index, float pe
     o = -o;
   engine::RaycastHit hit;
   if (scene().System<engine::Physics>().Raycast(_jointsCenterPoints[joint] + o, engine::math::kDown,
-                                                hit, kSurfaceRayDistance, characterLayer))
+                                                hit, kSurfaceRayDistance, settings.characterLayer))
     return hit.point;
   return engine::Vec3(0.0f);
 }
@@ -171,8 +171,8 @@ bool AutoSewWithSpline::RaycastAndAddPoint(const engine::Vec3& origin, int index
 {
   platform::Spline* spline = _sewSpline.Get();
   engine::RaycastHit hit;
-  const bool found = scene().System<engine::Physics>().Raycast(origin, engine::math::kDown, hit,
-                                                               kStageRayDistance, characterLayer);
+  const bool found = scene().System<engine::Physics>().Raycast(
+      origin, engine::math::kDown, hit, kStageRayDistance, settings.characterLayer);
   if (spline)
     spline->SetPoint(index, platform::SplinePoint(found ? hit.point : origin));
   return found;
@@ -278,7 +278,7 @@ void AutoSewWithSpline::SetNeedlePositionAndRotation()
   const engine::Vec3 e = GetWoundEndPosition();
   engine::RaycastHit hit;
   const bool found = scene().System<engine::Physics>().Raycast(
-      e + engine::math::kUp, engine::math::kDown, hit, kStageRayDistance, characterLayer);
+      e + engine::math::kUp, engine::math::kDown, hit, kStageRayDistance, settings.characterLayer);
   const float y = found ? hit.point.y : e.y + 0.1f;
   OnPlaceTool.Invoke(*needle, engine::Vec3(e.x, y, e.z), 1.0f);
   const float a = engine::math::SignedAngle(GetWoundDirection2D(), engine::Vec2(0.0f, -1.0f));
@@ -310,7 +310,7 @@ void AutoSewWithSpline::CustomUpdate(bool isActive, bool isCorrectRequiredStage)
     OnFinishGameplayStage.Invoke();
   }
   const float now = time().time();
-  if (a > 0.01f && now - _lastHapticTime >= hapticInterval)
+  if (a > 0.01f && now - _lastHapticTime >= settings.hapticInterval)
   {
     OnVibrationRequested.Invoke(HapticPattern::LightImpact);
     _lastHapticTime = now;
@@ -323,7 +323,8 @@ float AutoSewWithSpline::MoveNeedle()
   if (!needle)
     return 0.0f;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(needleOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.needleOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return 0.0f;
   engine::Transform& t = needle->transform();
   if (InputHandler::GetMouseButtonDown() || (InputHandler::GetMouseButton() && _isFirstMove))

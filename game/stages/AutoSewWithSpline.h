@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/Prefab.h"
 #include "game/stages/SewSubStage.h"
+#include "game/stages/SewWoundSettings.h"
 
 #include <vector>
 
@@ -39,18 +40,14 @@ enum class SewDirection : int32_t
 class AutoSewWithSpline : public SewSubStage
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  AutoSewSettings settings;
   engine::Ref<engine::Object> sewingParent;
   Prefab sewingPartTemplate; // its object carries a SewingPart
   engine::Ref<engine::Object> needleParent;
   engine::Ref<engine::Object> tutorial;
   engine::Ref<engine::Object> tutorialHandIcon;
   engine::Ref<platform::SplineNode> needleNode;
-  engine::LayerMask characterLayer = engine::LayerMask::Nothing();
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  // Added to the touch position before the drag ray cast, in screen heights.
-  engine::Vec3 needleOffset{0.0f};
-  float hapticInterval = 0.1f;
 
   static constexpr float kLayYarnDuration = 1.5f;
   static constexpr float kNeedleFollow = 15.0f;

@@ -213,8 +213,9 @@ void BoneStage::GameCamera_OnCameraMoveEnded()
   const engine::Vec3 woundPosition = wound->transform().position();
   const engine::Vec3 edge = LeftEdgeAtDepthOf(woundPosition);
   engine::RaycastHit hit;
-  const bool found = scene().System<engine::Physics>().Raycast(
-      edge + engine::math::kUp, engine::math::kDown, hit, kStageRayDistance, moveAreaLayer);
+  const bool found =
+      scene().System<engine::Physics>().Raycast(edge + engine::math::kUp, engine::math::kDown, hit,
+                                                kStageRayDistance, settings.moveAreaLayer);
   const float height = found ? hit.point.y : woundPosition.y + 0.1f;
   engine::Transform& t = tray->transform();
   const engine::Vec3 p = t.position();
@@ -276,7 +277,7 @@ BoneFragment* BoneStage::RaycastBone() const
 {
   engine::RaycastHit hit;
   if (!InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
-                                              boneLayer))
+                                              settings.boneLayer))
     return nullptr;
   const engine::Object* object = hit.object();
   return object ? object->GetComponentInParent<BoneFragment>() : nullptr;
@@ -306,7 +307,8 @@ void BoneStage::PlaceBoneToTray()
     return;
   engine::Transform& t = bone->transform();
   engine::RaycastHit hit;
-  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance, trayLayer))
+  if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
+                                             settings.trayLayer))
   {
     --_remainingBoneCount;
     t.SetPosition(hit.point);
@@ -367,7 +369,7 @@ void BoneStage::PlaceBoneToBody()
     return;
   engine::RaycastHit hit;
   if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
-                                             moveAreaLayer))
+                                             settings.moveAreaLayer))
   {
     const bool snappable = CheckSnapability(hit.point);
     BoneFragment* target = _targetCleanBone.Get();
@@ -407,7 +409,8 @@ bool BoneStage::CheckSnapability(const engine::Vec3& cursorPosition)
         _targetCleanBone = fragment;
         _targetSnapPosition = fragment->initialPosition;
       }
-  return std::abs(std::abs(cursorPosition.z) - std::abs(_targetSnapPosition.z)) <= _snapRange;
+  return std::abs(std::abs(cursorPosition.z) - std::abs(_targetSnapPosition.z)) <=
+         settings.snapRange;
 }
 
 int BoneStage::CheckRemainingCleanBones() const

@@ -6,6 +6,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/tween/Tween.h"
 #include "game/core/BaseGameplayStage.h"
+#include "game/stages/BoneStageSettings.h"
 
 #include <memory>
 #include <string>
@@ -49,17 +50,12 @@ public:
   static constexpr int kPlacedLayer = 0;
   static constexpr float kTrayMoveDuration = 0.5f;
 
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  BoneStageSettings settings;
   engine::Ref<engine::Object> trayTransform;
   engine::Ref<engine::Object> bonesAtTrayParent;
   // Given to the fragments on the tray when they turn clean.
   std::shared_ptr<engine::Material> cleanBoneMaterial;
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  engine::LayerMask boneLayer = engine::LayerMask::Nothing();
-  engine::LayerMask trayLayer = engine::LayerMask::Nothing();
-  // Largest difference in |z| (world units) at which a dropped clean fragment snaps in.
-  float SnapRange() const { return _snapRange; }
-  void SetSnapRange(float range) { _snapRange = range; }
 
   // Subscribes to the game camera's flights; then the base.
   void Initialize(engine::Ref<GameCamera> gameCamera, engine::Ref<GameData> gameData) override;
@@ -129,7 +125,6 @@ private:
   // World point at the left edge of the view, half-way up, at the depth of `point`.
   engine::Vec3 LeftEdgeAtDepthOf(const engine::Vec3& point) const;
 
-  float _snapRange = 0.02f;
   engine::Ref<engine::Camera> _gameCamera;
   engine::Ref<Wound> _wound;
   engine::Ref<engine::Object> _dirtyBoneParent;

@@ -129,7 +129,8 @@ void CleanUpGameplayStage::Update()
   if (!IsCorrectRequriedStage() || glm::length(InputHandler::DeltaMousePosition()) <= kRubThreshold)
     return;
   engine::RaycastHit hit;
-  if (InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance, dirtLayer))
+  if (InputHandler::RaycastWithMousePosition(settings.cleanerOffset, hit, kStageRayDistance,
+                                             settings.dirtLayer))
   {
     platform::DecalPainter* painter = decalPainter.Get();
     engine::Collider* collider = hit.collider.Get();
@@ -146,7 +147,7 @@ void CleanUpGameplayStage::LateUpdate()
     return;
   const float now = time().time();
   if (_paintPercentage - _previousPaintPercentage > 0.001f &&
-      now - _lastHapticTime >= hapticInterval)
+      now - _lastHapticTime >= settings.hapticInterval)
   {
     Vibrate(HapticPattern::LightImpact);
     _lastHapticTime = now;
@@ -167,9 +168,10 @@ void CleanUpGameplayStage::MoveCotton()
   if (!cotton || !InputHandler::IsPointerOverScene())
     return;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance,
-                                              characterLayer) &&
-      !InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.cleanerOffset, hit, kStageRayDistance,
+                                              settings.characterLayer) &&
+      !InputHandler::RaycastWithMousePosition(settings.cleanerOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return;
   engine::Transform& t = cotton->transform();
   const float step = time().deltaTime() * kCottonFollow;

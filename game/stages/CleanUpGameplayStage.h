@@ -6,6 +6,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
+#include "game/stages/CleanUpSettings.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,18 +34,10 @@ class ReadbackRequest;
 class CleanUpGameplayStage : public BaseGameplayStage
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  CleanUpSettings settings;
   engine::Ref<engine::Object> cottonTransform;
   engine::Ref<platform::DecalPainter> decalPainter;
-  // Where the cotton rests: the patient's body, else the drag surface.
-  engine::LayerMask characterLayer = engine::LayerMask::Nothing();
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  // Only hits on these layers paint.
-  engine::LayerMask dirtLayer = engine::LayerMask::Nothing();
-  // Added to the touch position before each ray cast, in screen heights.
-  engine::Vec3 cleanerOffset{0.0f};
-  // Shortest time between two rubbing vibrations, seconds.
-  float hapticInterval = 0.1f;
 
   // The finger must move more than this many pixels in a frame to rub.
   static constexpr float kRubThreshold = 5.0f;

@@ -3,20 +3,10 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
-#include "game/core/BaseGameplayStage.h"
-
-class CleanUpGameplayStage;
-namespace platform
-{
-class DecalPainter;
-}
 
 // The designer-set tuning of the clean-up stage (stages/CleanUpGameplayStage.json).
 struct CleanUpSettings
 {
-  static constexpr const char* kStageTypeName = "CleanUpGameplayStage";
-
-  StageIdentity identity;
   engine::LayerMask characterLayer = engine::LayerMask::Nothing();
   engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
   engine::LayerMask dirtLayer = engine::LayerMask::Nothing();
@@ -30,7 +20,4 @@ struct CleanUpSettings
   float decalHardness = 0.8f;
   // The cotton ball's radius, world units.
   float cottonRadius = 0.015f;
-
-  void ApplyTo(CleanUpGameplayStage& stage) const;
-  void ApplyTo(platform::DecalPainter& painter) const;
 };

@@ -29,6 +29,11 @@ void GlassPickingGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera,
     if (gameData)
       tool->SetPullResistance(gameData->ObjectPickingPullResistance());
   }
+  if (!_pliersToolDataKept)
+  {
+    _pliersToolData = toolData;
+    _pliersToolDataKept = true;
+  }
   UseObjectPickType(_gameDataObjectPickType);
 }
 
@@ -42,6 +47,11 @@ ObjectPicking* GlassPickingGameplayStage::ActivePicking() const
 void GlassPickingGameplayStage::UseObjectPickType(ObjectPickType type)
 {
   _objectPickType = type;
+  // The selector names the way in use: the hand, or the pliers.
+  const ObjectPickingWithHand* hand = objectPickingWithHand.Get();
+  toolData = type == ObjectPickType::WithHand && hand && !hand->settings.toolData.toolName.empty()
+                 ? hand->settings.toolData
+                 : _pliersToolData;
   _pickingConnections.Clear();
   ObjectPicking* picking = ActivePicking();
   if (!picking)

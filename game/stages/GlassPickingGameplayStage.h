@@ -49,4 +49,7 @@ private:
   bool _isFinished = false;
   engine::Ref<GameCamera> _gameCamera;
   engine::Connections _pickingConnections;
+  // The stage's own tool, the pliers, as set before the first Initialize.
+  GameplayStageToolData _pliersToolData;
+  bool _pliersToolDataKept = false;
 };

@@ -5,12 +5,12 @@
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/Infection.h"
+#include "game/stages/ToolPlacement.h"
 #include "game/stages/Wound.h"
 
 namespace
 {
 constexpr float kFollowSpeed = 20.0f;
-const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 
 bool IsGone(const engine::Ref<Infection>& infection)
 {
@@ -31,10 +31,14 @@ void InfectionCleaning::InitializeForGameplayStart(const Gameplay& gameplay)
   // A gameplay without blobs leaves nothing to clean (not the previous gameplay's blobs).
   _infections.clear();
   engine::Object* parent = gameplay.infectionParent.Get();
+  // The cleaner goes to this gameplay's wound, whether it has blobs or not: a stage selected in
+  // a gameplay that does not use it still works where the camera looks.
+  if (const Wound* wound = gameplay.wound.Get())
+    _woundPosition = wound->transform().position();
+  else if (parent)
+    _woundPosition = parent->transform().position();
   if (!parent)
     return;
-  const Wound* wound = gameplay.wound.Get();
-  _woundPosition = wound ? wound->transform().position() : parent->transform().position();
   // The blobs on the active objects below the parent; inactive ones are not in the list.
   for (Infection* infection : parent->GetComponentsInChildren<Infection>(true))
     if (infection->object().activeSelf())
@@ -49,7 +53,7 @@ void InfectionCleaning::OnStartGameplayStage()
   engine::Object* cleaner = cleanerTransform.Get();
   if (IsPlaced() || !cleaner)
     return;
-  PlaceTool(*cleaner, _woundPosition + kAboveWound, 1.0f);
+  PlaceTool(*cleaner, _woundPosition + kToolAboveWound, 1.0f);
 }
 
 void InfectionCleaning::OnStopGameplayStage()
@@ -97,9 +101,10 @@ bool InfectionCleaning::MoveCleaner()
   if (!InputHandler::IsPointerOverScene())
     return false;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance,
-                                              infectionLayer) &&
-      !InputHandler::RaycastWithMousePosition(cleanerOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.cleanerOffset, hit, kStageRayDistance,
+                                              settings.infectionLayer) &&
+      !InputHandler::RaycastWithMousePosition(settings.cleanerOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return false;
   engine::Transform& cleaner = cleanerTransform->transform();
   cleaner.SetPosition(
@@ -119,7 +124,8 @@ void InfectionCleaning::SuckInfection()
     if (!blob || IsGone(infection) || !blob->IsCollectible())
       continue;
     const engine::Vec3 p = blob->transform().position();
-    if (engine::math::Distance(engine::Vec2(at.x, at.z), engine::Vec2(p.x, p.z)) > _suctionRadius)
+    if (engine::math::Distance(engine::Vec2(at.x, at.z), engine::Vec2(p.x, p.z)) >
+        settings.suctionRadius)
       continue;
     blob->StartSuckAnimation(cleaner);
     if (engine::ParticleSystem* particle = sucktionParticle.Get())

@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
+#include "game/stages/InfectionCleaningSettings.h"
 
 #include <vector>
 
@@ -22,17 +23,10 @@ class Infection;
 class InfectionCleaning : public BaseGameplayStage
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  InfectionCleaningSettings settings;
   engine::Ref<engine::Object> cleanerTransform;
   engine::Ref<engine::ParticleSystem> sucktionParticle;
-  engine::LayerMask infectionLayer = engine::LayerMask::Nothing();
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  // Added to the touch position before each ray cast, in screen heights.
-  engine::Vec3 cleanerOffset{0.0f};
-
-  // World units on the ground plane.
-  float SuctionRadius() const { return _suctionRadius; }
-  void SetSuctionRadius(float radius) { _suctionRadius = radius; }
 
   void InitializeForLevelStart(Level& level) override;
   void InitializeForGameplayStart(const Gameplay& gameplay) override;
@@ -51,7 +45,6 @@ private:
   bool MoveCleaner();
   void SuckInfection();
 
-  float _suctionRadius = 0.02f;
   engine::Vec3 _initialPosition{0.0f};
   engine::Vec3 _woundPosition{0.0f};
   std::vector<engine::Ref<Infection>> _infections;

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
+#include "game/stages/ToolPlacement.h"
 #include "game/stages/Wound.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace
 {
 constexpr float kHomeTolerance = 0.01f;
-const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 } // namespace
 
 const char* ToString(SyringeDirection direction)
@@ -75,7 +75,7 @@ void Injection::OnStartGameplayStage()
   engine::Object* syringe = syringeParent.Get();
   if (IsPlaced() || !syringe || !_hasWound)
     return;
-  PlaceTool(*syringe, _targetNeedlePosition + kAboveWound, 1.0f);
+  PlaceTool(*syringe, _targetNeedlePosition + kToolAboveWound, 1.0f);
 }
 
 void Injection::OnStopGameplayStage()
@@ -107,8 +107,8 @@ void Injection::PushSyringe()
   if (!pusher)
     return;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(syringeOffset, hit, kStageRayDistance,
-                                              moveAreaLayer) ||
+  if (!InputHandler::RaycastWithMousePosition(settings.syringeOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer) ||
       !InputHandler::IsPointerOverScene())
     return;
   const engine::Vec2 delta = InputHandler::DeltaMousePosition();
@@ -117,8 +117,9 @@ void Injection::PushSyringe()
   engine::Transform& plunger = pusher->transform();
   if (delta != engine::Vec2(0.0f))
   {
-    plunger.SetLocalPosition(engine::math::Lerp(plunger.localPosition(), engine::Vec3(0.0f),
-                                                time().deltaTime() * (1.0f / pusherResistance)));
+    plunger.SetLocalPosition(
+        engine::math::Lerp(plunger.localPosition(), engine::Vec3(0.0f),
+                           time().deltaTime() * (1.0f / settings.pusherResistance)));
     IncreaseProgress(std::abs(plunger.localPosition().y - 1.0f));
   }
   if (CheckCompletion(plunger.localPosition().y))

@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
+#include "game/stages/InjectionSettings.h"
 
 #include <cstdint>
 
@@ -32,17 +33,13 @@ const char* ToString(SyringeDirection direction);
 class Injection : public BaseGameplayStage
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  InjectionSettings settings;
   engine::Ref<engine::Object> syringeParent;
   // The plunger: its local position starts at height y = 1 and home is 0.
   engine::Ref<engine::Object> syringePusher;
   // The hint shown until the first touch of a gameplay.
   engine::Ref<engine::Object> tutorial;
-  // Added to the touch position before each ray cast, in screen heights.
-  engine::Vec3 syringeOffset{0.0f};
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  // Above 0; higher means a slower plunger.
-  float pusherResistance = 1.0f;
 
   // The direction a drag vector (screen pixels; z ignored) goes: horizontal when |x| > |y|,
   // otherwise (ties and the zero vector included) vertical.

@@ -78,7 +78,7 @@ void LanceCutGameplayStage::OnStartGameplayStage()
   engine::RaycastHit hit;
   const bool found = scene().System<engine::Physics>().Raycast(
       _lastLancePosition + engine::math::kUp, engine::math::kDown, hit, kStageRayDistance,
-      characterLayer);
+      settings.characterLayer);
   const float y = found ? hit.point.y : _lastLancePosition.y + 0.1f;
   PlaceTool(*lance, engine::Vec3(_lastLancePosition.x, y, _lastLancePosition.z), 1.0f);
 }
@@ -110,7 +110,8 @@ void LanceCutGameplayStage::MoveLance()
 {
   engine::Transform& lance = lanceTransform->transform();
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(lanceOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.lanceOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return;
   if (InputHandler::GetMouseButtonDown() || _isFirstMove)
   {
@@ -137,10 +138,10 @@ void LanceCutGameplayStage::MoveLance()
   engine::RaycastHit skin;
   if (scene().System<engine::Physics>().Raycast(target + engine::Vec3(0.0f, 2.0f, 0.0f),
                                                 engine::math::kDown, skin, kStageRayDistance,
-                                                characterLayer))
+                                                settings.characterLayer))
     target.y = skin.point.y;
   const float dt = time().deltaTime();
-  lance.SetPosition(engine::math::Lerp(lance.position(), target, dt * lanceSpeed));
+  lance.SetPosition(engine::math::Lerp(lance.position(), target, dt * settings.lanceSpeed));
 
   if (std::abs(dot - _lastDot) > 0.001f)
   {

@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
+#include "game/stages/LanceCutSettings.h"
 
 namespace engine
 {
@@ -28,15 +29,10 @@ enum class CutDirection : int32_t
 class LanceCutGameplayStage : public BaseGameplayStage
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  LanceCutSettings settings;
   engine::Ref<engine::Object> lanceTransform;
   engine::Ref<engine::ParticleSystem> bloodParticle;
-  // Each frame the lance covers frame time x lanceSpeed of the way to its target.
-  float lanceSpeed = 10.0f;
-  engine::LayerMask characterLayer = engine::LayerMask::Nothing();
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  // Added to the touch position before the drag ray cast, in screen heights.
-  engine::Vec3 lanceOffset{0.0f};
 
   static constexpr float kVibrationInterval = 0.1f;
 

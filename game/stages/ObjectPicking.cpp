@@ -67,8 +67,16 @@ void ObjectPicking::PrepareTrayAndCount()
     _glassScaleFactor = trayScale > 0.0f ? 0.5f / trayScale : 1.0f;
     _initialTrayPosition = position;
   }
-  _initialGlassCount = CheckActiveGlassCount();
-  _isEmptyFinishPending = _initialGlassCount == 0;
+  // A restart (another tool was selected in between) counts what already lies on the tray as
+  // done, so the progress goes on from where it was.
+  const int left = CheckActiveGlassCount();
+  int placed = 0;
+  if (const engine::Object* onTray = glassesAtTrayParent.Get())
+    for (const auto& child : onTray->children())
+      if (!child->IsDestroyed())
+        ++placed;
+  _initialGlassCount = left + placed;
+  _isEmptyFinishPending = left == 0;
 }
 
 void ObjectPicking::KillTrayTween()

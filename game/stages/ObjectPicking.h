@@ -36,8 +36,6 @@ public:
   engine::Ref<engine::Object> trayTransform;
   // Parent of the objects placed on the tray (a child of the tray, so they leave with it).
   engine::Ref<engine::Object> glassesAtTrayParent;
-  engine::LayerMask glassLayerMask = engine::LayerMask::Nothing();
-  engine::LayerMask trayLayerMask = engine::LayerMask::Nothing();
 
   // (tool, target world position, seconds)
   engine::Event<engine::Object&, engine::Vec3, float> OnPlaceTool;

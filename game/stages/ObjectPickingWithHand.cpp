@@ -41,6 +41,17 @@ void ObjectPickingWithHand::OnStartGameplayStage()
 
 void ObjectPickingWithHand::OnStopGameplayStage()
 {
+  // What the finger carries goes back where it was picked up.
+  if (engine::Object* glass = _currentGlass.Get(); glass && _isDragging)
+  {
+    if (const GlassShard* shard = _currentGlassShard.Get())
+      glass->transform().SetLocalScale(shard->initialScale);
+    glass->transform().SetPosition(_initialCurrentGlassPosition);
+    glass->transform().SetRotation(_initialCurrentGlassRotation);
+  }
+  _isDragging = false;
+  _currentGlass.Reset();
+  _currentGlassShard.Reset();
   KillTrayTween();
   if (engine::Object* tray = trayTransform.Get())
     tray->SetActive(false);
@@ -63,7 +74,7 @@ void ObjectPickingWithHand::PickUp()
 {
   engine::RaycastHit hit;
   if (!InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
-                                              glassLayerMask))
+                                              settings.glassLayerMask))
     return;
   engine::Object* glass = hit.object();
   GlassShard* shard = glass ? ShardOf(*glass) : nullptr;
@@ -73,6 +84,7 @@ void ObjectPickingWithHand::PickUp()
   _currentGlassShard = shard;
   engine::Transform& t = glass->transform();
   _initialCurrentGlassPosition = t.position();
+  _initialCurrentGlassRotation = t.rotation();
   const float trayY = trayTransform ? trayTransform->transform().position().y : t.position().y;
   t.SetPosition(engine::Vec3(t.position().x, trayY + kCarryLift, t.position().z));
   t.SetLocalScale(shard->initialScale / _glassScaleFactor);
@@ -88,7 +100,7 @@ void ObjectPickingWithHand::Release()
   GlassShard* shard = _currentGlassShard.Get();
   engine::RaycastHit hit;
   if (InputHandler::RaycastWithMousePosition(engine::Vec3(0.0f), hit, kStageRayDistance,
-                                             trayLayerMask))
+                                             settings.trayLayerMask))
   {
     if (shard)
       glass->transform().SetLocalScale(shard->initialScale);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/stages/GlassPickingSettings.h"
 #include "game/stages/ObjectPicking.h"
 
 // Picking foreign objects by hand. A touch that begins on an object lifts it to the tray's
@@ -10,6 +11,8 @@
 class ObjectPickingWithHand : public ObjectPicking
 {
 public:
+  // Designer-set (stages/*.json, read by the content).
+  PickingHandSettings settings;
   void SetGameCamera(engine::Ref<GameCamera> gameCamera) override;
   void InitializeForGameplayStart(const Gameplay& gameplay) override;
   void OnStartGameplayStage() override;
@@ -29,6 +32,7 @@ private:
   engine::Ref<engine::Object> _currentGlass;
   engine::Ref<GlassShard> _currentGlassShard;
   engine::Vec3 _initialCurrentGlassPosition{0.0f};
+  engine::Quat _initialCurrentGlassRotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool _isDragging = false;
   bool _cameraMoveEnded = false;
   engine::Connection _cameraConnection;

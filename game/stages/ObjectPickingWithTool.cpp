@@ -34,8 +34,9 @@ void ObjectPickingWithTool::SetPullResistance(int resistance)
 
 void ObjectPickingWithTool::InitializeForLevelStart(Level& level)
 {
+  _placedScale = engine::Vec3(1.0f) * level.cameraDistance * 1.7f;
   if (engine::Object* pliers = plierParent.Get())
-    pliers->transform().SetLocalScale(engine::Vec3(1.0f) * level.cameraDistance * 1.7f);
+    pliers->transform().SetLocalScale(_placedScale);
 }
 
 void ObjectPickingWithTool::InitializeForGameplayStart(const Gameplay& gameplay)
@@ -49,8 +50,8 @@ void ObjectPickingWithTool::InitializeForGameplayStart(const Gameplay& gameplay)
 void ObjectPickingWithTool::OnStartGameplayStage()
 {
   PrepareTrayAndCount();
-  if (const engine::Object* pliers = plierParent.Get())
-    _placedScale = pliers->transform().localScale();
+  if (engine::Object* pliers = plierParent.Get())
+    pliers->transform().SetLocalScale(_placedScale);
   _pulledUpScale = _placedScale / _glassScaleFactor;
   _isFirstMove = true;
   _isActiveInput = true;
@@ -66,11 +67,29 @@ void ObjectPickingWithTool::OnStartGameplayStage()
 
 void ObjectPickingWithTool::OnStopGameplayStage()
 {
+  LetGoOfHeldObject();
   KillTrayTween();
   if (engine::Object* tray = trayTransform.Get())
     tray->SetActive(false);
   if (engine::Object* pliers = plierParent.Get())
     pliers->SetActive(false);
+}
+
+void ObjectPickingWithTool::LetGoOfHeldObject()
+{
+  if (GlassShard* glass = _currentGlass.Get(); glass && _isSnapped)
+  {
+    engine::Object& object = glass->object();
+    object.SetParent(_glassParent.Get(), true);
+    object.transform().SetPosition(_grabbedFromPosition);
+    object.transform().SetRotation(_grabbedFromRotation);
+  }
+  _currentGlass.Reset();
+  _isSnapped = false;
+  _isPullingGlass = false;
+  RotateTips(kMaxJawAngle);
+  if (engine::Object* pliers = plierParent.Get())
+    pliers->transform().SetLocalScale(_placedScale);
 }
 
 void ObjectPickingWithTool::CustomUpdate(bool isActive, bool isCorrectRequiredStage)
@@ -85,7 +104,7 @@ void ObjectPickingWithTool::CustomUpdate(bool isActive, bool isCorrectRequiredSt
   {
     const float pulled = PullGlass();
     const float now = time().time();
-    if (pulled > 0.01f && now - _lastHapticTime >= hapticInterval)
+    if (pulled > 0.01f && now - _lastHapticTime >= settings.hapticInterval)
     {
       OnVibrationRequested.Invoke(HapticPattern::LightImpact);
       _lastHapticTime = now;
@@ -131,11 +150,12 @@ GlassShard* ObjectPickingWithTool::GetClosestGlass() const
 
 float ObjectPickingWithTool::JawAngle(float distance) const
 {
-  const float span = expandMaxTreshold - expandMinTreshold;
+  const float span = settings.expandMaxTreshold - settings.expandMinTreshold;
   // Equal thresholds leave no ramp: the jaws are closed up to the threshold and fully open past it.
   if (span == 0.0f)
-    return distance > expandMaxTreshold ? kMaxJawAngle : 0.0f;
-  return std::clamp(kMaxJawAngle * (distance - expandMaxTreshold) / span, 0.0f, kMaxJawAngle);
+    return distance > settings.expandMaxTreshold ? kMaxJawAngle : 0.0f;
+  return std::clamp(kMaxJawAngle * (distance - settings.expandMaxTreshold) / span, 0.0f,
+                    kMaxJawAngle);
 }
 
 void ObjectPickingWithTool::RotateTips(float rotationAmount)
@@ -158,8 +178,8 @@ void ObjectPickingWithTool::MovePliers()
   engine::RaycastHit target;
   bool hasTarget = false;
   engine::RaycastHit moveHit;
-  if (InputHandler::RaycastWithMousePosition(plierOffset, moveHit, kStageRayDistance,
-                                             moveAreaLayer))
+  if (InputHandler::RaycastWithMousePosition(settings.plierOffset, moveHit, kStageRayDistance,
+                                             settings.moveAreaLayer))
   {
     target = moveHit;
     hasTarget = true;
@@ -168,12 +188,13 @@ void ObjectPickingWithTool::MovePliers()
           engine::math::Distance(plierTip->transform().position(), current->ReferencePosition())));
   }
   engine::RaycastHit glassHit;
-  if (!_isSnapped && InputHandler::RaycastWithMousePosition(plierOffset, glassHit,
-                                                            kStageRayDistance, glassLayerMask))
+  if (!_isSnapped &&
+      InputHandler::RaycastWithMousePosition(settings.plierOffset, glassHit, kStageRayDistance,
+                                             settings.glassLayerMask))
   {
     target = glassHit;
     hasTarget = true;
-    if (current && GetDistanceToTip(current->ReferencePosition()) <= snapRange)
+    if (current && GetDistanceToTip(current->ReferencePosition()) <= settings.snapRange)
     {
       SnapToGlass();
       return;
@@ -204,6 +225,8 @@ void ObjectPickingWithTool::SnapToGlass()
   // fresh one on its first pull frame.
   _isFirstMove = true;
   _initialCurrentGlassPosition = glass->ReferencePosition();
+  _grabbedFromPosition = glass->transform().position();
+  _grabbedFromRotation = glass->transform().rotation();
 
   engine::Transform& pliers = plierParent->transform();
   engine::Transform& tip = plierTip->transform();
@@ -226,7 +249,8 @@ float ObjectPickingWithTool::PullGlass()
     return 0.0f;
   }
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(plierOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.plierOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return 0.0f;
   engine::Transform& pliers = plierParent->transform();
   if (InputHandler::GetMouseButtonDown() || (InputHandler::GetMouseButton() && _isFirstMove))
@@ -264,7 +288,8 @@ void ObjectPickingWithTool::PlaceGlassOnTray()
   engine::RaycastHit hit;
   GlassShard* glass = _currentGlass.Get();
   if (!glass || !_isSnapped ||
-      !InputHandler::RaycastWithMousePosition(plierOffset, hit, kStageRayDistance, trayLayerMask))
+      !InputHandler::RaycastWithMousePosition(settings.plierOffset, hit, kStageRayDistance,
+                                              settings.trayLayerMask))
     return;
   _isSnapped = false;
   PutOnTray(glass->object(), hit.point);

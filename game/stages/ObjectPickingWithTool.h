@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/stages/GlassPickingSettings.h"
 #include "game/stages/ObjectPicking.h"
 
 class Level;
@@ -14,27 +15,16 @@ class Level;
 class ObjectPickingWithTool : public ObjectPicking
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  PickingToolSettings settings;
   engine::Ref<engine::Object> plierParent;
   // The gripping point; a grabbed object becomes its child.
   engine::Ref<engine::Object> plierTip;
   // The two jaws, turned about their local up axes in opposite senses.
   engine::Ref<engine::Object> plierLeft;
   engine::Ref<engine::Object> plierRight;
-  // Surface the pliers move over (patient and table area).
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  // Added to the touch position before every ray cast, in screen heights.
-  engine::Vec3 plierOffset{0.0f};
-  // Largest horizontal tip-to-reference-point distance at which the pliers grab, world units.
-  float snapRange = 0.02f;
-  // The jaws are closed within expandMaxTreshold of the nearest object and open to their limit
-  // (5 degrees) at 2 x expandMaxTreshold - expandMinTreshold.
-  float expandMinTreshold = 0.0f;
-  float expandMaxTreshold = 0.05f;
   // Divisor of the pull motion.
   float pullResistance = 10.0f;
-  // Shortest time between two pull vibrations, seconds.
-  float hapticInterval = 0.1f;
 
   static constexpr float kMaxJawAngle = 5.0f;
   static constexpr float kGripJawAngle = 10.0f;
@@ -58,6 +48,9 @@ public:
   float GetDistanceToTip(const engine::Vec3& point) const;
 
 private:
+  // A stop lets go of what the pliers hold: an object not yet on the tray goes back where it was
+  // grabbed, and the grab is over.
+  void LetGoOfHeldObject();
   GlassShard* GetClosestGlass() const;
   void RotateTips(float rotationAmount);
   void MovePliers();
@@ -69,6 +62,11 @@ private:
 
   engine::Ref<GlassShard> _currentGlass;
   engine::Vec3 _initialCurrentGlassPosition{0.0f};
+  // Where the held object lay in the wound when it was grabbed (world pose), so that a stop puts
+  // it back there.
+  engine::Vec3 _grabbedFromPosition{0.0f};
+  engine::Quat _grabbedFromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // The pliers' own size, the designer's for the level (set at level start).
   engine::Vec3 _placedScale{1.0f};
   engine::Vec3 _pulledUpScale{1.0f};
   engine::Vec3 _lastPlierPosition{0.0f};

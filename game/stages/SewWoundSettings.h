@@ -2,11 +2,6 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
-#include "game/core/BaseGameplayStage.h"
-
-class AutoSewWithSpline;
-class SewWoundGameplayStage;
-class StapleTypeStitch;
 
 // The sewing stage's designer values (stages/SewWoundGameplayStage.json): its own, and those of
 // its two ways of sewing. Layers go by the names of layers.json.
@@ -19,8 +14,6 @@ struct AutoSewSettings
   float hapticInterval = 0.1f;
   // The yarn of the SewingPart template: radius of its tube, world units.
   float yarnRadius = 0.0015f;
-
-  void ApplyTo(AutoSewWithSpline& subStage) const;
 };
 
 struct StapleSettings
@@ -34,18 +27,10 @@ struct StapleSettings
   float successPercentage = 0.95f;
   // The line of the StaplePart template: its width, world units.
   float stapleWidth = 0.002f;
-
-  void ApplyTo(StapleTypeStitch& subStage) const;
 };
 
 struct SewWoundSettings
 {
-  static constexpr const char* kStageTypeName = "SewWoundGameplayStage";
-
-  StageIdentity identity;
   AutoSewSettings autoSewWithSpline;
   StapleSettings stapleTypeStitch;
-
-  // The stage's id and tool, and each sub-stage's tuning (the sub-stages must be set).
-  void ApplyTo(SewWoundGameplayStage& stage) const;
 };

@@ -5,12 +5,12 @@
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/HairController.h"
+#include "game/stages/ToolPlacement.h"
 #include "game/stages/Wound.h"
 
 namespace
 {
 constexpr float kFollowSpeed = 20.0f;
-const engine::Vec3 kAboveWound{0.0f, 0.1f, 0.0f};
 } // namespace
 
 void ShaveGameplayStage::InitializeForLevelStart(Level& level)
@@ -43,7 +43,7 @@ void ShaveGameplayStage::OnStartGameplayStage()
   engine::Object* shaver = shaverTransform.Get();
   if (IsPlaced() || !shaver)
     return;
-  PlaceTool(*shaver, _woundBottomPosition + kAboveWound, 1.0f);
+  PlaceTool(*shaver, _woundBottomPosition + kToolAboveWound, 1.0f);
 }
 
 void ShaveGameplayStage::OnStopGameplayStage()
@@ -64,7 +64,7 @@ void ShaveGameplayStage::Update()
   if (!controller)
     return;
   controller->CutHair(
-      shaverTransform->transform().position(), _shaveRadius,
+      shaverTransform->transform().position(), settings.shaveRadius,
       [this](float progress) { IncreaseProgress(progress); },
       [this] { HairController_OnHairCut(); });
   if (IsCorrectRequriedStage() && !_hasFinished && controller->ActiveHairCount() <= 0)
@@ -79,9 +79,10 @@ void ShaveGameplayStage::MoveShaver()
   if (!InputHandler::IsPointerOverScene())
     return;
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(shaverOffset, hit, kStageRayDistance,
-                                              shaveAreaLayer) &&
-      !InputHandler::RaycastWithMousePosition(shaverOffset, hit, kStageRayDistance, moveAreaLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.shaverOffset, hit, kStageRayDistance,
+                                              settings.shaveAreaLayer) &&
+      !InputHandler::RaycastWithMousePosition(settings.shaverOffset, hit, kStageRayDistance,
+                                              settings.moveAreaLayer))
     return;
   engine::Transform& shaver = shaverTransform->transform();
   const float t = time().deltaTime() * kFollowSpeed;
@@ -95,7 +96,7 @@ void ShaveGameplayStage::HairController_OnHairCut()
   if (engine::ParticleSystem* particle = hairParticle.Get())
     particle->Play();
   const float now = time().time();
-  if (now - _lastHapticTime >= hapticInterval)
+  if (now - _lastHapticTime >= settings.hapticInterval)
   {
     Vibrate(HapticPattern::LightImpact);
     _lastHapticTime = now;

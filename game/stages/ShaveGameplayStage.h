@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
+#include "game/stages/ShaveSettings.h"
 
 namespace engine
 {
@@ -20,20 +21,10 @@ class HairController;
 class ShaveGameplayStage : public BaseGameplayStage
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  ShaveSettings settings;
   engine::Ref<engine::Object> shaverTransform;
   engine::Ref<engine::ParticleSystem> hairParticle;
-  // The skin the shaver rests on, and the surface it slides on when the skin is missed.
-  engine::LayerMask shaveAreaLayer = engine::LayerMask::Nothing();
-  engine::LayerMask moveAreaLayer = engine::LayerMask::Nothing();
-  // Added to the touch position before each ray cast, in screen heights.
-  engine::Vec3 shaverOffset{0.0f};
-  // Shortest time between two cutting vibrations, seconds.
-  float hapticInterval = 0.1f;
-
-  // A strand is cut when it lies closer than this to the shaver (world units).
-  float ShaveRadius() const { return _shaveRadius; }
-  void SetShaveRadius(float radius) { _shaveRadius = radius; }
 
   void InitializeForLevelStart(Level& level) override;
   void InitializeForGameplayStart(const Gameplay& gameplay) override;
@@ -51,7 +42,6 @@ private:
   void HairController_OnHairCut();
 
   engine::Ref<HairController> hairController;
-  float _shaveRadius = 0.02f;
   engine::Vec3 _initialPosition{0.0f};
   engine::Vec3 _woundBottomPosition{0.0f};
   float _lastHapticTime = -1.0e9f;

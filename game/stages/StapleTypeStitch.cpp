@@ -79,7 +79,8 @@ void StapleTypeStitch::OnStopGameplayStage()
 bool StapleTypeStitch::RaycastTouch(engine::Vec3& point) const
 {
   engine::RaycastHit hit;
-  if (!InputHandler::RaycastWithMousePosition(offset, hit, kStageRayDistance, characterLayer))
+  if (!InputHandler::RaycastWithMousePosition(settings.offset, hit, kStageRayDistance,
+                                              settings.characterLayer))
     return false;
   point = hit.point;
   return true;
@@ -146,7 +147,8 @@ void StapleTypeStitch::JudgeStaple()
   }
   _closestBlendShapeIndex =
       wound->FindClosestBlendShapeIndex(engine::Vec3(crossing->x, 0.0f, crossing->y));
-  if (IsPointsOnMesh() || !IsValidRotation(a, b, wound->Direction2D(), rotationTolerance) ||
+  if (IsPointsOnMesh() ||
+      !IsValidRotation(a, b, wound->Direction2D(), settings.rotationTolerance) ||
       !IsValidDistance(*crossing))
   {
     FailStaple();
@@ -165,7 +167,8 @@ bool StapleTypeStitch::IsPointsOnMesh() const
   for (const engine::Vec3& end : {staple.FirstPointPosition(), staple.SecondPointPosition()})
   {
     engine::RaycastHit hit;
-    if (physics.Raycast(end + raise, engine::math::kDown, hit, kStageRayDistance, woundLayer))
+    if (physics.Raycast(end + raise, engine::math::kDown, hit, kStageRayDistance,
+                        settings.woundLayer))
       return true;
   }
   return false;
@@ -174,7 +177,7 @@ bool StapleTypeStitch::IsPointsOnMesh() const
 bool StapleTypeStitch::IsValidDistance(const engine::Vec2& intersectionPoint)
 {
   StaplePart& staple = *_staplePart;
-  const float limit = distanceTolerance + _wound->GetOffset(_closestBlendShapeIndex);
+  const float limit = settings.distanceTolerance + _wound->GetOffset(_closestBlendShapeIndex);
   const float first = engine::math::Distance(intersectionPoint, Flat(staple.FirstPointPosition()));
   if (first > limit)
     return false;
@@ -197,7 +200,7 @@ void StapleTypeStitch::SuccessStaple()
   Wound& wound = *_wound;
   wound.CloseWoundFragment(_closestBlendShapeIndex, 0.0f);
   wound.ChangeNeighborBlendShapesWeight(_closestBlendShapeIndex,
-                                        decreasePercentageOfNeighborBlendShape);
+                                        settings.decreasePercentageOfNeighborBlendShape);
   StaplePart& staple = *_staplePart;
   staple.SetWound(wound, _closestBlendShapeIndex);
   staple.SubscribeToWound();
@@ -211,6 +214,6 @@ void StapleTypeStitch::Wound_OnClosedWoundFragment()
     return;
   const float p = _wound->GetPercentageBlendShapeWeight();
   OnIncreaseProgress.Invoke(p);
-  if (p >= successPercentage)
+  if (p >= settings.successPercentage)
     OnFinishGameplayStage.Invoke();
 }

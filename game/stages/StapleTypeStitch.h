@@ -6,6 +6,7 @@
 #include "engine/physics/LayerMask.h"
 #include "game/core/Prefab.h"
 #include "game/stages/SewSubStage.h"
+#include "game/stages/SewWoundSettings.h"
 
 #include <optional>
 #include <vector>
@@ -28,19 +29,10 @@ class Wound;
 class StapleTypeStitch : public SewSubStage
 {
 public:
-  // Designer-set.
+  // Designer-set (stages/*.json, read by the content).
+  StapleSettings settings;
   Prefab staplePartTemplate; // its object carries a StaplePart
   engine::Ref<engine::Object> staplePartParent;
-  engine::LayerMask characterLayer = engine::LayerMask::Nothing();
-  engine::LayerMask woundLayer = engine::LayerMask::Nothing();
-  // Added to the touch position before each ray cast, in screen heights.
-  engine::Vec3 offset{0.0f};
-  // Largest deviation from a right angle to the wound's axis, degrees (bounds are strict).
-  float rotationTolerance = 20.0f;
-  // Added to the fragment's offset: the longest distance from the crossing to either end.
-  float distanceTolerance = 0.05f;
-  float decreasePercentageOfNeighborBlendShape = 0.3f;
-  float successPercentage = 0.95f;
 
   static constexpr float kEndRayRaise = 3.0f;
 

@@ -29,13 +29,15 @@ public:
 
   // Rebuilds the buttons, one per stage of the list (index = position in the list).
   void Initialize(const std::vector<BaseGameplayStage*>& gameplayStageList);
-  // Shows only the buttons at these indexes; indexes outside the buttons are ignored.
+  // Shows only the buttons at these indexes; indexes outside the buttons are ignored. Each button
+  // names its stage's tool as the level plays it (the glass picking: the hand or the pliers).
   void InitializeForLevelStart(const std::vector<int>& levelRequiredGameplayStageIndexes);
 
   std::vector<OperationToolItem*> Items() const;
 
 private:
   std::vector<engine::Ref<OperationToolItem>> _items;
+  std::vector<engine::Ref<BaseGameplayStage>> _stages;
   engine::Ref<engine::ui::ToggleGroup> _toggleGroup;
   engine::Connections _toggleConnections;
 };

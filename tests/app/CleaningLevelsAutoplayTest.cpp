@@ -95,6 +95,6 @@ TEST(CleanUpHapticsTest, RubbingVibratesTheDeviceAtMostOncePerHapticInterval)
   ASSERT_TRUE(bot.Done()) << lines.str();
   ASSERT_GT(rubs.size(), 3u) << "rubbing the dirt vibrates";
   for (size_t i = 1; i < rubs.size(); ++i)
-    EXPECT_GE(rubs[i] - rubs[i - 1], stage->hapticInterval - 1e-4f) << "vibration " << i;
+    EXPECT_GE(rubs[i] - rubs[i - 1], stage->settings.hapticInterval - 1e-4f) << "vibration " << i;
 }
 } // namespace

@@ -19,7 +19,6 @@ namespace
 // off when the stage is registered (content/StageRegistry.h says how).
 const std::set<std::string> kStageTypesNotBuiltYet{};
 
-// A name unique to the running test (parameterised names hold '/').
 // A copy of the shipped content in a temporary dir, which a test may spoil.
 class ContentLoaderTest : public ::testing::Test
 {

@@ -29,6 +29,8 @@
 #include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
 #include "game/ui/GameplayPanel.h"
+#include "game/ui/OperationToolItem.h"
+#include "game/ui/OperationToolsWidget.h"
 #include "game/ui/UIManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/spline/TubeGenerator.h"
@@ -316,4 +318,27 @@ TEST_F(GameSceneBuilderTest, TheFirstLevelPlaysFromTouchesLanceCutThenSewing)
   EXPECT_EQ(game.gameManager->CurrentGameState(), GameState::Finish);
   EXPECT_FALSE(game.lightSwitcher->IsOperationRoomLit());
   EXPECT_EQ(game.levelManager->CurrentLevelId(), 57) << "second ID of the built-in play order";
+}
+
+// By hand (the shipped way), the glass picking's button on the tool selector names the hand.
+TEST_F(GameSceneBuilderTest, TheGlassPickingsToolButtonNamesTheHandWhenItPicksByHand)
+{
+  content::GameScene game = Build();
+  ASSERT_TRUE(game.ok());
+  auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+  StepToMenu(game);
+  TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
+  TapButton(game, touches, game.ui.playButton.Get());
+  for (int i = 0; i < 600 && game.gameManager->CurrentGameState() == GameState::Menu; ++i)
+    game.scene->Step();
+  ASSERT_EQ(game.gameManager->CurrentGameState(), GameState::Gameplay);
+  const auto& stages = game.gameplayController->gameplayStages;
+  const auto at = std::find_if(stages.begin(), stages.end(),
+                               [](const auto& stage)
+                               { return dynamic_cast<GlassPickingGameplayStage*>(stage.Get()); });
+  ASSERT_NE(at, stages.end());
+  const auto items = game.ui.gameplayPanel->operationToolsWidget->Items();
+  const OperationToolItem* item = items.at(static_cast<size_t>(at - stages.begin()));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->toolName->text, "Hand");
 }

@@ -66,7 +66,7 @@ TEST_F(StageSettingsLoaderTest, TheShippedSettingsLoadAndNameTheirLayers)
             engine::LayerMask::Of({s.Layer("Wound")}));
   EXPECT_EQ(s.Layer("Nowhere"), -1);
   EXPECT_GT(s.Of<LanceCutSettings>().lanceSpeed, 0.0f);
-  EXPECT_FALSE(s.Of<SewWoundSettings>().identity.toolData.toolName.empty());
+  EXPECT_FALSE(s.IdentityOf("SewWoundGameplayStage").toolData.toolName.empty());
   EXPECT_GT(s.Of<SewWoundSettings>().autoSewWithSpline.yarnRadius, 0.0f);
   EXPECT_GT(s.Of<SewWoundSettings>().stapleTypeStitch.stapleWidth, 0.0f);
 }
@@ -183,26 +183,28 @@ TEST_F(StageSettingsLoaderTest, ShavingCleaningAndInjectionSettingsReachTheirSta
   const auto* cleaning = content::BuildStage<InfectionCleaning>(*world.scene, nullptr, s);
   const auto* injection = content::BuildStage<Injection>(*world.scene, nullptr, s);
   ASSERT_TRUE(shave && cleaning && injection);
-  EXPECT_EQ(shave->shaveAreaLayer, engine::LayerMask::Of({s.Layer("Character")}));
-  EXPECT_FLOAT_EQ(shave->ShaveRadius(), s.Of<ShaveSettings>().shaveRadius);
-  EXPECT_EQ(shave->toolData.toolName, s.Of<ShaveSettings>().identity.toolData.toolName);
-  EXPECT_EQ(cleaning->infectionLayer, engine::LayerMask::Of({s.Layer("Infection")}));
-  EXPECT_FLOAT_EQ(cleaning->SuctionRadius(), s.Of<InfectionCleaningSettings>().suctionRadius);
-  EXPECT_EQ(cleaning->stageId, s.Of<InfectionCleaningSettings>().identity.stageId);
-  EXPECT_FLOAT_EQ(injection->pusherResistance, s.Of<InjectionSettings>().pusherResistance);
-  EXPECT_EQ(injection->moveAreaLayer, engine::LayerMask::Of({s.Layer("MoveArea")}));
+  EXPECT_EQ(shave->settings.shaveAreaLayer, engine::LayerMask::Of({s.Layer("Character")}));
+  EXPECT_FLOAT_EQ(shave->settings.shaveRadius, s.Of<ShaveSettings>().shaveRadius);
+  EXPECT_EQ(shave->toolData.toolName, s.IdentityOf("ShaveGameplayStage").toolData.toolName);
+  EXPECT_EQ(cleaning->settings.infectionLayer, engine::LayerMask::Of({s.Layer("Infection")}));
+  EXPECT_FLOAT_EQ(cleaning->settings.suctionRadius,
+                  s.Of<InfectionCleaningSettings>().suctionRadius);
+  EXPECT_EQ(cleaning->stageId, s.IdentityOf("InfectionCleaning").stageId);
+  EXPECT_FLOAT_EQ(injection->settings.pusherResistance, s.Of<InjectionSettings>().pusherResistance);
+  EXPECT_EQ(injection->settings.moveAreaLayer, engine::LayerMask::Of({s.Layer("MoveArea")}));
 }
 
 TEST_F(StageSettingsLoaderTest, SettingsReachTheStages)
 {
   stage_test::StageScene world;
   const content::StageSettings& s = world.settings;
-  EXPECT_EQ(world.lanceCut->stageId, s.Of<LanceCutSettings>().identity.stageId);
-  EXPECT_EQ(world.lanceCut->moveAreaLayer, s.Of<LanceCutSettings>().moveAreaLayer);
-  EXPECT_EQ(world.sewWound->toolData.toolName, s.Of<SewWoundSettings>().identity.toolData.toolName);
-  EXPECT_FLOAT_EQ(world.sewWound->stapleTypeStitch->successPercentage,
+  EXPECT_EQ(world.lanceCut->stageId, s.IdentityOf("LanceCutGameplayStage").stageId);
+  EXPECT_EQ(world.lanceCut->settings.moveAreaLayer, s.Of<LanceCutSettings>().moveAreaLayer);
+  EXPECT_EQ(world.sewWound->toolData.toolName,
+            s.IdentityOf("SewWoundGameplayStage").toolData.toolName);
+  EXPECT_FLOAT_EQ(world.sewWound->stapleTypeStitch->settings.successPercentage,
                   s.Of<SewWoundSettings>().stapleTypeStitch.successPercentage);
-  EXPECT_EQ(world.sewWound->autoSewWithSpline->moveAreaLayer,
+  EXPECT_EQ(world.sewWound->autoSewWithSpline->settings.moveAreaLayer,
             s.Of<SewWoundSettings>().autoSewWithSpline.moveAreaLayer);
   // The tool templates take their looks from the same settings.
   engine::Object& yarn =

@@ -23,7 +23,7 @@ TEST(SewWoundGameplayStageBotTest, SewsWithTheNeedleAndWithStaples)
       SewWoundGameplayStageBot bot;
       EXPECT_GT(bot_test::PlayStage(world, *world.sewWound, bot), 0);
       EXPECT_GE(world.wound->GetPercentageBlendShapeWeight(),
-                type == 1 ? world.sewWound->stapleTypeStitch->successPercentage : 1.0f);
+                type == 1 ? world.sewWound->stapleTypeStitch->settings.successPercentage : 1.0f);
     }
 }
 

@@ -91,7 +91,7 @@ TEST(StageBotTest, ALevelOfLanceCutThenSewingIsPlayedThroughTheController)
     EXPECT_EQ(stagesFinished,
               (std::vector<std::string>{"LanceCutGameplayStage", "SewWoundGameplayStage"}));
     EXPECT_GE(world.wound->GetPercentageBlendShapeWeight(),
-              world.sewWound->stapleTypeStitch->successPercentage);
+              world.sewWound->stapleTypeStitch->settings.successPercentage);
   }
 }
 

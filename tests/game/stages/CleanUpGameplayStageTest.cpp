@@ -152,7 +152,7 @@ TEST_F(CleanUpGameplayStageTest, RubbingVibratesAtMostOncePerHapticInterval)
 {
   Build();
   settings.hapticInterval = 0.25f;
-  settings.ApplyTo(*stage);
+  stage->settings = settings;
   StartAndPlace();
   ScriptRubbing();
   PlayTouches();

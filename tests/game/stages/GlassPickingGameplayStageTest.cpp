@@ -53,4 +53,23 @@ TEST(GlassPickingGameplayStageTest, ALevelsOwnWayHoldsForThatLevelOnly)
                   world.level->cameraDistance * 1.7f);
 }
 
+// The tool the selector shows is the way in use: the hand's own by hand, the pliers with them.
+TEST(GlassPickingGameplayStageTest, TheToolShownIsTheHandByHandAndThePliersWithThem)
+{
+  const stage_test::PickingSceneOptions options;
+  stage_test::PickingScene world(options);
+  const std::string pliers = world.stage->toolData.toolName;
+  world.stage->Initialize(world.gameCamera, world.gameData.get());
+  ASSERT_FALSE(world.hand->settings.toolData.toolName.empty());
+  for (ObjectPickType way :
+       {ObjectPickType::WithHand, ObjectPickType::WithTool, ObjectPickType::WithHand})
+  {
+    world.level->objectPickType = way;
+    world.stage->InitializeForLevelStart(*world.level);
+    EXPECT_EQ(world.stage->toolData.toolName,
+              way == ObjectPickType::WithHand ? world.hand->settings.toolData.toolName : pliers);
+  }
+  EXPECT_NE(world.hand->settings.toolData.toolName, pliers);
+}
+
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(InfectionCleaningTest, TheSuctionRadiusIsMeasuredOnTheGroundPlane)
   {
     SCOPED_TRACE(c.name);
     SetUp();
-    const float d = cleaning->SuctionRadius() * c.distanceShare;
+    const float d = cleaning->settings.suctionRadius * c.distanceShare;
     // Beside the cleaner's placement point, so that it never passes closer on its way.
     engine::Object& group = AddInfections({{0.08f, 0.0f}});
     group.transform().SetPosition(world->wound->transform().position() +
@@ -185,4 +185,24 @@ TEST_F(InfectionCleaningTest, ASuckCutShortStillLeavesTheBlobGone)
     EXPECT_EQ(finished, 1);
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
   }
+}
+
+// The cleaner goes to the wound of the gameplay it is started in, also when that gameplay has no
+// blobs and the stage was chosen on the tool selector (a level of two gameplays).
+TEST_F(InfectionCleaningTest, TheCleanerGoesToTheWoundOfTheGameplayItIsStartedIn)
+{
+  AddInfections({{0.0f, 0.0f}});
+  StartAndPlace(*cleaning);
+  cleaning->StopGameplayStage();
+  world->wound->transform().SetPosition(world->wound->transform().position() +
+                                        Vec3(0.3f, 0.0f, 0.2f));
+  Gameplay second;
+  second.wound = world->wound;
+  cleaning->InitializeForGameplayStart(second);
+  world->Start(*cleaning, false);
+  for (int i = 0; i < 120 && !cleaning->IsPlaced(); ++i)
+    world->Step();
+  ASSERT_TRUE(cleaning->IsPlaced());
+  const Vec3 wound = world->wound->transform().position();
+  EXPECT_LT(engine::math::Distance(Vec2(Cleaner().x, Cleaner().z), Vec2(wound.x, wound.z)), 1e-3f);
 }

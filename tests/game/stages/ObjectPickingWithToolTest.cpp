@@ -2,6 +2,7 @@
 
 #include "game/stages/PickingTestScene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -196,7 +197,7 @@ TEST_F(ObjectPickingWithToolTest, AGameplayWithNothingToPickFinishesAtOnceWithPr
 TEST_F(ObjectPickingWithToolTest, EqualJawThresholdsKeepTheJawsAtTheirLimits)
 {
   Build();
-  Tool().expandMinTreshold = Tool().expandMaxTreshold = 0.05f;
+  Tool().settings.expandMinTreshold = Tool().settings.expandMaxTreshold = 0.05f;
   world->StartPicking();
   const float farAway = 0.2f;
   Press(world->ScreenOf(world->WoundPoint(0.0f, farAway)));
@@ -264,4 +265,75 @@ TEST_F(ObjectPickingWithToolTest, ASecondGrabWithTheFingerDownPullsFromWhereItsO
   }
   EXPECT_FALSE(Tool().IsPullingGlass());
   EXPECT_LT(farthest, 0.012f) << "the pliers went off towards where the first object lay";
+}
+
+// Another tool chosen while the pliers hold an object, and this one chosen again: the object is
+// back where it was grabbed, the grab is over, the pliers keep the level's size, and the progress
+// goes on from what lies on the tray. The last object held does not finish the stage.
+TEST_F(ObjectPickingWithToolTest, ASwitchWhileHoldingPutsTheObjectBackAndCountsWhatIsPlaced)
+{
+  Build();
+  world->StartPicking();
+  const auto shards = world->Shards();
+  ASSERT_EQ(shards.size(), 2u);
+  const Vec3 designerScale = Tool().plierParent->transform().localScale();
+  Grab(*shards[0]);
+  lastFinger = world->ScreenOfShard(*shards[0]);
+  Drag(LeanOnSkin(*shards[0]), 0.4f);
+  CarryToTrayAndRelease();
+  ASSERT_EQ(reports.progress, std::vector<float>{0.5f});
+
+  GlassShard& last = *shards[1];
+  const Vec3 lay = last.transform().position();
+  Grab(last);
+  lastFinger = world->ScreenOfShard(last);
+  Drag(LeanOnSkin(last), 0.4f);
+  ASSERT_FALSE(Tool().IsPullingGlass());
+  ASSERT_TRUE(Tool().IsSnapped());
+  world->touches->Release();
+  world->Step();
+
+  world->stage->StopGameplayStage();
+  world->Step(5);
+  world->Start(*world->stage);
+  world->Step(70);
+  EXPECT_FALSE(Tool().IsSnapped());
+  EXPECT_EQ(Tool().CurrentGlass(), nullptr);
+  EXPECT_EQ(last.transform().parent(), &world->glassParent->transform());
+  EXPECT_LT(engine::math::Distance(last.transform().position(), lay), 1e-4f);
+  EXPECT_EQ(Tool().plierParent->transform().localScale(), designerScale);
+  EXPECT_TRUE(Tool().plierParent->activeSelf());
+  EXPECT_EQ(reports.finished, 0);
+
+  // It is picked again as before; the stage counts both objects and finishes once.
+  Grab(last);
+  lastFinger = world->ScreenOfShard(last);
+  Drag(LeanOnSkin(last), 0.4f);
+  CarryToTrayAndRelease();
+  EXPECT_EQ(reports.progress.back(), 1.0f);
+  world->Step(120);
+  EXPECT_EQ(reports.finished, 1);
+}
+
+// A switch during the tray's exit after the last object: back on this tool, the stage finishes
+// without reporting its progress of 1 a second time (the gameplay panel counts each report).
+TEST_F(ObjectPickingWithToolTest, AStageSwitchedAwayDuringItsLastTrayExitIsFinishedOnce)
+{
+  Build();
+  world->StartPicking();
+  for (GlassShard* shard : world->Shards())
+  {
+    Grab(*shard);
+    lastFinger = world->ScreenOfShard(*shard);
+    Drag(LeanOnSkin(*shard), 0.4f);
+    CarryToTrayAndRelease();
+  }
+  ASSERT_EQ(reports.progress.back(), 1.0f);
+  world->Step(10);
+  world->stage->StopGameplayStage();
+  world->Step(5);
+  world->Start(*world->stage);
+  world->Step(120);
+  EXPECT_EQ(reports.finished, 1);
+  EXPECT_EQ(std::count(reports.progress.begin(), reports.progress.end(), 1.0f), 1);
 }

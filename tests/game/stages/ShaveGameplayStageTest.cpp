@@ -77,7 +77,7 @@ TEST_F(ShaveGameplayStageTest, SweepingTheShaverOverTheFieldFinishesOnceCounting
     EXPECT_FLOAT_EQ(progress[i], static_cast<float>(i + 1) / static_cast<float>(required));
   // Light vibrations while cutting, never two within the haptic interval.
   ASSERT_GT(vibrationFrames.size(), 1u);
-  const long minGap = std::lround(shave->hapticInterval * 60.0f);
+  const long minGap = std::lround(shave->settings.hapticInterval * 60.0f);
   for (size_t i = 1; i < vibrationFrames.size(); ++i)
     EXPECT_GE(vibrationFrames[i] - vibrationFrames[i - 1], minGap);
   EXPECT_GT(shave->hairParticle->playCount(), 0);
@@ -109,7 +109,7 @@ TEST_F(ShaveGameplayStageTest, StrandsWithinReachOfThePlacementPointGoWhenTheSha
   world->Step();
   for (const auto& part : hair.HairParts())
     EXPECT_EQ(part->IsActive(),
-              engine::math::Distance(part->Position(), placement) >= shave->ShaveRadius())
+              engine::math::Distance(part->Position(), placement) >= shave->settings.shaveRadius)
         << "strand at " << part->Position().x << ", " << part->Position().z;
   EXPECT_LT(Count(hair, true, false) + Count(hair, false, false), 200);
 }

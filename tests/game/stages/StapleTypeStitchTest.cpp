@@ -53,7 +53,7 @@ protected:
     engine::RaycastHit hit;
     const Vec3 screen(world->ScreenOf(world_), 0.0f);
     EXPECT_TRUE(world->scene->System<engine::Physics>().Raycast(
-        camera.ScreenPointToRay(screen), hit, 10.0f, staple->characterLayer));
+        camera.ScreenPointToRay(screen), hit, 10.0f, staple->settings.characterLayer));
     return {hit.point.x, hit.point.z};
   }
 
@@ -145,7 +145,7 @@ TEST_F(StapleTypeStitchTest, AStapleExactlyAtTheRotationToleranceFailsAndJustIns
     if (justInside) // the next tolerance that moves the bound below the angle
       while (!(90.0f - tolerance < angle))
         tolerance = std::nextafter(tolerance, 90.0f);
-    staple->rotationTolerance = tolerance;
+    staple->settings.rotationTolerance = tolerance;
     DrawStaple(a, b);
     world->Step();
     EXPECT_EQ(StapleObjects(), justInside ? 1u : 0u);
@@ -157,7 +157,7 @@ TEST_F(StapleTypeStitchTest, AnEndAtTheLengthLimitPasses)
   Build();
   StartAndSettle();
   // The limit is the tolerance plus the open fragment's offset: 0.04 from the crossing.
-  const float limit = staple->distanceTolerance + world->wound->GetOffset(1);
+  const float limit = staple->settings.distanceTolerance + world->wound->GetOffset(1);
   DrawStaple(End(1, limit * 0.999f), End(1, -limit * 0.999f));
   EXPECT_EQ(StapleObjects(), 1u);
   DrawStaple(End(2, limit * 1.01f), End(2, -0.03f));
@@ -178,7 +178,7 @@ TEST_F(StapleTypeStitchTest, StaplingAFragmentClosesItAndPartlyClosesItsNeighbou
   EXPECT_EQ(progress.size(), 3u);
   // Again on the same fragment (the staple still fits the closed width): it stays closed and its
   // neighbours close a further share.
-  const float limit = staple->distanceTolerance + wound.GetOffset(1);
+  const float limit = staple->settings.distanceTolerance + wound.GetOffset(1);
   DrawStaple(End(1, limit * 0.9f), End(1, -limit * 0.9f));
   EXPECT_EQ(StapleObjects(), 2u);
   EXPECT_NEAR(wound.GetBlendShapeWeight(1), 0.0f, 1e-3f);
