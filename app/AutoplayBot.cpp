@@ -20,6 +20,7 @@
 #include "game/stages/Wound.h"
 #include "platform/ads/AdMediation.h"
 
+#include <cstdint>
 #include <iomanip>
 #include <ostream>
 
@@ -89,15 +90,20 @@ void AutoplayBot::OnStateChanged(GameState oldState, GameState newState)
           NoteStagesNotBuilt(*data);
         }
   }
+  if (newState == GameState::Finish && oldState != GameState::Finish)
+    _coinsAtFinish = _game.gameManager->gameData ? _game.gameManager->gameData->Currency() : 0;
   if (oldState == GameState::Finish && newState == GameState::Menu)
   {
     ++_levelsFinished;
     const int coins = _game.gameManager->gameData ? _game.gameManager->gameData->Currency() : 0;
     _out << "level " << _levelsFinished << " (id " << _levelId << "): finished in " << LevelFrames()
-         << " frames, " << _levelStages << " stages, coins " << coins << std::endl;
+         << " frames, " << _levelStages << " stages, coins " << coins << " (+"
+         << static_cast<int64_t>(coins) - _coinsAtFinish
+         << (_multiplierTried ? ", multiplier tried" : "") << ")" << std::endl;
     _levelStartFrame = -1;
     _playPressed = false;
     _claimPressed = false;
+    _multiplierTried = false;
   }
 }
 
@@ -204,7 +210,16 @@ void AutoplayBot::Frame()
     PlayStage();
     break;
   case GameState::Finish:
-    if (!_claimPressed && TapWhenReady(_game.ui.nextLevelButton.Get()))
+    if (_claimPressed)
+      break;
+    // The video, if one comes, is watched above (AttendAds); its payout hides both buttons.
+    if ((_levelsFinished + 1) % 4 == 0 && !_multiplierTried)
+    {
+      if (TapWhenReady(_game.ui.coinMultiplierButton.Get()))
+        _multiplierTried = true;
+      break;
+    }
+    if (TapWhenReady(_game.ui.nextLevelButton.Get()))
       _claimPressed = true;
     break;
   default:

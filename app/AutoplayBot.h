@@ -26,12 +26,14 @@ namespace app
 {
 
 // Plays the game as a person would: waits for the loading panel, presses Play, performs every
-// stage with touches through its stage bot, presses the plain claim button and goes on. It reads
+// stage with touches through its stage bot, claims the coins and goes on. Every fourth level it
+// presses the multiplier and watches the video to its end (a payout also restarts the ads'
+// cool-down); when no video comes, or it paid nothing, it takes the plain claim. It reads
 // only what a player sees (the UI, the scene through the game camera, the running stage's tool
 // and progress) and acts only through the touch source.
 //
 // Frame() is called once per frame before the scene steps. Lines go to `out`: one per state
-// change and per finished stage, and a summary per finished level.
+// change and per finished stage, and a summary per finished level with the coins the claim paid.
 class AutoplayBot
 {
 public:
@@ -72,6 +74,8 @@ private:
   GameState _state = GameState::None;
   bool _playPressed = false;
   bool _claimPressed = false;
+  bool _multiplierTried = false;
+  int _coinsAtFinish = 0;
   int _waitFrames = 0; // frames to let pass after a tap before looking again
   long _levelStartFrame = -1;
   int _levelId = 0;

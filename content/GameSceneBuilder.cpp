@@ -35,6 +35,8 @@
 #include "game/hospital/Floor.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/monetisation/AdManager.h"
+#include "game/monetisation/DebugOptions.h"
+#include "game/monetisation/DebugPanel.h"
 #include "game/monetisation/RemoteValuesController.h"
 #include "game/stages/HairController.h"
 #include "game/stages/InfectionCleaningSettings.h"
@@ -465,6 +467,48 @@ public:
     manager.cleanBoneMaterial = _cleanBoneMaterial;
     manager.dirtyBoneMaterial = _dirtyBoneMaterial;
     _out.ui = BuildGameUI(_scene, manager, _content.ui);
+    WireDebugOptions(manager);
+  }
+
+  // The testers' options reach this scene's game manager and level manager until it goes.
+  void WireDebugOptions(GameManager& manager)
+  {
+    const engine::Ref<GameManager> m(&manager);
+    DebugOptions::Game game;
+    game.restartGame = [m]
+    {
+      if (GameManager* g = m.Get())
+        g->RestartGame();
+    };
+    game.isTestLevel = [m] { return m && m->isTestLevel; };
+    game.setIsActiveTestLevel = [m](bool value)
+    {
+      if (GameManager* g = m.Get())
+        g->SetIsActiveTestLevel(value);
+    };
+    game.testLevelId = [m] { return m ? m->testLevelId : 0; };
+    game.setTestLevelId = [m](int value)
+    {
+      if (GameManager* g = m.Get())
+        g->testLevelId = value;
+    };
+    game.themeIndex = [m] { return m ? m->themeIndex : 0; };
+    game.themeCount = [m] { return m ? static_cast<int>(m->themes.size()) : 0; };
+    game.setTheme = [m](int index)
+    {
+      if (GameManager* g = m.Get())
+        g->SetTheme(index);
+    };
+    game.useDefaultCameraDistance = [m] { return m && m->useDefaultCameraDistance; };
+    game.setUseDefaultCameraDistance = [m](bool value)
+    {
+      if (GameManager* g = m.Get())
+        g->useDefaultCameraDistance = value;
+    };
+    game.levelManager = _levels;
+    DebugOptions::Current().Wire(std::move(game));
+    _scene.System<DebugPanel>().RegisterOptions(DebugOptions::Current());
+    _scene.OnTeardown([] { DebugOptions::Current().Unwire(); });
   }
 
   // The SDK's cross-promotion panel, above the game's UI: it comes with the SDK.

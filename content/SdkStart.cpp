@@ -14,6 +14,8 @@ namespace content
 {
 namespace
 {
+const char* const kRemoteValuesFile = "remote_values.json";
+
 // Destroyed with the scene's systems, after every object: only then does the SDK drop the store.
 class SdkStoreLease : public engine::FrameSystem
 {
@@ -70,6 +72,12 @@ void StartSdk(engine::Scene& scene, engine::PreferenceStore& store, const SdkSet
   scene.System<platform::AdMediation>().Use(ads);
 
   auto& analytics = scene.System<platform::Analytics>();
+  // The values activated in one run are where the next one starts.
+  std::string keepError;
+  if (!analytics.KeepActivatedValuesIn(scene.System<platform::NativeDevice>().PersistentDataPath() /
+                                           kRemoteValuesFile,
+                                       &keepError))
+    engine::Log::Warning("Remote values: " + keepError + "; the built-in values apply");
   if (!settings.remoteValues.url.empty())
     UseRemoteValuesUrl(analytics, settings.remoteValues.url);
   else if (!settings.remoteValues.file.empty())

@@ -63,6 +63,10 @@ constexpr Color kTool{1.0f, 1.0f, 1.0f, 0.9f};
 constexpr Color kToolSelected{1.0f, 0.84f, 0.30f, 1.0f};
 } // namespace Palette
 
+// The ad banner's strip along the bottom of the screen, in canvas units (720 wide): nothing the
+// player presses goes there.
+constexpr float kBannerHeight = 100.0f;
+
 // A UI element placed by anchors (both at `anchor` unless `anchorMax` is given), pivot, anchored
 // position and size.
 Object& Element(Object& parent, std::string name, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size)
@@ -240,8 +244,9 @@ void BuildGameplayPanel(Object& canvas, GameUI& ui, const UISettings& settings)
                                     {16.0f, 0.0f}, {64.0f, 56.0f}),
                             "2", 40, Color::White(), TextAnchor::MiddleLeft);
 
-  Object& tools = Element(root, "OperationToolsWidget", {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 36.0f},
-                          {680.0f, 124.0f});
+  // Above the banner strip at the bottom of the screen (320 x 50 dp: 100 canvas units high).
+  Object& tools = Element(root, "OperationToolsWidget", {0.5f, 0.0f}, {0.5f, 0.0f},
+                          {0.0f, kBannerHeight + 16.0f}, {680.0f, 124.0f});
   auto& toolLayout = tools.AddComponent<engine::ui::HorizontalLayoutGroup>();
   toolLayout.spacing = 16.0f;
   toolLayout.childAlignment = TextAnchor::MiddleCenter;

@@ -67,6 +67,8 @@ public:
   // Moves `tool` (activated first) to the world position over `duration` seconds; IsPlaced turns
   // true when it arrives. A second call replaces the first placement.
   void PlaceTool(engine::Object& tool, const engine::Vec3& targetPosition, float duration);
+  // Where a tool waits above the point it works on, before the first touch.
+  static inline const engine::Vec3 kToolAboveTarget{0.0f, 0.1f, 0.0f};
 
 protected:
   virtual void OnStartGameplayStage() = 0;

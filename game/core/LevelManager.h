@@ -52,11 +52,14 @@ public:
   // catalogue later calls it again.
   void BuildLevelDataIdTable();
 
+  // Chooses the current level ID: the test ID in test mode, else the play order's entry at the
+  // saved index (written to the game data, not saved). The next level created is that one.
+  void SetCurrentLevelId();
+
 protected:
   void Awake() override { BuildLevelDataIdTable(); }
 
 private:
-  void SetCurrentLevelId();
   void ClearLevel();
 
   std::map<int, engine::Ref<LevelData>> _levelDataIdTable;

@@ -226,6 +226,7 @@ void GameManager::SetRemoteValues()
   applyColor(dirtyBoneMaterial, Remote::DirtyBoneMaterialColor);
   if (!Remote::DontUseRemoteValues)
     data->isFirstSetRemoteValues = true;
+  Remote::MarkValuesApplied();
   if (Remote::IsShowDisclaimerPopup)
     OnShowDisclaimerPopupRequested.Invoke();
 }

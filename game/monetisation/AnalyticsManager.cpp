@@ -1,10 +1,18 @@
 #include "game/monetisation/AnalyticsManager.h"
 
-#include "engine/core/Log.h"
+#include "vela/analytics/VelaAnalytics.h"
 
-#include <cfenv>
 #include <cmath>
-#include <string>
+
+namespace
+{
+// A generic event with its parameters in the order given.
+void SendGeneric(const char* type, const vela::ExtraParams& parameters)
+{
+  if (vela::VelaAnalytics* analytics = vela::VelaAnalytics::Instance())
+    analytics->LogGenericEventWithParams(type, parameters);
+}
+} // namespace
 
 AnalyticsManager& AnalyticsManager::Instance()
 {
@@ -15,10 +23,29 @@ AnalyticsManager& AnalyticsManager::Instance()
 void AnalyticsManager::SendLevelWinEvent(int progress, int levelID, float levelTime,
                                          int operationID)
 {
+  vela::VelaAnalytics* analytics = vela::VelaAnalytics::Instance();
+  if (!analytics)
+    return;
   // nearbyint rounds halves to even in the default rounding mode.
   const double duration = std::nearbyint(static_cast<double>(levelTime));
-  engine::Log::Info("AnalyticsManager: level_event level " + std::to_string(levelID) +
-                    " progress " + std::to_string(progress) + " duration " +
-                    std::to_string(static_cast<long long>(duration)) + " status Success op " +
-                    std::to_string(operationID));
+  analytics->LogLevelEvent(progress, levelID, vela::LevelStatus::Success, duration,
+                           {{"op", operationID}});
+}
+
+void AnalyticsManager::FloorUpgraded(int floor, int upgradeProgress, int currentCoin,
+                                     int upgradeCoin)
+{
+  SendGeneric("floor_upgrade", {{"floor", floor},
+                                {"upgradeProgress", upgradeProgress},
+                                {"currentCoin", currentCoin},
+                                {"upgradeCoin", upgradeCoin}});
+}
+
+void AnalyticsManager::RewardedCoin(int oldCoin, int earnCoinAtLevel, int multipliedCoin,
+                                    int currentCoin)
+{
+  SendGeneric("rewarded_coin", {{"oldCoin", oldCoin},
+                                {"earnCoinAtLevel", earnCoinAtLevel},
+                                {"multipliedCoin", multipliedCoin},
+                                {"currentCoin", currentCoin}});
 }

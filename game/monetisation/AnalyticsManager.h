@@ -1,14 +1,19 @@
 #pragma once
 
-// The game's analytics events. Placeholder until the game's analytics are built on the SDK's
-// analytics front: every call writes one log line with the event it would send.
+// The game's analytics events, sent through the SDK's analytics front: a finished stage, a floor
+// upgrade and a multiplied coin claim. Nothing is sent while the SDK is not running.
 class AnalyticsManager
 {
 public:
   // The one instance, created on first use. It holds no state.
   static AnalyticsManager& Instance();
 
-  // A finished stage: `progress` is the total of played stages, `levelTime` scaled seconds
-  // (reported rounded to the nearest integer, halves to even), `operationID` the stage's id.
+  // A finished stage: "level_event" with `progress` the total of played stages, `levelTime`
+  // scaled seconds (sent rounded to the nearest integer, halves to even), status Success and
+  // "op" = `operationID`, the stage's id.
   void SendLevelWinEvent(int progress, int levelID, float levelTime, int operationID);
+  // "floor_upgrade" with "floor", "upgradeProgress", "currentCoin", "upgradeCoin".
+  void FloorUpgraded(int floor, int upgradeProgress, int currentCoin, int upgradeCoin);
+  // "rewarded_coin" with "oldCoin", "earnCoinAtLevel", "multipliedCoin", "currentCoin".
+  void RewardedCoin(int oldCoin, int earnCoinAtLevel, int multipliedCoin, int currentCoin);
 };

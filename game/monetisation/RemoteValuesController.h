@@ -1,13 +1,17 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 
 #include <string>
 
 // The game's remotely tunable values, as static fields shared by the whole game; GameManager
-// applies them once loading has finished. Until the game reads the values the platform's
-// remote configuration fetches, the fields hold exactly their built-in values: the component registers them at set-up and puts
-// them back when its scene goes, so every scene starts from the built-in set.
+// applies them once loading has finished. At set-up the component registers the built-in values
+// as the platform's remote-configuration defaults, takes what the platform already holds (the
+// values activated in an earlier run, or the defaults) and starts a fetch. A fetch that ends
+// before the game has applied the values is taken in this run; a later one is activated in the
+// platform and takes effect at the next launch. Nothing is taken while "DontUseRemoteValues"
+// reads 1. The fields go back to their built-in values when the scene goes.
 class RemoteValuesController : public engine::Component
 {
 public:
@@ -44,6 +48,23 @@ public:
   // Puts every field back to its built-in value.
   static void ResetToBuiltInValues();
 
+  // Called by the game manager once it has applied the values after loading: from then on a
+  // fetch result waits for the next launch.
+  static void MarkValuesApplied() { _valuesApplied = true; }
+
+  // Reads the platform's current values into the fields (unless the master switch says no). A
+  // number whose text is not a whole 32-bit number keeps the field's value, logged with key and
+  // text; a boolean is true exactly when its number reads 1 ("true" and "false" read 1 and 0).
+  void SetValues();
+
 protected:
   void Awake() override;
+  void OnDestroy() override;
+
+private:
+  void FetchComplete(bool success);
+  void Refresh();
+
+  static bool _valuesApplied;
+  engine::Connections _connections;
 };

@@ -1,12 +1,12 @@
 #include "game/ui/FinishPanel.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/Coins.h"
 #include "game/core/GameData.h"
 #include "game/monetisation/AdManager.h"
+#include "game/monetisation/AnalyticsManager.h"
 #include "game/ui/FlowParts.h"
 
 #include <string>
@@ -40,24 +40,19 @@ void FinishPanel::OnClickedNextLevelButton()
 
 void FinishPanel::OnClickedCoinMultiplierButton()
 {
-  if (!AdManager::_rewardedAvailable)
+  AdManager* ads = AdManager::Instance();
+  if (!AdManager::_rewardedAvailable || !ads)
     return;
+  // The buttons stay until the video pays out: a video closed early or failing pays nothing, and
+  // the player can still claim.
   engine::Ref<FinishPanel> self(this);
-  ShowRewardedVideo(
+  ads->showRewarded(
       [self]
       {
         if (FinishPanel* panel = self.Get())
           panel->RewardedCoinMultiplier_OnRewarded();
-      });
-}
-
-void FinishPanel::ShowRewardedVideo(std::function<void()> rewardAction)
-{
-  // Placeholder until the ads issue: the ad manager cannot play a video yet, so the reward is
-  // paid as if the video had been watched to the end.
-  engine::Log::Info("FinishPanel: rewarded video CoinMultiplier (no video player yet: reward "
-                    "paid at once)");
-  rewardAction();
+      },
+      RewardedTypes::CoinMultiplier);
 }
 
 void FinishPanel::RewardedCoinMultiplier_OnRewarded()
@@ -71,16 +66,8 @@ void FinishPanel::RewardedCoinMultiplier_OnRewarded()
     text->text = std::to_string(coin);
   SetClaimButtonsVisible(false);
   OnCoinMultiplierClicked.Invoke();
-  SendRewardedCoinEvent(oldCoin, data->gainedCoinAtLevel, coin, data->Currency());
-}
-
-void FinishPanel::SendRewardedCoinEvent(int oldCoin, int earnCoinAtLevel, int multipliedCoin,
-                                        int currentCoin)
-{
-  // Placeholder until the analytics issue gives AnalyticsManager its "rewarded_coin" event.
-  engine::Log::Info("FinishPanel: rewarded_coin oldCoin " + std::to_string(oldCoin) +
-                    " earnCoinAtLevel " + std::to_string(earnCoinAtLevel) + " multipliedCoin " +
-                    std::to_string(multipliedCoin) + " currentCoin " + std::to_string(currentCoin));
+  AnalyticsManager::Instance().RewardedCoin(oldCoin, data->gainedCoinAtLevel, coin,
+                                            data->Currency());
 }
 
 void FinishPanel::SetClaimButtonsVisible(bool visible)

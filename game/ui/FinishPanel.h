@@ -5,8 +5,6 @@
 #include "engine/math/Math.h"
 #include "game/ui/BaseUIPanel.h"
 
-#include <functional>
-
 namespace engine::ui
 {
 class Button;
@@ -44,8 +42,6 @@ private:
   void OnClickedCoinMultiplierButton();
   void RewardedCoinMultiplier_OnRewarded();
   void SetClaimButtonsVisible(bool visible);
-  void ShowRewardedVideo(std::function<void()> rewardAction);
-  void SendRewardedCoinEvent(int oldCoin, int earnCoinAtLevel, int multipliedCoin, int currentCoin);
 
   engine::Connections _connections;
 };

@@ -119,6 +119,31 @@ void AdMediation::Initialize(MediationConfig config)
   _initPending = true;
 }
 
+void AdMediation::SetHasUserConsent(bool consent)
+{
+  const bool changed = _userConsent != consent;
+  _userConsent = consent;
+  if (changed)
+    OnConsentStatusChanged.Invoke(CurrentConsentStatus(), CanCollectPersonalInfo());
+}
+
+ConsentStatus AdMediation::CurrentConsentStatus() const
+{
+  if (!_userConsent)
+    return ConsentStatus::Unknown;
+  return *_userConsent ? ConsentStatus::Consented : ConsentStatus::Denied;
+}
+
+bool AdMediation::CanCollectPersonalInfo() const
+{
+  if (_userConsent != true)
+    return false;
+  if (!_config)
+    return true;
+  const auto npa = _config->extras.find("npa");
+  return npa == _config->extras.end() || npa->second != "1";
+}
+
 void AdMediation::Load(AdKind kind, const std::string& adUnitId)
 {
   Record("load", kind, adUnitId);

@@ -100,7 +100,20 @@ struct AdEvents
   engine::Event<const AdEventArgs&> Clicked;
   engine::Event<const AdEventArgs&> Hidden; // dismissed / closed
   engine::Event<const AdEventArgs&> Expired;
-  engine::Event<const AdEventArgs&> RewardReceived; // rewarded only
+  engine::Event<const AdEventArgs&> RewardReceived;     // rewarded only
+  engine::Event<const AdEventArgs&> Expanded;           // banner only: opened full screen
+  engine::Event<const AdEventArgs&> Collapsed;          // banner only: back to its strip
+  engine::Event<const AdEventArgs&> LeavingApplication; // rewarded only: a click left the app
+};
+
+// The mediation SDK's view of the user's consent.
+enum class ConsentStatus : int32_t
+{
+  Unknown = 0,
+  Denied = 1,
+  DoNotTrack = 2,
+  PotentialWhitelist = 3,
+  Consented = 4,
 };
 
 // The ad-mediation SDK, simulated: scene.System<AdMediation>(). Loads answer after their
@@ -120,8 +133,21 @@ public:
   void Initialize(MediationConfig config);
   bool IsInitialized() const { return _initialized; }
   const std::optional<MediationConfig>& config() const { return _config; }
-  void SetHasUserConsent(bool consent) { _userConsent = consent; }
+  void SetHasUserConsent(bool consent);
   std::optional<bool> userConsent() const { return _userConsent; }
+
+  // Consent queries. The status follows the consent given (none: Unknown, granted: Consented,
+  // refused: Denied); personal information may be collected only with consent granted and
+  // personalised ads ("npa" not "1"); the dialog is due while no consent was given. Whether the
+  // privacy regulation applies is the simulated phone's region: unknown until set.
+  ConsentStatus CurrentConsentStatus() const;
+  bool CanCollectPersonalInfo() const;
+  bool ShouldShowConsentDialog() const { return !_userConsent.has_value(); }
+  std::optional<bool> IsGdprApplicable() const { return _gdprApplicable; }
+  void SetGdprApplicable(std::optional<bool> applicable) { _gdprApplicable = applicable; }
+  // Raised when the consent given changes: the new status and whether personal information may
+  // now be collected.
+  engine::Event<ConsentStatus, bool> OnConsentStatusChanged;
 
   // Full-screen ads (interstitial and rewarded).
   void Load(AdKind kind, const std::string& adUnitId);
@@ -184,6 +210,7 @@ private:
   bool _initialized = false;
   bool _initPending = false;
   std::optional<bool> _userConsent;
+  std::optional<bool> _gdprApplicable;
   std::map<std::string, Slot> _slots; // by ad unit id
   std::optional<Showing> _showing;
   AdEvents _banner, _interstitial, _rewarded;

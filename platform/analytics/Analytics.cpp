@@ -1,8 +1,11 @@
 #include "platform/analytics/Analytics.h"
 
+#include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +14,8 @@ namespace platform
 
 void Analytics::LogEvent(const std::string& name, Parameters parameters)
 {
+  if (!_collecting)
+    return;
   _events.push_back(LoggedEvent{name, std::move(parameters)});
 }
 
@@ -81,16 +86,28 @@ void Analytics::FetchAsync(std::function<void(bool)> onComplete)
 {
   if (!_source)
   {
+    _lastStatus = FetchStatus::Failure;
     if (onComplete)
       onComplete(false);
     return;
   }
+  _lastStatus = FetchStatus::Pending;
   _source(
       [this, onComplete](std::optional<Values> values)
       {
         const bool ok = values.has_value();
+        _lastStatus = ok ? FetchStatus::Success : FetchStatus::Failure;
         if (ok)
+        {
           _fetched = std::move(values);
+          const std::time_t now =
+              std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+          std::tm utc{};
+          gmtime_r(&now, &utc);
+          char text[32];
+          std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+          _lastFetchTime = text;
+        }
         if (onComplete)
           onComplete(ok);
       });
@@ -102,6 +119,47 @@ bool Analytics::Activate()
     return false;
   _active = std::move(*_fetched);
   _fetched.reset();
+  if (_keepFile.empty())
+    return true;
+  // Written aside and renamed over the old file, so a crash leaves the old set or the new one.
+  std::filesystem::path temp = _keepFile;
+  temp += ".new";
+  std::error_code ec;
+  std::filesystem::create_directories(_keepFile.parent_path(), ec);
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    out << engine::Json::ToJson(_active);
+    if (!out.flush())
+    {
+      engine::Log::Warning("Remote values: cannot write " + temp.string() +
+                           "; the next launch starts from the defaults");
+      return true;
+    }
+  }
+  std::filesystem::rename(temp, _keepFile, ec);
+  if (ec)
+    engine::Log::Warning("Remote values: cannot replace " + _keepFile.string() + ": " +
+                         ec.message());
+  return true;
+}
+
+bool Analytics::KeepActivatedValuesIn(const std::filesystem::path& file, std::string* error)
+{
+  _keepFile = file;
+  std::ifstream in(file);
+  if (!in)
+    return true; // no earlier activation
+  std::stringstream text;
+  text << in.rdbuf();
+  Values values;
+  std::string problem;
+  if (!engine::Json::FromJson(text.str(), values, &problem))
+  {
+    if (error)
+      *error = file.string() + ": " + problem;
+    return false;
+  }
+  _active = std::move(values);
   return true;
 }
 
@@ -128,6 +186,9 @@ double Analytics::GetDouble(const std::string& key) const
 
 long Analytics::GetLong(const std::string& key) const
 {
+  const std::string* v = Find(key);
+  if (v && (*v == "true" || *v == "false"))
+    return *v == "true" ? 1 : 0;
   return static_cast<long>(GetDouble(key));
 }
 

@@ -28,6 +28,8 @@ protected:
       "AndroidRewardedVideoAdUnitId": "sim-rewarded",
       "DebugHosts": {"Analytics": "http://127.0.0.1:)"
                         << p.analytics << R"("},
+      "RemoteValues": {"url": "http://127.0.0.1:)"
+                        << p.config << R"(/remote_values"},
       "LocalPorts": {"Consent": )"
                         << p.consent << R"(, "GameConfig": )" << p.config << R"(, "CrossPromo": )"
                         << p.crossPromo << "}}";
@@ -168,4 +170,45 @@ TEST_F(SdkRunTest, TheBotAnswersTheConsentDialogOfAFirstStartAndTheNextStartIsNo
     EXPECT_EQ(services.Requests("GDPRGetConsent"), 2);
     EXPECT_EQ(services.Requests("GDPRSetConsent"), 1);
   }
+}
+
+TEST_F(SdkRunTest, RemoteValuesAndTheMultipliedClaimReachTheGameAndTheCollector)
+{
+  ServicesProcess services;
+  ASSERT_TRUE(services.Start(_servicesDir.path(), ""));
+  ASSERT_EQ(HttpCall("POST", services.Control("remote_values"),
+                     R"({"DontUseRemoteValues": "0", "GainedCoinAtLevel": "300",
+                         "InterstitialPosition": "3"})",
+                     "application/json")
+                .status,
+            200);
+  ASSERT_EQ(Run({"autoplay", "--levels", "4", "--settings", WriteSettings(services.ports())}), 0)
+      << err.str();
+  const std::string lines = out.str();
+  EXPECT_NE(lines.find("level 1 (id 55): finished"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("coins 800 (+300)"), std::string::npos)
+      << "a plain claim pays the remote 300";
+  EXPECT_NE(lines.find("(+1500, multiplier tried)"), std::string::npos)
+      << "the fourth level's claim is multiplied: 300 x 5";
+
+  size_t stages = 0; // "frame N: stage X finished in ..."
+  for (size_t at = lines.find(": stage "); at != std::string::npos;
+       at = lines.find(": stage ", at + 1))
+    ++stages;
+  const auto events = engine::Json::Parse(HttpCall("GET", services.Control("events")).body);
+  ASSERT_TRUE(events && events->is_array());
+  size_t levelEvents = 0;
+  std::vector<std::string> rewarded;
+  for (const auto& e : *events)
+  {
+    const std::string type = e.value("event_type", "");
+    levelEvents += type == "level_event" ? 1 : 0;
+    if (type == "rewarded_coin")
+      for (const auto& p : e["event_data"])
+        rewarded.push_back(p.value("key", "") + "=" + p.value("value", ""));
+  }
+  EXPECT_GT(stages, 0u);
+  EXPECT_EQ(levelEvents, stages) << "one level_event per finished stage";
+  EXPECT_EQ(rewarded, (std::vector<std::string>{"oldCoin=1400", "earnCoinAtLevel=300",
+                                                "multipliedCoin=1500", "currentCoin=2900"}));
 }

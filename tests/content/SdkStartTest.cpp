@@ -42,6 +42,7 @@ TEST(SdkStartTest, TheSdkWorksOnTheScenesStoreUntilTheSceneHasGone)
   settings.remoteValues.file = (dir / "values.json").string();
   {
     auto scene = std::make_unique<engine::Scene>();
+    scene->application().SetDataDir(dir);
     engine::PreferenceStore store(dir);
     content::StartSdk(*scene, store, settings);
     ASSERT_NE(vela::Vela::Registered(), nullptr);

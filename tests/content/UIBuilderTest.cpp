@@ -71,6 +71,18 @@ TEST_P(UIBuilderTest, APortraitPhoneLayoutWithLargeButtonsCounterTopRightAndBarA
   EXPECT_GT(bar.yMin(), screen.y * 0.8f);
 }
 
+TEST_P(UIBuilderTest, TheBannerStripAtTheBottomCoversNoButtonNorTheTools)
+{
+  const float banner = 100.0f * screen.x / 720.0f; // 320 x 50 dp at the canvas width
+  ui.gameplayPanel->operationToolsWidget->object().SetActive(true);
+  scene->Step();
+  std::vector<const engine::Component*> pressed = {ui.gameplayPanel->operationToolsWidget.Get()};
+  for (const auto* button : scene->FindComponents<engine::ui::Button>(true))
+    pressed.push_back(button);
+  for (const engine::Component* c : pressed)
+    EXPECT_GE(RectOf(*c).yMin(), banner) << c->object().name();
+}
+
 TEST_P(UIBuilderTest, TheBotFindsTheButtonsByName)
 {
   for (const char* name : {"PlayButton", "NextLevelButton", "CoinMultiplierButton",

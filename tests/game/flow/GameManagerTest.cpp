@@ -93,9 +93,9 @@ TEST_F(GameManagerTest, ChangingToTheSameStateStillRaises)
 
 TEST_F(GameManagerTest, AFinishedLevelAdvancesAndNextLevelSaves)
 {
-  engine::LogCapture log;
   StartToMenu();
   PlayLevel();
+  test_support::LoadedAds ads(*scene);
   EXPECT_EQ(data->currentLevelIndex, 1);
   EXPECT_EQ(levels->CurrentLevelId(), 57);
   EXPECT_EQ(manager->CurrentCharacterController()->ActiveCharacter()->LastTrigger(), "ThumbsUp");
@@ -104,9 +104,10 @@ TEST_F(GameManagerTest, AFinishedLevelAdvancesAndNextLevelSaves)
   manager->NextLevel(true);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_NE(Store().GetString("SaveData").find("\"currentLevelIndex\":1"), std::string::npos);
-  EXPECT_EQ(test_support::InterstitialRequests(log), 1u);
+  EXPECT_EQ(ads.Shown(), 1) << "a plain claim asks for an interstitial";
+  ads.Ready();
   manager->NextLevel(false);
-  EXPECT_EQ(test_support::InterstitialRequests(log), 1u);
+  EXPECT_EQ(ads.Shown(), 1) << "a multiplied one does not";
 }
 
 TEST_F(GameManagerTest, TwoGameplaysFlyTheCameraToEachWound)
@@ -188,11 +189,11 @@ TEST_F(GameManagerTest, InterstitialPositionsFollowTheRemoteValue)
 
 TEST_F(GameManagerTest, BothInterstitialPositionsRequestAtStageEnds)
 {
-  engine::LogCapture log;
   RemoteValuesController::InterstitialPosition = 3;
   StartToMenu();
+  test_support::LoadedAds ads(*scene);
   PlayLevel();
-  EXPECT_EQ(test_support::InterstitialRequests(log), 1u) << "one stage followed another";
+  EXPECT_EQ(ads.Shown(), 1) << "one stage followed another";
 }
 
 TEST_F(GameManagerTest, FloorDataFollowsTheHospitalFloors)

@@ -14,6 +14,7 @@
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
 #include "game/ui/UnitStageWidget.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/video/VideoPlayer.h"
 #include "support/AdRequests.h"
 #include "support/TestTempDir.h"
@@ -209,9 +210,9 @@ TEST_F(UIManagerTest, FinishFadesToBlackResetsTheCameraThenShowsTheFinishPanel)
 
 TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
 {
-  engine::LogCapture log;
   StartToMenu();
   PlayToFinishPanel();
+  test_support::LoadedAds ads(*scene);
   ASSERT_EQ(data->Currency(), 500);
 
   Tap(*ui.nextLevelButton);
@@ -230,8 +231,7 @@ TEST_F(UIManagerTest, APlainClaimPaysTheLevelsCoinsAndGoesOnFourSecondsLater)
   scene->StepSeconds(0.3f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_EQ(UnitStages().NextStageCount(), 1);
-  EXPECT_EQ(test_support::InterstitialRequests(log), 1u)
-      << "a plain claim may be followed by an interstitial";
+  EXPECT_EQ(ads.Shown(), 1) << "a plain claim is followed by an interstitial";
   EXPECT_EQ(data->playedLevelCount, 1);
   EXPECT_EQ(levels->CurrentLevelId(), 57);
   EXPECT_EQ(ShownPanels(), Only("MenuPanel"));
@@ -242,18 +242,52 @@ TEST_F(UIManagerTest, AMultipliedClaimPaysTheCoinsTimesTheMultiplierWithoutAnInt
 {
   StartToMenu();
   PlayToFinishPanel();
-  AdManager::_rewardedAvailable = true;
-  engine::LogCapture log;
+  test_support::LoadedAds ads(*scene);
+  ASSERT_TRUE(AdManager::_rewardedAvailable);
   Tap(*ui.coinMultiplierButton);
+  EXPECT_EQ(ads.Mediation().CountCalls("show rewarded"), 1);
+  EXPECT_EQ(data->Currency(), 500) << "nothing before the video has played";
+  EXPECT_TRUE(ui.finishPanel->AreClaimButtonsVisible());
+  scene->StepSeconds(3.1f); // the video plays to its end and closes
   EXPECT_EQ(data->Currency(), 500 + 200 * 5);
   EXPECT_EQ(ui.finishPanel->gainedCoinText->text, "1000");
   EXPECT_FALSE(ui.finishPanel->AreClaimButtonsVisible());
-  EXPECT_TRUE(log.Contains("rewarded_coin oldCoin 500 earnCoinAtLevel 200 multipliedCoin 1000 "
-                           "currentCoin 1500"));
+  const auto& events = scene->System<platform::Analytics>().events();
+  const auto sent = std::find_if(events.begin(), events.end(),
+                                 [](const auto& e) { return e.name == "rewarded_coin"; });
+  ASSERT_NE(sent, events.end());
+  EXPECT_EQ(sent->parameters, (platform::Analytics::Parameters{{"oldCoin", "500"},
+                                                               {"earnCoinAtLevel", "200"},
+                                                               {"multipliedCoin", "1000"},
+                                                               {"currentCoin", "1500"}}));
 
+  AdManager::_lastInterstitialTime = -100.0f; // the payout's cool-down is not what holds it back
   scene->StepSeconds(4.05f);
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
-  EXPECT_EQ(test_support::InterstitialRequests(log), 0u);
+  EXPECT_EQ(ads.Shown(), 0);
+}
+
+TEST_F(UIManagerTest, AMultipliedClaimWhoseVideoPaysNothingLeavesBothButtons)
+{
+  StartToMenu();
+  PlayToFinishPanel();
+  for (const char* adSwitch : {"rewarded:noreward", "rewarded:showfail"})
+  {
+    SCOPED_TRACE(adSwitch);
+    test_support::LoadedAds ads(*scene);
+    ads.Mediation().simulation().rewarded = {};
+    std::string error;
+    ASSERT_TRUE(platform::ApplyAdSwitch(adSwitch, ads.Mediation().simulation(), &error));
+    scene->StepSeconds(1.0f);
+    ASSERT_TRUE(AdManager::_rewardedAvailable);
+    Tap(*ui.coinMultiplierButton);
+    scene->StepSeconds(3.5f);
+    EXPECT_EQ(data->Currency(), 500);
+    EXPECT_TRUE(ui.finishPanel->AreClaimButtonsVisible());
+    EXPECT_FALSE(ui.uiManager->IsNextLevelPending());
+  }
+  Tap(*ui.nextLevelButton);
+  EXPECT_EQ(data->Currency(), 700);
 }
 
 TEST_F(UIManagerTest, TheMultiplierWithoutAReadyVideoDoesNothingAndThePlainClaimStillWorks)

@@ -70,3 +70,38 @@ TEST(AnalyticsTest, AValuesFileThatDoesNotReadIsNamed)
   EXPECT_NE(error.find("cannot be read"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
+
+TEST(AnalyticsTest, ActivatedValuesAreKeptForTheNextLaunchAndABadFileIsNamed)
+{
+  const auto dir = test_support::TestTempDir("analytics-keep");
+  const auto file = dir / "kept" / "remote_values.json";
+  {
+    engine::Scene scene;
+    auto& analytics = scene.System<Analytics>();
+    std::string error;
+    ASSERT_TRUE(analytics.KeepActivatedValuesIn(file, &error)) << "no file yet is fine";
+    analytics.SetDefaults({{"coins", "200"}});
+    analytics.SetFetchSource([](auto done) { done(Analytics::Values{{"coins", "true"}}); });
+    analytics.FetchAsync({});
+    EXPECT_EQ(analytics.LastFetchStatus(), Analytics::FetchStatus::Success);
+    ASSERT_TRUE(analytics.Activate());
+    EXPECT_EQ(analytics.GetLong("coins"), 1) << "\"true\" reads 1";
+  }
+  {
+    engine::Scene scene;
+    auto& analytics = scene.System<Analytics>();
+    analytics.SetDefaults({{"coins", "200"}});
+    std::string error;
+    ASSERT_TRUE(analytics.KeepActivatedValuesIn(file, &error)) << error;
+    EXPECT_EQ(analytics.GetString("coins"), "true");
+  }
+  std::ofstream(file) << "{\"coins\": [1]";
+  engine::Scene scene;
+  auto& analytics = scene.System<Analytics>();
+  analytics.SetDefaults({{"coins", "200"}});
+  std::string error;
+  EXPECT_FALSE(analytics.KeepActivatedValuesIn(file, &error));
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_EQ(analytics.GetLong("coins"), 200);
+  std::filesystem::remove_all(dir);
+}

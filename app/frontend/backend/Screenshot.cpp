@@ -1,4 +1,4 @@
-#include "app/frontend/Screenshot.h"
+#include "app/frontend/backend/Screenshot.h"
 
 #include <algorithm>
 #include <system_error>

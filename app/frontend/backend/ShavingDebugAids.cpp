@@ -1,4 +1,4 @@
-#include "app/frontend/ShavingDebugAids.h"
+#include "app/frontend/backend/ShavingDebugAids.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "app/frontend/GlRenderer.h"
+#include "app/frontend/backend/GlRenderer.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"

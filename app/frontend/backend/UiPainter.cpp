@@ -1,4 +1,4 @@
-#include "app/frontend/UiPainter.h"
+#include "app/frontend/backend/UiPainter.h"
 
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"

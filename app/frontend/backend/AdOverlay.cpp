@@ -1,4 +1,4 @@
-#include "app/frontend/AdOverlay.h"
+#include "app/frontend/backend/AdOverlay.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "app/frontend/GlShaders.h"
+#include "app/frontend/backend/GlShaders.h"
 
 #include <vector>
 

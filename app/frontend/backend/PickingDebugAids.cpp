@@ -1,4 +1,4 @@
-#include "app/frontend/PickingDebugAids.h"
+#include "app/frontend/backend/PickingDebugAids.h"
 
 #include "app/frontend/Viewport.h"
 #include "engine/core/Object.h"

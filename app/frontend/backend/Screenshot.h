@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frontend/GlRenderer.h"
+#include "app/frontend/backend/GlRenderer.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frontend/GlShaders.h"
+#include "app/frontend/backend/GlShaders.h"
 #include "engine/math/Math.h"
 
 #include <cstdint>
