@@ -81,28 +81,6 @@ LevelData& MakeLevelData(engine::Scene& scene, engine::Object& templates,
   return data;
 }
 
-bool IsLimb(BodyPart part)
-{
-  return part != BodyPart::Chest && part != BodyPart::Belly;
-}
-
-// Every stage type name the levels give, in name order.
-std::set<std::string> StageTypeNamesOfLevels(const Content& content)
-{
-  std::set<std::string> names;
-  const auto add = [&names](const LevelDefinition& level)
-  {
-    for (const auto& gameplay : level.gameplayStages)
-      for (const auto& stage : gameplay.gameplayStageData)
-        names.insert(stage.stageTypeName);
-  };
-  for (const auto& level : content.levels)
-    add(level);
-  if (content.testLevel)
-    add(*content.testLevel);
-  return names;
-}
-
 bool IsArm(BodyPart part)
 {
   return part == BodyPart::RightArm || part == BodyPart::LeftArm;
@@ -253,7 +231,8 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
     {
       const WoundDefinition& w = *source.wound;
       const WoundPose pose = WoundPoseOnPatient(context.patient, c.gender, w);
-      Wound& wound = BuildWound(scene, &holder, w, context.woundLayer);
+      Wound& wound = BuildWound(scene, &holder, w, context.woundLayer,
+                                SkinAroundWound(context.patient, c.gender, w));
       wound.transform().SetLocalPosition(toLevel * pose.position);
       wound.transform().SetLocalRotation(toLevel * pose.rotation);
       if (auto* renderer = wound.woundMesh.Get(); renderer && context.woundMaterial)
