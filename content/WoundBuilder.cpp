@@ -16,9 +16,9 @@ namespace content
 {
 namespace
 {
-// The strip floats this far above the skin so that it is drawn over it (more than the error of
-// the polygonised body).
-constexpr float kWoundLift = 0.0015f;
+// The strip floats this far above the skin so that it is drawn over it (more than the polygonised
+// body's facets sink under the curve they cut).
+constexpr float kWoundLift = 0.001f;
 constexpr int kColumns = 5; // column c lies at (c - 2) / 2 x closedOffset across the wound
 // The wound material's colour is scaled per column: the cut's edges as it is, the lips lighter
 // (the inner flesh), the middle dark (the cavity).
