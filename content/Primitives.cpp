@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
@@ -318,6 +319,148 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
         }
       }
   return b.Finish(std::move(name));
+}
+
+std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
+{
+  const float half = std::max(length * 0.5f - radius * 1.3f, 0.0f);
+  const Field bone = [=](const Vec3& p)
+  {
+    float d = CapsuleDistance(p, Vec3(0.0f, -half, 0.0f), Vec3(0.0f, half, 0.0f), radius);
+    for (float end : {-half, half})
+      for (float side : {-1.0f, 1.0f})
+        d = SmoothUnion(d,
+                        EllipsoidDistance(p, Vec3(side * radius * 0.45f, end, 0.0f),
+                                          Vec3(radius * 0.95f, radius * 1.2f, radius * 0.9f)),
+                        radius * 0.5f);
+    return d;
+  };
+  const Vec3 reach(radius * 2.2f, half + radius * 2.0f, radius * 1.6f);
+  return Isosurface(bone, -reach, reach, radius * 0.3f, std::move(name));
+}
+
+std::shared_ptr<engine::Mesh> Shard(const Vec3& size, std::string name)
+{
+  // The outline from the base's left corner round to its right one, as shares of the size: a
+  // broken edge up one side to the point, a straighter one down the other.
+  static constexpr Vec2 kOutline[] = {{-0.5f, 0.0f},  {-0.42f, 0.35f}, {-0.5f, 0.55f},
+                                      {-0.12f, 1.0f}, {0.2f, 0.7f},    {0.36f, 0.62f},
+                                      {0.5f, 0.25f},  {0.44f, 0.0f}};
+  constexpr int kCount = static_cast<int>(std::size(kOutline));
+  Builder b;
+  const auto corner = [&](int i, float z)
+  { return Vec3(kOutline[i].x * size.x, kOutline[i].y * size.y, z * size.z * 0.5f); };
+  const Vec2 middle(0.0f, 0.45f);
+  for (float z : {1.0f, -1.0f})
+  {
+    const Vec3 n(0.0f, 0.0f, z);
+    const uint32_t centre =
+        b.Add(Vec3(middle.x * size.x, middle.y * size.y, z * size.z * 0.5f), n, {0.5f, 0.5f});
+    uint32_t first = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+      const uint32_t v = b.Add(corner(i, z), n, kOutline[i] + Vec2(0.5f, 0.0f));
+      if (i == 0)
+        first = v;
+      else
+        b.Triangle(centre, v - 1, v, n);
+    }
+    b.Triangle(centre, first + static_cast<uint32_t>(kCount - 1), first, n);
+  }
+  for (int i = 0; i < kCount; ++i)
+  {
+    const int j = (i + 1) % kCount;
+    const Vec3 edge = corner(j, 1.0f) - corner(i, 1.0f);
+    const Vec3 n = engine::math::Normalized(Vec3(edge.y, -edge.x, 0.0f));
+    const Vec3 outward = n;
+    const uint32_t a = b.Add(corner(i, 1.0f), n, {0, 0});
+    const uint32_t c = b.Add(corner(j, 1.0f), n, {1, 0});
+    const uint32_t d = b.Add(corner(j, -1.0f), n, {1, 1});
+    const uint32_t e = b.Add(corner(i, -1.0f), n, {0, 1});
+    // The base's edge faces down, every other one away from the slab's middle.
+    const Vec3 mid = (b.positions[a] + b.positions[c]) * 0.5f;
+    const Vec3 away = mid - Vec3(middle.x * size.x, middle.y * size.y, 0.0f);
+    b.Triangle(a, c, d, glm::dot(outward, away) >= 0.0f ? outward : -outward);
+    b.Triangle(a, d, e, glm::dot(outward, away) >= 0.0f ? outward : -outward);
+  }
+  return b.Finish(std::move(name));
+}
+
+std::shared_ptr<engine::Mesh> Tray(const Vec3& size, std::string name)
+{
+  const Vec3 h = size * 0.5f;
+  const float wall = std::min(std::min(size.x, size.z) * 0.06f, size.y);
+  const float floor = size.y * 0.3f;
+  const Field tray = [=](const Vec3& p)
+  {
+    const float rounding = wall * 0.45f;
+    const float outer = RoundBoxDistance(p, Vec3(0.0f), h, rounding);
+    // The hollow: the inside of the rim, from the floor's top up past the rim.
+    const float inner = RoundBoxDistance(p, Vec3(0.0f, floor + h.y, 0.0f),
+                                         Vec3(h.x - wall, h.y, h.z - wall), rounding);
+    return std::max(outer, -inner);
+  };
+  const float cell = std::max(wall * 0.5f, std::max(size.x, size.z) / 90.0f);
+  const Vec3 pad(cell * 3.0f);
+  return Isosurface(tray, -h - pad, h + pad, cell, std::move(name));
+}
+
+std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
+{
+  // Lumps round a squat middle, placed by a small hash of the seed.
+  uint32_t state = 2166136261u ^ static_cast<uint32_t>(seed);
+  const auto next = [&state]
+  {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  struct Lump
+  {
+    Vec3 centre;
+    float radius;
+  };
+  std::vector<Lump> lumps;
+  for (int i = 0; i < 5; ++i)
+  {
+    const float a = 2.0f * engine::math::kPi * (static_cast<float>(i) + next() * 0.6f) / 5.0f;
+    const float out = radius * (0.45f + 0.2f * next());
+    lumps.push_back({Vec3(std::cos(a) * out, radius * 0.1f * next(), std::sin(a) * out),
+                     radius * (0.42f + 0.15f * next())});
+  }
+  const Field blob = [=](const Vec3& p)
+  {
+    float d = EllipsoidDistance(p, Vec3(0.0f), Vec3(radius * 0.75f, radius * 0.6f, radius * 0.75f));
+    for (const Lump& lump : lumps)
+      d = SmoothUnion(
+          d, EllipsoidDistance(p, lump.centre, Vec3(lump.radius, lump.radius * 0.8f, lump.radius)),
+          radius * 0.35f);
+    return d;
+  };
+  const Vec3 reach(radius * 1.4f);
+  return Isosurface(blob, -reach, reach, radius * 0.12f, std::move(name));
+}
+
+std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
+{
+  const Field pad = [=](const Vec3& p)
+  {
+    // A flat round cushion, its top puffed by a few soft bumps.
+    const float flat = std::sqrt(p.x * p.x + p.z * p.z);
+    const Vec2 q(flat - radius * 0.7f, std::abs(p.y) - radius * 0.1f);
+    float d =
+        glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius * 0.3f;
+    for (int i = 0; i < 6; ++i)
+    {
+      const float a = 2.0f * engine::math::kPi * static_cast<float>(i) / 6.0f;
+      d = SmoothUnion(d,
+                      EllipsoidDistance(p, Vec3(std::cos(a), 0.0f, std::sin(a)) * (radius * 0.55f),
+                                        Vec3(radius * 0.38f, radius * 0.42f, radius * 0.38f)),
+                      radius * 0.25f);
+    }
+    return d;
+  };
+  const Vec3 reach(radius * 1.25f, radius * 0.8f, radius * 1.25f);
+  return Isosurface(pad, -reach, reach, radius * 0.08f, std::move(name));
 }
 
 } // namespace content::primitives

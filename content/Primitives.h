@@ -26,6 +26,19 @@ std::shared_ptr<engine::Mesh> Sphere(float radius, int segments, int rings, std:
 std::shared_ptr<engine::Mesh> Capsule(float radius, float height, int segments, int capRings,
                                       std::string name);
 
+// A piece of bone along local y, `length` long from end to end: a shaft of `radius` swelling into
+// knobbed ends.
+std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name);
+// A glass shard standing on its base (y = 0) up to its point (y = size.y): a jagged flat slab
+// `size.x` wide and `size.z` thick, flat-shaded.
+std::shared_ptr<engine::Mesh> Shard(const engine::Vec3& size, std::string name);
+// A surgical tray of full size `size`: a thin floor with a rim standing round it.
+std::shared_ptr<engine::Mesh> Tray(const engine::Vec3& size, std::string name);
+// A lumpy blob of about `radius` (an infection's pus), its lumps seeded by `seed`.
+std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name);
+// A cotton pad of `radius`: a puffy round cushion, flatter than it is wide.
+std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name);
+
 // A signed distance: negative inside a solid, positive outside, about the distance to its surface.
 using Field = std::function<float(const engine::Vec3&)>;
 

@@ -22,7 +22,7 @@ constexpr float kWoundLift = 0.001f;
 constexpr int kColumns = 5; // column c lies at (c - 2) / 2 x closedOffset across the wound
 // The wound material's colour is scaled per column: the cut's edges as it is, the lips lighter
 // (the inner flesh), the middle dark (the cavity).
-constexpr engine::Vec3 kEdgeShade(1.0f), kFleshShade(1.45f, 1.8f, 1.8f), kCavityShade(0.3f);
+constexpr engine::Vec3 kEdgeShade(1.0f), kFleshShade(1.25f, 1.4f, 1.4f), kCavityShade(0.3f);
 constexpr engine::Vec3 kShade[kColumns] = {kEdgeShade, kFleshShade, kCavityShade, kFleshShade,
                                            kEdgeShade};
 

@@ -82,7 +82,7 @@ GlassPickingGameplayStage& BuildGlassPicking(engine::Scene& scene, engine::Objec
   tray.layer = settings.trayLayer;
   tray.transform().SetPosition(engine::Vec3(-3.0f, 1.0f, 0.0f));
   tray.AddComponent<engine::BoxCollider>().size = settings.traySize;
-  AddPart(scene, tray, "TrayLook", primitives::Box(settings.traySize, "Tray"), engine::Vec3(0.0f),
+  AddPart(scene, tray, "TrayLook", primitives::Tray(settings.traySize, "Tray"), engine::Vec3(0.0f),
           engine::math::kUp, {0.72f, 0.75f, 0.78f, 1.0f});
   engine::Object& placed = scene.CreateObject("GlassesAtTray", &tray);
   placed.transform().SetLocalPosition(engine::Vec3(0.0f, settings.traySize.y * 0.5f, 0.0f));
