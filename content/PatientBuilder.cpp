@@ -122,14 +122,25 @@ float BodyDistance(const BodyLayout& l, const Vec3& q)
   // The hips' front is the belly's: a smooth union would swell it where the two overlap.
   d = std::min(d, BoxDistance(q, HipsOf(l), 0.0f));
   d = p::SmoothUnion(d, SegmentDistance(q, l.neck, 0.0f), kTorsoBlend);
+  // A limb farther than its blend beyond the skin found so far cannot change it: each limb is
+  // skipped when a capsule round all of it is (most samples lie near one limb only).
   for (int side = 0; side < 2; ++side)
   {
-    d = p::SmoothUnion(d, SegmentDistance(q, l.upperArm[side], 0.0f), kShoulderBlend);
-    d = p::SmoothUnion(d, SegmentDistance(q, l.forearm[side], 0.0f), kJointBlend);
-    d = p::SmoothUnion(d, HandDistance(l, side, q), kJointBlend);
-    d = p::SmoothUnion(d, SegmentDistance(q, l.thigh[side], 0.0f), kShoulderBlend);
-    d = p::SmoothUnion(d, SegmentDistance(q, l.shin[side], 0.0f), kJointBlend);
-    d = p::SmoothUnion(d, FootDistance(l, side, q), kJointBlend);
+    const float armReach = l.upperArm[side].radius + 1.6f * l.handRadius;
+    if (p::CapsuleDistance(q, l.upperArm[side].a, l.hand[side], armReach) < d + kShoulderBlend)
+    {
+      d = p::SmoothUnion(d, SegmentDistance(q, l.upperArm[side], 0.0f), kShoulderBlend);
+      d = p::SmoothUnion(d, SegmentDistance(q, l.forearm[side], 0.0f), kJointBlend);
+      d = p::SmoothUnion(d, HandDistance(l, side, q), kJointBlend);
+    }
+    const BodyLayout::Box& foot = l.foot[side];
+    const float legReach = std::max(l.thigh[side].radius, glm::length(foot.size) * 0.5f) + 0.01f;
+    if (p::CapsuleDistance(q, l.thigh[side].a, foot.centre, legReach) < d + kShoulderBlend)
+    {
+      d = p::SmoothUnion(d, SegmentDistance(q, l.thigh[side], 0.0f), kShoulderBlend);
+      d = p::SmoothUnion(d, SegmentDistance(q, l.shin[side], 0.0f), kJointBlend);
+      d = p::SmoothUnion(d, FootDistance(l, side, q), kJointBlend);
+    }
   }
   return d;
 }

@@ -199,6 +199,9 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
   // value everywhere (only its sign matters there; no crossing can be near it).
   std::vector<float> values(static_cast<size_t>(nx) * static_cast<size_t>(ny) *
                             static_cast<size_t>(nz));
+  // Samples of far blocks lie over two cells from the surface: no cube or edge with one of them
+  // as its first corner is crossed, so the passes below skip those at once.
+  std::vector<uint8_t> near(values.size(), 0);
   constexpr int kBlock = 4;
   const float skipDistance = cell * (static_cast<float>(kBlock) * 0.87f + 2.0f);
   for (int bk = 0; bk < nz; bk += kBlock)
@@ -213,7 +216,10 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
         for (int k = bk; k < ek; ++k)
           for (int j = bj; j < ej; ++j)
             for (int i = bi; i < ei; ++i)
+            {
               values[at(i, j, k)] = far ? c : field(point(i, j, k));
+              near[at(i, j, k)] = far ? 0 : 1;
+            }
       }
 
   // One vertex per cube the surface crosses.
@@ -228,6 +234,8 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
     for (int j = 0; j + 1 < ny; ++j)
       for (int i = 0; i + 1 < nx; ++i)
       {
+        if (!near[at(i, j, k)])
+          continue;
         float v[8];
         int inside = 0;
         for (int c = 0; c < 8; ++c)
@@ -261,14 +269,14 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
                  (2.0f * h);
         };
         // Onto the surface itself (the mean of the crossings lies off it on a curve), by a
-        // Newton step kept inside its cube.
-        Vec3 gradient = gradientAt(p);
+        // Newton step kept inside its cube; the step is short, so the gradient before it is the
+        // normal after it.
+        const Vec3 gradient = gradientAt(p);
         const float g2 = glm::dot(gradient, gradient);
         if (g2 > 1e-8f)
         {
           const Vec3 cubeMin = point(i, j, k);
           p = glm::clamp(p - gradient * (field(p) / g2), cubeMin, cubeMin + Vec3(cell));
-          gradient = gradientAt(p);
         }
         cubeVertex[at(i, j, k)] =
             static_cast<int32_t>(b.Add(p, engine::math::Normalized(gradient), Vec2(p.x, p.y)));
@@ -280,6 +288,8 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i)
       {
+        if (!near[at(i, j, k)])
+          continue;
         const int p[3] = {i, j, k};
         const float here = values[at(i, j, k)];
         for (int axis = 0; axis < 3; ++axis)
@@ -336,7 +346,7 @@ std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
     return d;
   };
   const Vec3 reach(radius * 2.2f, half + radius * 2.0f, radius * 1.6f);
-  return Isosurface(bone, -reach, reach, radius * 0.3f, std::move(name));
+  return Isosurface(bone, -reach, reach, radius * 0.4f, std::move(name));
 }
 
 std::shared_ptr<engine::Mesh> Shard(const Vec3& size, std::string name)
@@ -437,7 +447,7 @@ std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
     return d;
   };
   const Vec3 reach(radius * 1.4f);
-  return Isosurface(blob, -reach, reach, radius * 0.12f, std::move(name));
+  return Isosurface(blob, -reach, reach, radius * 0.18f, std::move(name));
 }
 
 std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
@@ -460,7 +470,7 @@ std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
     return d;
   };
   const Vec3 reach(radius * 1.25f, radius * 0.8f, radius * 1.25f);
-  return Isosurface(pad, -reach, reach, radius * 0.08f, std::move(name));
+  return Isosurface(pad, -reach, reach, radius * 0.12f, std::move(name));
 }
 
 } // namespace content::primitives
