@@ -5,7 +5,14 @@
 // query runs once with the mesh alone and once with 40 small boxes and spheres around it that the
 // rays miss, as the patient's body parts sit around the wound; the hierarchy alone, in the mesh's
 // space, is the yardstick measured in the same program.
+// The body cases cast the stages' rays (down onto the skin of the lying patient) against the
+// smooth body's mesh collider and, in the same run, against the primitive colliders the body
+// was made of before; their ratio is what the smooth skin costs a stage's ray cast.
 #include "bench/AllocationCounter.h"
+#include "bench/PrimitiveBodyColliders.h"
+#include "content/BodyLayout.h"
+#include "content/ContentLoader.h"
+#include "content/PatientBuilder.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/geometry/Mesh.h"
@@ -289,6 +296,99 @@ void BM_BvhBuild(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BvhBuild)->Unit(benchmark::kMicrosecond);
+
+// The shipped male patient standing in its own space, and rays as the stages cast them: from
+// in front of the body straight at it (the lying patient's "down"), at random points of the
+// box around it, so most of them hit the skin.
+struct BodyFixture
+{
+  explicit BodyFixture(bool smooth)
+  {
+    const content::Content c = content::LoadContent(content::DefaultContentDir());
+    const content::BodyLayout layout =
+        content::ComputeBodyLayout(c.patient.Model(Gender::Male).body);
+    engine::Object& root = scene.CreateObject("Patient");
+    if (smooth)
+    {
+      assets = content::MakePatientAssets(c.patient);
+      content::PatientModelOptions options;
+      options.colliderLayer = 0;
+      content::BuildPatientModel(scene, &root, c.patient, Gender::Male, *assets, options);
+    }
+    else
+      bench::BuildPrimitiveBodyColliders(scene, root, layout);
+    scene.AwakePending();
+    engine::Random random(7);
+    rays.reserve(8192);
+    const float half = layout.chest.size.x * 0.5f + 0.1f;
+    while (rays.size() < 8192)
+    {
+      const Vec3 target(random.Range(-half, half), random.Range(0.0f, layout.height),
+                        random.Range(-0.05f, 0.05f));
+      rays.emplace_back(target + Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 0.0f, -1.0f));
+    }
+    engine::RaycastHit hit;
+    scene.System<engine::Physics>().Raycast(rays.front(), hit, 2.0f);
+  }
+  engine::Scene scene;
+  std::shared_ptr<content::PatientAssets> assets;
+  std::vector<engine::Ray> rays;
+};
+
+void BodyRaycast(benchmark::State& state, bool smooth)
+{
+  static BodyFixture primitive(false);
+  static BodyFixture skin(true);
+  BodyFixture& f = smooth ? skin : primitive;
+  engine::Physics& physics = f.scene.System<engine::Physics>();
+  engine::RaycastHit hit;
+  size_t i = 0;
+  long hits = 0;
+  for (auto _ : state)
+  {
+    hits += physics.Raycast(f.rays[i], hit, 2.0f, engine::LayerMask::Everything());
+    benchmark::DoNotOptimize(hit);
+    i = (i + 1) & (f.rays.size() - 1);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hit%"] =
+      100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+  state.counters["colliders"] = static_cast<double>(physics.colliderCount());
+}
+
+// Today's body against the body it replaced, side by side.
+void BM_BodyRaycastPrimitiveColliders(benchmark::State& state)
+{
+  BodyRaycast(state, false);
+}
+BENCHMARK(BM_BodyRaycastPrimitiveColliders);
+
+void BM_BodyRaycastSmoothSkin(benchmark::State& state)
+{
+  BodyRaycast(state, true);
+}
+BENCHMARK(BM_BodyRaycastSmoothSkin);
+
+// Polygonising the shipped male body once (what the patient's build does at start-up).
+void BM_BodyBake(benchmark::State& state)
+{
+  const content::Content c = content::LoadContent(content::DefaultContentDir());
+  size_t triangles = 0, bodyTriangles = 0;
+  for (auto _ : state)
+  {
+    engine::Scene scene;
+    auto assets = content::MakePatientAssets(c.patient);
+    content::PatientModelOptions options;
+    content::BuildPatientModel(scene, nullptr, c.patient, Gender::Male, *assets, options);
+    triangles = 0;
+    for (const auto& [key, mesh] : assets->meshes)
+      triangles += mesh->triangleCount();
+    bodyTriangles = assets->meshes.begin()->second->triangleCount();
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["bodyTriangles"] = static_cast<double>(bodyTriangles);
+}
+BENCHMARK(BM_BodyBake)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -37,7 +37,7 @@ engine::Object& AddPiece(engine::Scene& scene, engine::Object& parent, const std
 {
   engine::Object& piece = scene.CreateObject(name, &parent);
   auto& renderer = piece.AddComponent<engine::MeshRenderer>();
-  renderer.SetSharedMesh(primitives::Capsule(radius, length, 12, 3, name));
+  renderer.SetSharedMesh(primitives::Bone(radius, length, name));
   renderer.SetSharedMaterial(material);
   return piece;
 }
@@ -141,7 +141,7 @@ void BuildTray(engine::Scene& scene, BoneStage& stage, const BoneStageSettings& 
     }
   tray.transform().SetPosition(settings.trayPosition);
   auto& renderer = tray.AddComponent<engine::MeshRenderer>();
-  renderer.SetSharedMesh(primitives::Box(settings.traySize, "BoneTray"));
+  renderer.SetSharedMesh(primitives::Tray(settings.traySize, "BoneTray"));
   renderer.SetSharedMaterial(
       std::make_shared<engine::Material>("BoneTray", engine::Color{0.72f, 0.75f, 0.78f, 1.0f}));
   tray.AddComponent<engine::BoxCollider>().SetSize(settings.traySize);

@@ -54,6 +54,32 @@ namespace
 {
 using namespace detail;
 
+// Each theme is its name alone or an object with its name and look.
+void ReadThemes(Fields& f, GameManagerDefinition& d)
+{
+  const Value* items = Items(f, "themes", "themes");
+  if (!items)
+    return;
+  for (size_t i = 0; i < items->size(); ++i)
+  {
+    const Value& item = (*items)[i];
+    ThemeDefinition theme;
+    if (item.is_string())
+      theme.name = item.get<std::string>();
+    else
+    {
+      Fields t(item, Indexed(f.Path("themes"), i), f.context());
+      t.String("name", theme.name);
+      t.Colour("floorColor", theme.floorColor);
+      t.Colour("wallColor", theme.wallColor);
+      if (t.Find("lights", false))
+        ReadLights(t, "lights", theme.lights);
+    }
+    d.themes.push_back(theme.name);
+    d.themeLooks.push_back(std::move(theme));
+  }
+}
+
 void ReadGameData(Fields& f, GameDataDefinition& d)
 {
   f.Int("gainedCoinAtLevel", d.gainedCoinAtLevel);
@@ -97,7 +123,7 @@ void ReadGameFile(Content& out)
     f.Int("testLevelId", d.testLevelId);
     f.Bool("useDefaultCameraDistance", d.useDefaultCameraDistance);
     f.Int("themeIndex", d.themeIndex);
-    f.Strings("themes", d.themes);
+    ReadThemes(f, d);
     if (!d.themes.empty() &&
         (d.themeIndex < 0 || d.themeIndex >= static_cast<int>(d.themes.size())))
       f.Error("themeIndex", "must name one of the " + std::to_string(d.themes.size()) + " themes");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/RoomDefinition.h"
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
 #include <string>
@@ -26,13 +28,24 @@ struct GameDataDefinition
   std::vector<std::string> unitStageIcons;
 };
 
+// The look of a theme: the operating room's floor and walls and the lights it adds while it is
+// the game's theme.
+struct ThemeDefinition
+{
+  std::string name;
+  engine::Color floorColor{0.85f, 0.87f, 0.86f, 1.0f};
+  engine::Color wallColor{0.75f, 0.8f, 0.82f, 1.0f};
+  std::vector<LightDefinition> lights;
+};
+
 struct GameManagerDefinition
 {
   bool isTestLevel = false;
   int testLevelId = 0;
   bool useDefaultCameraDistance = false;
   int themeIndex = 0;
-  std::vector<std::string> themes;
+  std::vector<std::string> themes;         // the themes' names, in order
+  std::vector<ThemeDefinition> themeLooks; // parallel to themes
 };
 
 struct CameraDefinition

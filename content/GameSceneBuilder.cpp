@@ -7,6 +7,7 @@
 #include "content/HairBuilder.h"
 #include "content/HospitalBuilder.h"
 #include "content/InfectionBuilder.h"
+#include "content/Primitives.h"
 #include "content/RoomBuilder.h"
 #include "content/SdkStart.h"
 #include "content/ShardBuilder.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/storage/DataDir.h"
 #include "game/core/AssetStore.h"
@@ -81,6 +83,43 @@ LevelData& MakeLevelData(engine::Scene& scene, engine::Object& templates,
   data.instantiate = [recipe = definition.levelTemplate, context](engine::Object& parent)
   { return &BuildLevelObject(parent.scene(), recipe, &parent, *context); };
   return data;
+}
+
+constexpr float kThemeWallHeight = 3.2f;
+constexpr float kThemeWallThickness = 0.1f;
+
+void Panel(engine::Scene& scene, engine::Object& parent, const char* name,
+           const engine::Vec3& centre, const engine::Vec3& size,
+           const std::shared_ptr<engine::Material>& material)
+{
+  engine::Object& o = scene.CreateObject(name, &parent);
+  o.transform().SetLocalPosition(centre);
+  auto& renderer = o.AddComponent<engine::MeshRenderer>();
+  renderer.SetSharedMesh(primitives::Box(size, name));
+  renderer.SetSharedMaterial(material);
+}
+// A theme's look under `theme` (an object the game manager shows while it is the theme): the
+// operating room's floor in the theme's colour just over the room's own, walls around it, and
+// the theme's lights. Drawn only, no colliders.
+void BuildThemeLook(engine::Scene& scene, engine::Object& theme, const ThemeDefinition& look,
+                    const OperatingRoomDefinition& room)
+{
+  const auto floor = std::make_shared<engine::Material>(look.name + "Floor", look.floorColor);
+  const auto wall = std::make_shared<engine::Material>(look.name + "Wall", look.wallColor);
+  const float x = room.floorSize.x * 0.5f, z = room.floorSize.y * 0.5f;
+  // Just over the room's floor (whose top is at 0), so the theme's floor is the one seen.
+  Panel(scene, theme, "ThemeFloor", engine::Vec3(0.0f, 0.0015f, 0.0f),
+        engine::Vec3(room.floorSize.x, 0.002f, room.floorSize.y), floor);
+  const float y = kThemeWallHeight * 0.5f;
+  Panel(scene, theme, "ThemeWallFar", engine::Vec3(0.0f, y, z),
+        engine::Vec3(2.0f * x, kThemeWallHeight, kThemeWallThickness), wall);
+  Panel(scene, theme, "ThemeWallNear", engine::Vec3(0.0f, y, -z),
+        engine::Vec3(2.0f * x, kThemeWallHeight, kThemeWallThickness), wall);
+  Panel(scene, theme, "ThemeWallRight", engine::Vec3(x, y, 0.0f),
+        engine::Vec3(kThemeWallThickness, kThemeWallHeight, 2.0f * z), wall);
+  Panel(scene, theme, "ThemeWallLeft", engine::Vec3(-x, y, 0.0f),
+        engine::Vec3(kThemeWallThickness, kThemeWallHeight, 2.0f * z), wall);
+  BuildLights(scene, theme, look.lights);
 }
 
 bool IsArm(BodyPart part)
@@ -233,7 +272,8 @@ Level& BuildLevelObject(engine::Scene& scene, const LevelTemplateDefinition& def
     {
       const WoundDefinition& w = *source.wound;
       const WoundPose pose = WoundPoseOnPatient(context.patient, c.gender, w);
-      Wound& wound = BuildWound(scene, &holder, w, context.woundLayer);
+      Wound& wound = BuildWound(scene, &holder, w, context.woundLayer,
+                                SkinAroundWound(context.patient, c.gender, w));
       wound.transform().SetLocalPosition(toLevel * pose.position);
       wound.transform().SetLocalRotation(toLevel * pose.rotation);
       if (auto* renderer = wound.woundMesh.Get(); renderer && context.woundMaterial)
@@ -440,8 +480,12 @@ public:
     manager.testLevelId = g.testLevelId;
     manager.useDefaultCameraDistance = g.useDefaultCameraDistance;
     manager.themeIndex = g.themeIndex;
-    for (const auto& themeName : g.themes)
-      manager.themes.emplace_back(&_scene.CreateObject(themeName, &themes));
+    for (const ThemeDefinition& look : g.themeLooks)
+    {
+      engine::Object& theme = _scene.CreateObject(look.name, &themes);
+      BuildThemeLook(_scene, theme, look, _content.rooms.operatingRoom);
+      manager.themes.emplace_back(&theme);
+    }
     manager.woundMaterial = _woundMaterial;
     manager.cleanBoneMaterial = _cleanBoneMaterial;
     manager.dirtyBoneMaterial = _dirtyBoneMaterial;

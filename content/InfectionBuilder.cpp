@@ -6,11 +6,25 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/stages/Infection.h"
 
 namespace content
 {
+
+void InfectionShrink::LateUpdate()
+{
+  const engine::Animator* a = animator.Get();
+  float scale = 1.0f;
+  if (a)
+  {
+    const engine::Animator::StateInfo state = a->GetCurrentAnimatorStateInfo();
+    if (state.IsName("Suck"))
+      scale = 1.0f - (1.0f - kSmallest) * engine::math::Clamp01(state.normalizedTime);
+  }
+  transform().SetLocalScale(restScale * scale);
+}
 
 std::shared_ptr<const engine::AnimatorController> MakeInfectionAnimatorController(float idleLength,
                                                                                   float suckLength)
@@ -33,8 +47,13 @@ engine::Object& BuildInfections(engine::Scene& scene, engine::Object* parent,
 {
   engine::Object& group = scene.CreateObject("Infections", parent);
   const float radius = definition.size * 0.5f;
-  auto mesh = primitives::Sphere(radius, 12, 8, "Infection");
+  // A few lump patterns shared round the blobs, so neighbours differ.
+  constexpr int kPatterns = 3;
+  std::shared_ptr<engine::Mesh> meshes[kPatterns];
+  for (int i = 0; i < kPatterns; ++i)
+    meshes[i] = primitives::Blob(radius, i, "Infection");
   auto material = std::make_shared<engine::Material>("Infection", definition.color);
+  int index = 0;
   for (const engine::Vec2& at : definition.positions)
   {
     const std::optional<float> depth = skin(at);
@@ -44,11 +63,14 @@ engine::Object& BuildInfections(engine::Scene& scene, engine::Object* parent,
         engine::Vec3(at.x, radius * 0.3f - depth.value_or(0.0f), at.y));
     blob.transform().SetLocalScale(engine::Vec3(1.0f, 0.6f, 1.0f));
     auto& renderer = blob.AddComponent<engine::MeshRenderer>();
-    renderer.SetSharedMesh(mesh);
+    renderer.SetSharedMesh(meshes[index++ % kPatterns]);
     renderer.SetSharedMaterial(material);
     blob.AddComponent<engine::SphereCollider>().SetRadius(radius);
     auto& animator = blob.AddComponent<engine::Animator>();
     animator.SetController(animation);
+    auto& shrink = blob.AddComponent<InfectionShrink>();
+    shrink.animator = &animator;
+    shrink.restScale = blob.transform().localScale();
     Infection& infection = blob.AddComponent<Infection>();
     infection.animator = &animator;
     infection.maxSuckSeconds = suckLength + 1.0f;

@@ -4,8 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/geometry/Mesh.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
@@ -21,10 +20,22 @@ namespace content
 namespace
 {
 using engine::Vec3;
+namespace p = primitives;
 
-// Garments stand this far off the skin.
-constexpr float kClothThickness = 0.008f;
+// Garments stand this far off the skin (a little more than the grid's error, so no skin shows
+// through a garment).
+constexpr float kClothThickness = 0.011f;
+// Grid cells of the polygonised body, garments and heads: the vertices lie on the solids, so
+// the cell sets only how finely the curves are cut (and the triangles a frame draws).
+constexpr float kBodyCell = 0.013f;
+constexpr float kClothCell = 0.015f;
+constexpr float kHeadCell = 0.009f;
 constexpr int kSegments = 16;
+// How far apart the body's solids blend into each other.
+constexpr float kTorsoBlend = 0.04f;
+constexpr float kShoulderBlend = 0.035f;
+constexpr float kJointBlend = 0.02f;
+constexpr float kTorsoRounding = 0.045f;
 
 std::string Key(const char* kind, std::initializer_list<float> values)
 {
@@ -38,68 +49,241 @@ std::string Key(const char* kind, std::initializer_list<float> values)
   return key;
 }
 
+float BoxDistance(const Vec3& q, const BodyLayout::Box& box, float grow)
+{
+  return p::RoundBoxDistance(q, box.centre, box.size * 0.5f + Vec3(grow), kTorsoRounding + grow);
+}
+// The box reaching `up` higher and `down` lower: the belly and the hips reach into their
+// neighbours by their rounding, so the front stays flat across the joins (no groove where
+// the rounded edges would meet).
+BodyLayout::Box Reaching(const BodyLayout::Box& box, float up, float down)
+{
+  return {box.centre + Vec3(0.0f, (up - down) * 0.5f, 0.0f),
+          box.size + Vec3(0.0f, up + down, 0.0f)};
+}
+BodyLayout::Box BellyOf(const BodyLayout& l)
+{
+  return Reaching(l.belly, kTorsoRounding, kTorsoRounding);
+}
+BodyLayout::Box HipsOf(const BodyLayout& l)
+{
+  return Reaching(l.hips, kTorsoRounding, 0.0f);
+}
+
+float SegmentDistance(const Vec3& q, const BodyLayout::Segment& s, float grow)
+{
+  return p::CapsuleDistance(q, s.a, s.b, s.radius + grow);
+}
+// A segment cut off at `share` of its length from its root (the end of a sleeve or a leg).
+float CutSegmentDistance(const Vec3& q, const BodyLayout::Segment& s, float grow, float share)
+{
+  const Vec3 axis = engine::math::Normalized(s.b - s.a);
+  const Vec3 cut = engine::math::Lerp(s.a, s.b, share);
+  return std::max(SegmentDistance(q, s, grow), glm::dot(q - cut, axis));
+}
+
+// A hand as a mitten: a palm, the closed fingers and a thumb, palm forward.
+float HandDistance(const BodyLayout& l, int side, const Vec3& q)
+{
+  const float s = side == 0 ? 1.0f : -1.0f;
+  const float r = l.handRadius;
+  const Vec3 c = l.hand[side];
+  float d = p::EllipsoidDistance(q, c + Vec3(0.0f, 0.25f * r, 0.0f), Vec3(0.8f, 0.85f, 0.42f) * r);
+  d = p::SmoothUnion(
+      d,
+      p::EllipsoidDistance(q, c + Vec3(0.0f, -0.75f * r, 0.03f * r), Vec3(0.72f, 0.8f, 0.34f) * r),
+      0.012f);
+  d = p::SmoothUnion(d,
+                     p::CapsuleDistance(q, c + Vec3(s * 0.55f * r, 0.35f * r, 0.1f * r),
+                                        c + Vec3(s * 0.95f * r, -0.45f * r, 0.3f * r), 0.22f * r),
+                     0.01f);
+  return d;
+}
+
+// A foot: the rounded sole block with a heel and a softer toe.
+float FootDistance(const BodyLayout& l, int side, const Vec3& q)
+{
+  const BodyLayout::Box& f = l.foot[side];
+  const Vec3 half = f.size * 0.5f;
+  float d = p::RoundBoxDistance(q, f.centre, half, std::min(half.x, half.y) * 0.8f);
+  d = p::SmoothUnion(d,
+                     p::EllipsoidDistance(q, f.centre + Vec3(0.0f, half.y * 0.2f, -half.z * 0.55f),
+                                          Vec3(half.x * 0.95f, half.y * 1.1f, half.z * 0.5f)),
+                     0.02f);
+  return d;
+}
+
+// The skin of the body below the head as one blended solid. Limbs stay exact capsules and the
+// torso's fronts stay flat away from the joints, where wounds are placed (see SkinPointOf).
+float BodyDistance(const BodyLayout& l, const Vec3& q)
+{
+  float d = BoxDistance(q, l.chest, 0.0f);
+  d = p::SmoothUnion(d, BoxDistance(q, BellyOf(l), 0.0f), kTorsoBlend);
+  // The hips' front is the belly's: a smooth union would swell it where the two overlap.
+  d = std::min(d, BoxDistance(q, HipsOf(l), 0.0f));
+  d = p::SmoothUnion(d, SegmentDistance(q, l.neck, 0.0f), kTorsoBlend);
+  // A limb farther than its blend beyond the skin found so far cannot change it: each limb is
+  // skipped when a capsule round all of it is (most samples lie near one limb only).
+  for (int side = 0; side < 2; ++side)
+  {
+    const float armReach = l.upperArm[side].radius + 1.6f * l.handRadius;
+    if (p::CapsuleDistance(q, l.upperArm[side].a, l.hand[side], armReach) < d + kShoulderBlend)
+    {
+      d = p::SmoothUnion(d, SegmentDistance(q, l.upperArm[side], 0.0f), kShoulderBlend);
+      d = p::SmoothUnion(d, SegmentDistance(q, l.forearm[side], 0.0f), kJointBlend);
+      d = p::SmoothUnion(d, HandDistance(l, side, q), kJointBlend);
+    }
+    const BodyLayout::Box& foot = l.foot[side];
+    const float legReach = std::max(l.thigh[side].radius, glm::length(foot.size) * 0.5f) + 0.01f;
+    if (p::CapsuleDistance(q, l.thigh[side].a, foot.centre, legReach) < d + kShoulderBlend)
+    {
+      d = p::SmoothUnion(d, SegmentDistance(q, l.thigh[side], 0.0f), kShoulderBlend);
+      d = p::SmoothUnion(d, SegmentDistance(q, l.shin[side], 0.0f), kJointBlend);
+      d = p::SmoothUnion(d, FootDistance(l, side, q), kJointBlend);
+    }
+  }
+  return d;
+}
+
+// A shirt: the chest and the belly, grown, with its sleeves.
+float ShirtDistance(const BodyLayout& l, Sleeves sleeves, const Vec3& q)
+{
+  const float t = kClothThickness;
+  float d = p::SmoothUnion(BoxDistance(q, l.chest, t),
+                           BoxDistance(q, Reaching(l.belly, kTorsoRounding, 0.0f), t), kTorsoBlend);
+  // The belly's bottom edge is the shirt's hem.
+  d = std::max(d, l.belly.centre.y - l.belly.size.y * 0.5f - q.y);
+  for (int side = 0; side < 2 && sleeves != Sleeves::None; ++side)
+  {
+    const float share = sleeves == Sleeves::Short ? kShortSleeveShare : 1.0f;
+    d = p::SmoothUnion(d, CutSegmentDistance(q, l.upperArm[side], t, share), kShoulderBlend);
+    if (sleeves == Sleeves::Long)
+      d = p::SmoothUnion(d, CutSegmentDistance(q, l.forearm[side], t, 0.92f), kJointBlend);
+  }
+  return d;
+}
+
+// Pants: the hips, grown, with their legs.
+float PantsDistance(const BodyLayout& l, LegLength length, const Vec3& q)
+{
+  const float t = kClothThickness;
+  float d = BoxDistance(q, l.hips, t);
+  d = std::max(d, q.y - (l.hips.centre.y + l.hips.size.y * 0.5f));
+  for (int side = 0; side < 2; ++side)
+  {
+    const float share = length == LegLength::Short ? kShortPantsShare : 1.0f;
+    d = p::SmoothUnion(d, CutSegmentDistance(q, l.thigh[side], t, share), kShoulderBlend);
+    if (length == LegLength::Long)
+      d = p::SmoothUnion(d, CutSegmentDistance(q, l.shin[side], t, 0.95f), kJointBlend);
+  }
+  return d;
+}
+
+// A head with a skull, a jaw, a nose and ears, in the head's `scale`.
+float HeadDistance(const BodyLayout& l, const Vec3& scale, const Vec3& q)
+{
+  const float r = l.headRadius;
+  const Vec3 x = (q - l.headCentre) / scale;
+  float d = p::EllipsoidDistance(x, Vec3(0.0f, 0.1f * r, -0.04f * r), Vec3(0.9f, 1.0f, 0.98f) * r);
+  d = p::SmoothUnion(
+      d, p::EllipsoidDistance(x, Vec3(0.0f, -0.45f * r, 0.12f * r), Vec3(0.66f, 0.62f, 0.78f) * r),
+      0.3f * r);
+  d = p::SmoothUnion(d,
+                     p::CapsuleDistance(x, Vec3(0.0f, 0.1f * r, 0.86f * r),
+                                        Vec3(0.0f, -0.2f * r, 1.04f * r), 0.1f * r),
+                     0.08f * r);
+  for (float s : {1.0f, -1.0f})
+    d = p::SmoothUnion(d,
+                       p::EllipsoidDistance(x, Vec3(s * 0.88f * r, -0.05f * r, -0.05f * r),
+                                            Vec3(0.12f, 0.26f, 0.17f) * r),
+                       0.06f * r);
+  return d * std::min(scale.x, std::min(scale.y, scale.z));
+}
+
+// The front of a solid at (x, y): the largest z where `field` crosses zero on [zFrom, zTo].
+float FrontOf(const p::Field& field, float x, float y, float zFrom, float zTo)
+{
+  float inside = zFrom, outside = zTo;
+  for (int i = 0; i < 32; ++i)
+  {
+    const float mid = (inside + outside) * 0.5f;
+    (field(Vec3(x, y, mid)) < 0.0f ? inside : outside) = mid;
+  }
+  return inside;
+}
+
+struct GridBox
+{
+  Vec3 min;
+  Vec3 max;
+};
+
+// The box around the standing body below the head, padded by a few cells.
+GridBox BodyBox(const BodyLayout& l)
+{
+  Vec3 lo(1e9f), hi(-1e9f);
+  const auto grow = [&](const Vec3& c, float r)
+  {
+    lo = glm::min(lo, c - Vec3(r));
+    hi = glm::max(hi, c + Vec3(r));
+  };
+  for (const BodyLayout::Box* b : {&l.chest, &l.belly, &l.hips, &l.foot[0], &l.foot[1]})
+    grow(b->centre, glm::length(b->size) * 0.5f);
+  for (const BodyLayout::Segment* s :
+       {&l.neck, &l.upperArm[0], &l.upperArm[1], &l.forearm[0], &l.forearm[1], &l.thigh[0],
+        &l.thigh[1], &l.shin[0], &l.shin[1]})
+  {
+    grow(s->a, s->radius);
+    grow(s->b, s->radius);
+  }
+  for (int side = 0; side < 2; ++side)
+    grow(l.hand[side], l.handRadius * 1.6f);
+  const Vec3 pad(kBodyCell * 3.0f + kClothThickness);
+  return {lo - pad, hi + pad};
+}
+
 class PartMaker
 {
 public:
-  PartMaker(engine::Scene& scene, PatientAssets& assets, int colliderLayer)
-      : _scene(scene), _assets(assets), _colliderLayer(colliderLayer)
-  {
-  }
+  PartMaker(engine::Scene& scene, PatientAssets& assets) : _scene(scene), _assets(assets) {}
 
-  engine::MeshRenderer& Box(engine::Object* parent, const std::string& name,
-                            const BodyLayout::Box& box, std::shared_ptr<engine::Material> material,
-                            bool collider)
+  // A solid polygonised once per key and shared by every model that shows it.
+  engine::MeshRenderer& Surface(engine::Object* parent, const std::string& name,
+                                const std::string& key, const p::Field& field, const GridBox& box,
+                                float cell, std::shared_ptr<engine::Material> material)
   {
     engine::Object& o = _scene.CreateObject(name, parent);
-    o.transform().SetLocalPosition(box.centre);
-    auto mesh = Cached(Key("box", {box.size.x, box.size.y, box.size.z}),
-                       [&] { return primitives::Box(box.size, name); });
-    if (collider && _colliderLayer >= 0)
-    {
-      o.layer = _colliderLayer;
-      o.AddComponent<engine::BoxCollider>().SetSize(box.size);
-    }
+    auto mesh = Cached(key, [&] { return p::Isosurface(field, box.min, box.max, cell, name); });
     return Draw(o, std::move(mesh), std::move(material));
   }
 
-  engine::MeshRenderer& Limb(engine::Object* parent, const std::string& name,
-                             const BodyLayout::Segment& s, float grow,
-                             std::shared_ptr<engine::Material> material, bool collider)
+  engine::MeshRenderer& Limb(engine::Object* parent, const std::string& name, const Vec3& a,
+                             const Vec3& b, float radius,
+                             std::shared_ptr<engine::Material> material)
   {
     engine::Object& o = _scene.CreateObject(name, parent);
-    const Vec3 axis = s.b - s.a;
-    const float radius = s.radius + grow;
+    const Vec3 axis = b - a;
     const float height = glm::length(axis) + 2.0f * radius;
-    o.transform().SetLocalPosition((s.a + s.b) * 0.5f);
+    o.transform().SetLocalPosition((a + b) * 0.5f);
     o.transform().SetLocalRotation(engine::math::FromToRotation(engine::math::kUp, axis));
     auto mesh = Cached(Key("capsule", {radius, height}),
-                       [&] { return primitives::Capsule(radius, height, kSegments, 4, name); });
-    if (collider && _colliderLayer >= 0)
-    {
-      o.layer = _colliderLayer;
-      auto& c = o.AddComponent<engine::CapsuleCollider>();
-      c.SetRadius(radius);
-      c.SetHeight(height);
-    }
+                       [&] { return p::Capsule(radius, height, kSegments, 4, name); });
     return Draw(o, std::move(mesh), std::move(material));
   }
 
   engine::MeshRenderer& Ball(engine::Object* parent, const std::string& name, const Vec3& centre,
                              float radius, const Vec3& scale,
-                             std::shared_ptr<engine::Material> material, bool collider)
+                             std::shared_ptr<engine::Material> material)
   {
     engine::Object& o = _scene.CreateObject(name, parent);
     o.transform().SetLocalPosition(centre);
     o.transform().SetLocalScale(scale);
-    auto mesh = Cached(Key("sphere", {radius}),
-                       [&] { return primitives::Sphere(radius, kSegments, 10, name); });
-    if (collider && _colliderLayer >= 0)
-    {
-      o.layer = _colliderLayer;
-      o.AddComponent<engine::SphereCollider>().SetRadius(radius);
-    }
+    auto mesh =
+        Cached(Key("sphere", {radius}), [&] { return p::Sphere(radius, kSegments, 10, name); });
     return Draw(o, std::move(mesh), std::move(material));
   }
+
+  engine::Scene& scene() { return _scene; }
 
 private:
   template <class Make> std::shared_ptr<engine::Mesh> Cached(const std::string& key, Make make)
@@ -120,12 +304,12 @@ private:
 
   engine::Scene& _scene;
   PatientAssets& _assets;
-  int _colliderLayer;
 };
 
-BodyLayout::Box Grown(const BodyLayout::Box& box, float by)
+std::string BodyKey(const char* kind, const BodyDefinition& b)
 {
-  return {box.centre, box.size + Vec3(2.0f * by)};
+  return Key(kind, {b.height, b.shoulderWidth, b.hipWidth, b.torsoDepth, b.armRadius, b.legRadius,
+                    b.headRadius});
 }
 
 void BuildHair(PartMaker& parts, engine::Object& head, const BodyLayout& layout,
@@ -138,20 +322,20 @@ void BuildHair(PartMaker& parts, engine::Object& head, const BodyLayout& layout,
   case HairStyle::None:
     return;
   case HairStyle::Short:
-    parts.Ball(&head, "Hair", centre + Vec3(0.0f, 0.02f, -0.012f), r,
-               definition.scale * Vec3(1.06f, 1.0f, 1.06f), material, false);
+    parts.Ball(&head, "Hair", centre + Vec3(0.0f, 0.12f * r, -0.12f * r), r,
+               definition.scale * Vec3(1.02f, 1.04f, 1.02f), material);
     return;
   case HairStyle::Long:
-    parts.Ball(&head, "Hair", centre + Vec3(0.0f, 0.02f, -0.015f), r,
-               definition.scale * Vec3(1.08f, 1.02f, 1.08f), material, false);
-    parts.Box(&head, "HairBack",
-              {centre + Vec3(0.0f, -0.09f, -0.07f), Vec3(2.0f * r, 0.22f, 0.05f)}, material, false);
+    parts.Ball(&head, "Hair", centre + Vec3(0.0f, 0.12f * r, -0.13f * r), r,
+               definition.scale * Vec3(1.05f, 1.05f, 1.04f), material);
+    parts.Ball(&head, "HairBack", centre + Vec3(0.0f, -0.55f * r, -0.55f * r), r,
+               definition.scale * Vec3(0.95f, 0.85f, 0.5f), material);
     return;
   case HairStyle::Bun:
-    parts.Ball(&head, "Hair", centre + Vec3(0.0f, 0.02f, -0.012f), r,
-               definition.scale * Vec3(1.05f, 1.0f, 1.05f), material, false);
-    parts.Ball(&head, "Bun", centre + Vec3(0.0f, 0.09f, -0.09f), r * 0.45f, Vec3(1.0f), material,
-               false);
+    parts.Ball(&head, "Hair", centre + Vec3(0.0f, 0.12f * r, -0.12f * r), r,
+               definition.scale * Vec3(1.02f, 1.04f, 1.02f), material);
+    parts.Ball(&head, "Bun", centre + Vec3(0.0f, 0.75f * r, -0.8f * r), r * 0.42f, Vec3(1.0f),
+               material);
     return;
   }
 }
@@ -200,6 +384,9 @@ std::shared_ptr<PatientAssets> MakePatientAssets(const PatientDefinition& patien
     assets->pants.push_back(std::make_shared<engine::Material>(pants.name, pants.color));
   assets->eyes =
       std::make_shared<engine::Material>("Eyes", engine::Color{0.08f, 0.06f, 0.05f, 1.0f});
+  assets->eyeWhites =
+      std::make_shared<engine::Material>("EyeWhites", engine::Color{0.93f, 0.92f, 0.9f, 1.0f});
+  assets->lips = std::make_shared<engine::Material>("Lips", engine::Color{0.62f, 0.3f, 0.3f, 1.0f});
   assets->animatorController = MakePatientAnimatorController(patient.animations);
   return assets;
 }
@@ -210,7 +397,7 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
 {
   const ModelDefinition& model = patient.Model(gender);
   const BodyLayout l = ComputeBodyLayout(model.body);
-  PartMaker parts(scene, assets, options.colliderLayer);
+  PartMaker parts(scene, assets);
   const std::shared_ptr<engine::Material> skin =
       patient.skinMaterials.empty() ? std::make_shared<engine::Material>("Skin")
                                     : assets.Skin(patient.skinMaterials.front().name);
@@ -223,30 +410,22 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
   auto skinPart = [&character](engine::MeshRenderer& renderer)
   { character.skinRenderers.emplace_back(&renderer); };
 
-  engine::Object& body = scene.CreateObject("Body", &root);
-  skinPart(parts.Limb(&body, "Neck", l.neck, 0.0f, skin, false));
-  skinPart(parts.Box(&body, "Chest", l.chest, skin, true));
-  skinPart(parts.Box(&body, "Belly", l.belly, skin, true));
-  skinPart(parts.Box(&body, "Hips", l.hips, skin, true));
-  // The head's collider belongs to the body, so it stays with whichever head is shown.
+  // One surface from the neck to the toes; what the stages cast against is what is drawn.
+  const GridBox bodyBox = BodyBox(l);
+  engine::MeshRenderer& bodySkin = parts.Surface(
+      &root, "Body", BodyKey("body", model.body),
+      [&l](const Vec3& q) { return BodyDistance(l, q); }, bodyBox, kBodyCell, skin);
+  skinPart(bodySkin);
+  engine::Object& body = bodySkin.object();
   if (options.colliderLayer >= 0)
   {
+    body.layer = options.colliderLayer;
+    body.AddComponent<engine::MeshCollider>().SetSharedMesh(bodySkin.sharedMesh());
+    // The head's collider belongs to the body, so it stays with whichever head is shown.
     engine::Object& headCollider = scene.CreateObject("HeadCollider", &body);
     headCollider.layer = options.colliderLayer;
     headCollider.transform().SetLocalPosition(l.headCentre);
     headCollider.AddComponent<engine::SphereCollider>().SetRadius(l.headRadius);
-  }
-  const char* sides[2] = {"Right", "Left"};
-  for (int side = 0; side < 2; ++side)
-  {
-    const std::string s = sides[side];
-    skinPart(parts.Limb(&body, s + "UpperArm", l.upperArm[side], 0.0f, skin, true));
-    skinPart(parts.Limb(&body, s + "Forearm", l.forearm[side], 0.0f, skin, true));
-    skinPart(parts.Ball(&body, s + "Hand", l.hand[side], l.handRadius, Vec3(0.8f, 1.2f, 0.55f),
-                        skin, true));
-    skinPart(parts.Limb(&body, s + "Thigh", l.thigh[side], 0.0f, skin, true));
-    skinPart(parts.Limb(&body, s + "Shin", l.shin[side], 0.0f, skin, true));
-    skinPart(parts.Box(&body, s + "Foot", l.foot[side], skin, true));
   }
 
   engine::Object& heads = scene.CreateObject("Heads", &root);
@@ -255,19 +434,41 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     const HeadDefinition& definition = model.heads[i];
     engine::Object& head = scene.CreateObject(
         "Head" + std::to_string(static_cast<int>(definition.headName) + 1), &heads);
-    skinPart(parts.Ball(&head, "Face", l.headCentre, l.headRadius,
-                        definition.scale * Vec3(1.0f, 1.1f, 1.0f), skin, false));
-    skinPart(parts.Ball(&head, "Nose",
-                        l.headCentre + Vec3(0.0f, -0.01f, l.headRadius * definition.scale.z),
-                        l.headRadius * 0.16f, Vec3(1.0f), skin, false));
-    for (float s : {1.0f, -1.0f})
-      parts.Ball(&head, s > 0.0f ? "RightEye" : "LeftEye",
-                 l.headCentre + Vec3(s * l.headRadius * 0.36f, l.headRadius * 0.22f,
-                                     l.headRadius * definition.scale.z * 0.9f),
-                 l.headRadius * 0.11f, Vec3(1.0f), assets.eyes, false);
+    const Vec3 scale = definition.scale;
+    const float r = l.headRadius;
+    const p::Field face = [&l, scale](const Vec3& q) { return HeadDistance(l, scale, q); };
+    const Vec3 reach = Vec3(1.3f * r) * scale + Vec3(3.0f * kHeadCell);
+    skinPart(parts.Surface(&head, "Face",
+                           BodyKey("head", model.body) + Key(":scale", {scale.x, scale.y, scale.z}),
+                           face, {l.headCentre - reach, l.headCentre + reach}, kHeadCell, skin));
+    const auto front = [&](float x, float y)
+    {
+      return FrontOf(face, l.headCentre.x + x * scale.x, l.headCentre.y + y * scale.y,
+                     l.headCentre.z, l.headCentre.z + 1.5f * r * scale.z);
+    };
     auto hair = std::make_shared<engine::Material>(
         std::string(gender == Gender::Female ? "Female" : "Male") + "Hair" + std::to_string(i + 1),
         definition.hairColor);
+    for (float s : {1.0f, -1.0f})
+    {
+      const float x = s * 0.34f * r, y = 0.2f * r;
+      const float eye = 0.11f * r;
+      const Vec3 at(l.headCentre.x + x * scale.x, l.headCentre.y + y * scale.y,
+                    front(x, y) - 0.45f * eye);
+      parts.Ball(&head, s > 0.0f ? "RightEyeWhite" : "LeftEyeWhite", at, eye,
+                 Vec3(1.25f, 0.9f, 0.8f), assets.eyeWhites);
+      parts.Ball(&head, s > 0.0f ? "RightEye" : "LeftEye", at + Vec3(0.0f, 0.0f, 0.55f * eye),
+                 eye * 0.6f, Vec3(1.0f, 1.0f, 0.6f), assets.eyes);
+      const float browY = 0.42f * r;
+      const Vec3 brow(l.headCentre.x + x * scale.x, l.headCentre.y + browY * scale.y,
+                      front(x, browY) - 0.01f * r);
+      parts.Limb(&head, s > 0.0f ? "RightBrow" : "LeftBrow", brow - Vec3(0.13f * r, 0.0f, 0.0f),
+                 brow + Vec3(0.13f * r, s * 0.02f * r, 0.0f), 0.035f * r, hair);
+    }
+    const float mouthY = -0.5f * r;
+    parts.Ball(&head, "Mouth",
+               Vec3(l.headCentre.x, l.headCentre.y + mouthY * scale.y, front(0.0f, mouthY)),
+               0.2f * r, Vec3(1.1f, 0.22f, 0.25f), assets.lips);
     BuildHair(parts, head, l, definition, hair);
     if (i != 0 && !options.allVariantsShown)
       head.SetActive(false);
@@ -280,19 +481,14 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     const ShirtDefinition& definition = patient.shirts[i];
     const auto& material = assets.shirts[i];
     engine::Object& shirt = scene.CreateObject(definition.name, &shirts);
-    parts.Box(&shirt, "Chest", Grown(l.chest, kClothThickness), material, false);
-    parts.Box(&shirt, "Belly", Grown(l.belly, kClothThickness), material, false);
-    for (int side = 0; side < 2 && definition.sleeves != Sleeves::None; ++side)
-    {
-      BodyLayout::Segment sleeve = l.upperArm[side];
-      if (definition.sleeves == Sleeves::Short)
-        sleeve.b = engine::math::Lerp(sleeve.a, sleeve.b, kShortSleeveShare);
-      parts.Limb(&shirt, std::string(sides[side]) + "Sleeve", sleeve, kClothThickness, material,
-                 false);
-      if (definition.sleeves == Sleeves::Long)
-        parts.Limb(&shirt, std::string(sides[side]) + "Cuff", l.forearm[side], kClothThickness,
-                   material, false);
-    }
+    const Sleeves sleeves = definition.sleeves;
+    GridBox box = bodyBox;
+    box.min.y = l.belly.centre.y - l.belly.size.y * 0.5f - 3.0f * kBodyCell;
+    parts.Surface(
+        &shirt, "Shell",
+        BodyKey("shirt", model.body) + Key(":sleeves", {static_cast<float>(sleeves)}),
+        [&l, sleeves](const Vec3& q) { return ShirtDistance(l, sleeves, q); }, box, kClothCell,
+        material);
     if (i != 0 && !options.allVariantsShown)
       shirt.SetActive(false);
     character.shirts.emplace_back(&shirt);
@@ -305,17 +501,14 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     const PantsDefinition& definition = patient.pants[i];
     const auto& material = assets.pants[i];
     engine::Object& pants = scene.CreateObject(definition.name, &pantsParent);
-    parts.Box(&pants, "Hips", Grown(l.hips, kClothThickness), material, false);
-    for (int side = 0; side < 2; ++side)
-    {
-      BodyLayout::Segment leg = l.thigh[side];
-      if (definition.length == LegLength::Short)
-        leg.b = engine::math::Lerp(leg.a, leg.b, kShortPantsShare);
-      parts.Limb(&pants, std::string(sides[side]) + "Leg", leg, kClothThickness, material, false);
-      if (definition.length == LegLength::Long)
-        parts.Limb(&pants, std::string(sides[side]) + "Shin", l.shin[side], kClothThickness,
-                   material, false);
-    }
+    const LegLength length = definition.length;
+    GridBox box = bodyBox;
+    box.max.y = l.hips.centre.y + l.hips.size.y * 0.5f + 3.0f * kBodyCell;
+    parts.Surface(
+        &pants, "Shell",
+        BodyKey("pants", model.body) + Key(":length", {static_cast<float>(length)}),
+        [&l, length](const Vec3& q) { return PantsDistance(l, length, q); }, box, kClothCell,
+        material);
     if (i != 0 && !options.allVariantsShown)
       pants.SetActive(false);
     character.pants.emplace_back(&pants);

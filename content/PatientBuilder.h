@@ -22,7 +22,8 @@ class Character;
 namespace content
 {
 
-// The shared assets of every patient model: materials by name and a cache of primitive meshes.
+// The shared assets of every patient model: materials by name and a cache of meshes (the
+// polygonised bodies, heads and garments are made once per body and shared by every model).
 struct PatientAssets
 {
   std::map<std::string, std::shared_ptr<engine::Material>> skins;
@@ -30,6 +31,8 @@ struct PatientAssets
   std::vector<std::shared_ptr<engine::Material>> pants;
   std::vector<std::shared_ptr<engine::Material>> hair; // one per head of a model, in order
   std::shared_ptr<engine::Material> eyes;
+  std::shared_ptr<engine::Material> eyeWhites;
+  std::shared_ptr<engine::Material> lips;
   std::shared_ptr<const engine::AnimatorController> animatorController;
   std::map<std::string, std::shared_ptr<engine::Mesh>> meshes;
 
@@ -52,10 +55,12 @@ struct PatientModelOptions
 
 // One human model under `parent`, standing in its own space (see BodyLayout):
 //   <name> (Character, Animator)
-//     Body       skin parts (head-less), with colliders when asked
-//     Heads      Head1..Head5, each a skin-coloured head with eyes and its hair
-//     Shirts     one object per shirt variant (torso shell and sleeves)
-//     Pants      one object per pants variant (hips shell and legs)
+//     Body       one smooth skin from the neck to the toes; with colliders when asked, a mesh
+//                collider on that same surface and a head sphere (HeadCollider)
+//     Heads      Head1..Head5, each a skin-coloured Face (skull, jaw, nose, ears) with eyes,
+//                brows, a mouth and its hair
+//     Shirts     one object per shirt variant, its Shell standing off the skin
+//     Pants      one object per pants variant, its Shell standing off the skin
 // Every head, shirt and pants object starts inactive but the first of each; Character.Initialize
 // chooses among them. Building activates nothing (activating would set up every component the
 // scene has pending, mid-build).

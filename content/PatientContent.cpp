@@ -103,6 +103,8 @@ void ReadGarments(Fields& root, const char* key, const char* kindKey,
   }
 }
 
+} // namespace
+
 void ReadLights(Fields& f, const char* key, std::vector<LightDefinition>& out)
 {
   const Value* items = Items(f, key);
@@ -127,7 +129,6 @@ void ReadLights(Fields& f, const char* key, std::vector<LightDefinition>& out)
     out.push_back(std::move(light));
   }
 }
-} // namespace
 
 void ReadPatientFile(Content& out)
 {

@@ -79,8 +79,8 @@ engine::Object& BuildShard(engine::Scene& scene, engine::Object& parent,
             primitives::Capsule(look.extent.x * 0.5f, look.extent.y, 8, 2, "Splinter"), middle,
             engine::math::kUp, look.color);
   else
-    AddPart(scene, object, "Look", primitives::Box(look.extent, ToString(definition.shape)), middle,
-            engine::math::kUp, look.color);
+    AddPart(scene, object, "Look", primitives::Shard(look.extent, ToString(definition.shape)),
+            engine::Vec3(0.0f), engine::math::kUp, look.color);
   // A collider a little larger than the look, so a fingertip finds thin objects.
   auto& collider = object.AddComponent<engine::BoxCollider>();
   collider.SetCenter(middle);

@@ -8,6 +8,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 
+#include <cmath>
+
 namespace content
 {
 
@@ -29,6 +31,140 @@ void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3&
   part("Steel", 0.0f, steelLength, steelRadius, engine::Color{0.80f, 0.83f, 0.87f, 1.0f});
   part("Grip", steelLength * 0.85f, gripLength, gripRadius,
        engine::Color{0.16f, 0.42f, 0.82f, 1.0f});
+}
+
+namespace
+{
+using engine::Color;
+using engine::Vec3;
+
+constexpr Color kSteel{0.80f, 0.83f, 0.87f, 1.0f};
+constexpr Color kDarkSteel{0.55f, 0.58f, 0.62f, 1.0f};
+constexpr Color kGrip{0.16f, 0.42f, 0.82f, 1.0f};
+
+// The tool's parts are placed in a frame whose y runs along the tool's axis.
+engine::Object& Frame(engine::Scene& scene, engine::Object& tool, const Vec3& axis)
+{
+  engine::Object& frame = scene.CreateObject("Look", &tool);
+  frame.transform().SetLocalRotation(
+      engine::math::FromToRotation(engine::math::kUp, glm::normalize(axis)));
+  return frame;
+}
+
+// A round rod from a to b.
+void Rod(engine::Scene& scene, engine::Object& parent, const char* name, const Vec3& a,
+         const Vec3& b, float radius, const Color& color, int segments = 10)
+{
+  const Vec3 d = b - a;
+  const float length = glm::length(d);
+  AddToolPart(scene, parent, name,
+              primitives::Capsule(radius, length + 2.0f * radius, segments, 2, name), color,
+              (a + b) * 0.5f, engine::math::FromToRotation(engine::math::kUp, d / length));
+}
+
+// A flattened ball: `size` is its full extent along each axis.
+void Lozenge(engine::Scene& scene, engine::Object& parent, const char* name, const Vec3& centre,
+             const Vec3& size, const Color& color)
+{
+  auto& part =
+      AddToolPart(scene, parent, name, primitives::Sphere(0.5f, 14, 8, name), color, centre);
+  part.object().transform().SetLocalScale(size);
+}
+
+// The point of an arc in the xy plane around `centre` at `angle` (radians): 0 on its left, pi/2
+// on its top.
+Vec3 OnArc(const Vec3& centre, float radius, float angle)
+{
+  return centre + Vec3(-std::cos(angle), std::sin(angle), 0.0f) * radius;
+}
+} // namespace
+
+void AddScalpelLook(engine::Scene& scene, engine::Object& tool, const Vec3& axis)
+{
+  engine::Object& f = Frame(scene, tool, axis);
+  // The blade's belly curves to the point at the tip.
+  Lozenge(scene, f, "Blade", Vec3(0.0012f, 0.011f, 0.0f), Vec3(0.0075f, 0.024f, 0.0008f), kSteel);
+  Rod(scene, f, "Neck", Vec3(0.0f, 0.02f, 0.0f), Vec3(0.0f, 0.032f, 0.0f), 0.0018f, kDarkSteel);
+  AddToolPart(scene, f, "Handle", primitives::Box({0.0075f, 0.085f, 0.0024f}, "Handle"), kDarkSteel,
+              Vec3(0.0f, 0.075f, 0.0f));
+  AddToolPart(scene, f, "Grip", primitives::Box({0.0079f, 0.045f, 0.0028f}, "Grip"), kGrip,
+              Vec3(0.0f, 0.085f, 0.0f));
+}
+
+void AddCurvedNeedleLook(engine::Scene& scene, engine::Object& tool, const Vec3& axis)
+{
+  engine::Object& f = Frame(scene, tool, axis);
+  // A half circle standing on the skin from the point (the origin) to the eye.
+  constexpr float kRadius = 0.013f;
+  constexpr int kPieces = 8;
+  const Vec3 centre(kRadius, 0.0f, 0.0f);
+  for (int i = 0; i < kPieces; ++i)
+  {
+    const float a0 = engine::math::kPi * static_cast<float>(i) / kPieces;
+    const float a1 = engine::math::kPi * static_cast<float>(i + 1) / kPieces;
+    // Thinner towards the point.
+    const float radius = i == 0 ? 0.0008f : 0.0014f;
+    Rod(scene, f, "Arc", OnArc(centre, kRadius, a0), OnArc(centre, kRadius, a1), radius, kSteel, 8);
+  }
+  // The thread leaves the eye and falls away in a slack curve.
+  constexpr Color kThread{0.42f, 0.16f, 0.58f, 1.0f};
+  Vec3 from = OnArc(centre, kRadius, engine::math::kPi);
+  for (int i = 1; i <= 6; ++i)
+  {
+    const float t = static_cast<float>(i) / 6.0f;
+    const Vec3 to = Vec3(2.0f * kRadius + 0.03f * t, 0.07f * t - 0.02f * t * t, 0.01f * t * t);
+    Rod(scene, f, "Thread", from, to, 0.0009f, kThread, 6);
+    from = to;
+  }
+}
+
+void AddRazorLook(engine::Scene& scene, engine::Object& tool, const Vec3& axis)
+{
+  engine::Object& f = Frame(scene, tool, axis);
+  AddToolPart(scene, f, "Head", primitives::Box({0.034f, 0.006f, 0.01f}, "RazorHead"), kGrip,
+              Vec3(0.0f, 0.003f, 0.0f));
+  AddToolPart(scene, f, "Blade", primitives::Box({0.032f, 0.0012f, 0.011f}, "RazorBlade"), kSteel,
+              Vec3(0.0f, 0.0004f, 0.0f));
+  Rod(scene, f, "Neck", Vec3(0.0f, 0.006f, 0.0f), Vec3(0.0f, 0.02f, 0.0f), 0.0025f, kDarkSteel);
+  Rod(scene, f, "Handle", Vec3(0.0f, 0.02f, 0.0f), Vec3(0.0f, 0.095f, 0.0f), 0.0045f,
+      {0.92f, 0.92f, 0.94f, 1.0f});
+  for (int i = 0; i < 4; ++i)
+  {
+    const float y = 0.04f + 0.012f * static_cast<float>(i);
+    Rod(scene, f, "Rib", Vec3(0.0f, y, 0.0f), Vec3(0.0f, y + 0.004f, 0.0f), 0.0049f, kGrip);
+  }
+}
+
+void AddSuctionTipLook(engine::Scene& scene, engine::Object& tool, const Vec3& axis)
+{
+  engine::Object& f = Frame(scene, tool, axis);
+  Rod(scene, f, "Tip", Vec3(0.0f), Vec3(0.004f, 0.03f, 0.0f), 0.0016f, kSteel, 8);
+  Rod(scene, f, "Tube", Vec3(0.004f, 0.03f, 0.0f), Vec3(0.0f, 0.055f, 0.0f), 0.0018f, kSteel, 8);
+  Rod(scene, f, "Grip", Vec3(0.0f, 0.055f, 0.0f), Vec3(0.0f, 0.11f, 0.0f), 0.005f,
+      {0.78f, 0.88f, 0.92f, 1.0f});
+  Rod(scene, f, "Thumb", Vec3(0.0f, 0.068f, 0.004f), Vec3(0.0f, 0.074f, 0.004f), 0.0022f,
+      {0.85f, 0.2f, 0.2f, 1.0f});
+  Rod(scene, f, "Hose", Vec3(0.0f, 0.11f, 0.0f), Vec3(0.03f, 0.16f, -0.02f), 0.0035f,
+      {0.9f, 0.92f, 0.9f, 1.0f});
+}
+
+void AddPliersHandlesLook(engine::Scene& scene, engine::Object& pliers, const Vec3& from)
+{
+  for (float side : {-1.0f, 1.0f})
+  {
+    const Vec3 end = from + Vec3(side * 0.012f, 0.075f, 0.0f);
+    Rod(scene, pliers, "Arm", from, end, 0.0022f, kSteel, 8);
+    // The finger ring around the arm's end.
+    const Vec3 centre = end + Vec3(side * 0.006f, 0.006f, 0.0f);
+    constexpr int kPieces = 8;
+    for (int i = 0; i < kPieces; ++i)
+    {
+      const float a0 = 2.0f * engine::math::kPi * static_cast<float>(i) / kPieces;
+      const float a1 = 2.0f * engine::math::kPi * static_cast<float>(i + 1) / kPieces;
+      Rod(scene, pliers, "Ring", centre + Vec3(std::cos(a0), std::sin(a0), 0.0f) * 0.008f,
+          centre + Vec3(std::cos(a1), std::sin(a1), 0.0f) * 0.008f, 0.0018f, kGrip, 6);
+    }
+  }
 }
 
 engine::MeshRenderer& AddToolPart(engine::Scene& scene, engine::Object& parent, const char* name,

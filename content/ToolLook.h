@@ -22,6 +22,19 @@ namespace content
 void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis,
                  float steelLength, float steelRadius, float gripLength, float gripRadius);
 
+// Tools a player names at a glance, each under `tool` with its tip at the tool's origin and its
+// handle up along `axis` (drawn only, like AddToolLook):
+// a scalpel: a pointed steel blade on a long flat handle;
+void AddScalpelLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis);
+// a curved surgical needle with its thread trailing from the eye;
+void AddCurvedNeedleLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis);
+// a safety razor: a head with its blade edge on a ribbed handle;
+void AddRazorLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis);
+// a suction tip: a thin bent steel tube in a clear grip, its hose trailing.
+void AddSuctionTipLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis);
+// The pliers' handles from `from` (the hinge) upwards: two arms, each ending in a finger ring.
+void AddPliersHandlesLook(engine::Scene& scene, engine::Object& pliers, const engine::Vec3& from);
+
 // One drawn part of a tool under `parent`: `mesh` in its own colour at a local pose.
 engine::MeshRenderer& AddToolPart(engine::Scene& scene, engine::Object& parent, const char* name,
                                   std::shared_ptr<engine::Mesh> mesh, const engine::Color& color,

@@ -8,6 +8,7 @@
 #include "game/stages/Wound.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,28 @@ namespace content
 {
 namespace
 {
-// The strip floats this far above the skin so that it is drawn over it.
+// The strip floats this far above the skin so that it is drawn over it (more than the polygonised
+// body's facets sink under the curve they cut).
 constexpr float kWoundLift = 0.001f;
 constexpr int kColumns = 5; // column c lies at (c - 2) / 2 x closedOffset across the wound
+// The wound material's colour is scaled per column: the cut's edges as it is, the lips lighter
+// (the inner flesh), the middle dark (the cavity).
+constexpr engine::Vec3 kEdgeShade(1.0f), kFleshShade(1.25f, 1.4f, 1.4f), kCavityShade(0.3f);
+constexpr engine::Vec3 kShade[kColumns] = {kEdgeShade, kFleshShade, kCavityShade, kFleshShade,
+                                           kEdgeShade};
+
+// The skin's depth at a point of the wound; past the end of the part's skin, the depth where it
+// ends along the wound's axis, so the strip never stands off the body.
+float DepthAt(const SkinDepth& skin, float along, float across)
+{
+  for (int i = 0; i < 12; ++i, along *= 0.8f)
+    if (const std::optional<float> d = skin(engine::Vec2(along, across)))
+      return *d;
+  return 0.0f;
+}
 } // namespace
 
-std::shared_ptr<engine::Mesh> BuildWoundMesh(const WoundDefinition& d)
+std::shared_ptr<engine::Mesh> BuildWoundMesh(const WoundDefinition& d, const SkinDepth& skin)
 {
   using engine::Vec3;
   const int fragments = std::max(d.fragmentCount, 1);
@@ -35,9 +52,18 @@ std::shared_ptr<engine::Mesh> BuildWoundMesh(const WoundDefinition& d)
     const float x =
         d.length * 0.5f - d.length * static_cast<float>(row) / static_cast<float>(rows - 1);
     for (int c = 0; c < kColumns; ++c)
-      positions.emplace_back(x, 0.0f, static_cast<float>(c - 2) * 0.5f * d.closedOffset);
+    {
+      const float z = static_cast<float>(c - 2) * 0.5f * d.closedOffset;
+      positions.emplace_back(x, -DepthAt(skin, x, z), z);
+    }
   }
   mesh->SetVertices(positions);
+  std::vector<engine::Color> colors;
+  colors.reserve(positions.size());
+  for (int row = 0; row < rows; ++row)
+    for (int c = 0; c < kColumns; ++c)
+      colors.push_back({kShade[c].x, kShade[c].y, kShade[c].z, 1.0f});
+  mesh->SetColors(colors);
 
   std::vector<uint32_t> triangles;
   triangles.reserve(static_cast<size_t>((rows - 1) * (kColumns - 1) * 6));
@@ -63,6 +89,9 @@ std::shared_ptr<engine::Mesh> BuildWoundMesh(const WoundDefinition& d)
     const bool sharedEnd = row == last && f < fragments - 1;
     return sharedStart || sharedEnd ? 0.5f : 1.0f;
   };
+  // The cavity's floor stays on the skin: below it the body would hide it, and its shade
+  // already shows the depth from above.
+  const float drawnDepth = std::min(d.depth, kWoundLift * 0.7f);
   auto shapeDelta = [](int c, float open, float sink)
   {
     const float side = c < 2 ? -1.0f : (c > 2 ? 1.0f : 0.0f);
@@ -77,7 +106,7 @@ std::shared_ptr<engine::Mesh> BuildWoundMesh(const WoundDefinition& d)
     for (int row = 0; row < rows; ++row)
       for (int c = 0; c < kColumns; ++c)
         deltas[at(row, c)] =
-            shapeDelta(c, d.openedOffset - d.closedOffset, d.depth) * share(row, f);
+            shapeDelta(c, d.openedOffset - d.closedOffset, drawnDepth) * share(row, f);
     mesh->AddBlendShape("Fragment" + std::to_string(f), deltas);
   }
   for (int row = 0; row < rows; ++row)
@@ -88,7 +117,7 @@ std::shared_ptr<engine::Mesh> BuildWoundMesh(const WoundDefinition& d)
 }
 
 Wound& BuildWound(engine::Scene& scene, engine::Object* parent, const WoundDefinition& d,
-                  int woundLayer)
+                  int woundLayer, const SkinDepth& skin)
 {
   const int fragments = std::max(d.fragmentCount, 1);
   engine::Object& root = scene.CreateObject(d.name, parent);
@@ -111,7 +140,7 @@ Wound& BuildWound(engine::Scene& scene, engine::Object* parent, const WoundDefin
   meshObject.layer = woundLayer;
   meshObject.transform().SetLocalPosition({0.0f, kWoundLift, 0.0f});
   auto& renderer = meshObject.AddComponent<engine::SkinnedMeshRenderer>();
-  renderer.SetSharedMesh(BuildWoundMesh(d));
+  renderer.SetSharedMesh(BuildWoundMesh(d, skin));
   auto& collider = meshObject.AddComponent<engine::MeshCollider>();
   collider.SetSharedMesh(renderer.BakeMesh());
 

@@ -11,6 +11,7 @@
 #include "content/LevelDefinition.h"
 #include "content/Primitives.h"
 #include "content/ShardBuilder.h"
+#include "content/ToolLook.h"
 #include "content/stages/StageEntry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -87,7 +88,7 @@ GlassPickingGameplayStage& BuildGlassPicking(engine::Scene& scene, engine::Objec
   tray.layer = settings.trayLayer;
   tray.transform().SetPosition(engine::Vec3(-3.0f, 1.0f, 0.0f));
   tray.AddComponent<engine::BoxCollider>().SetSize(settings.traySize);
-  AddPart(scene, tray, "TrayLook", primitives::Box(settings.traySize, "Tray"), engine::Vec3(0.0f),
+  AddPart(scene, tray, "TrayLook", primitives::Tray(settings.traySize, "Tray"), engine::Vec3(0.0f),
           engine::math::kUp, {0.72f, 0.75f, 0.78f, 1.0f});
   engine::Object& placed = scene.CreateObject("GlassesAtTray", &tray);
   placed.transform().SetLocalPosition(engine::Vec3(0.0f, settings.traySize.y * 0.5f, 0.0f));
@@ -101,8 +102,7 @@ GlassPickingGameplayStage& BuildGlassPicking(engine::Scene& scene, engine::Objec
   tool.plierTip = &tip;
   tool.plierLeft = &AddJaw(scene, pliers, "PlierLeft", -1.0f);
   tool.plierRight = &AddJaw(scene, pliers, "PlierRight", 1.0f);
-  AddPart(scene, pliers, "Handles", primitives::Capsule(0.003f, 0.09f, 10, 3, "Handles"),
-          engine::Vec3(0.0f, 0.075f, 0.0f), engine::math::kUp, {0.16f, 0.42f, 0.82f, 1.0f});
+  AddPliersHandlesLook(scene, pliers, engine::Vec3(0.0f, 0.03f, 0.0f));
 
   engine::Object& handObject = scene.CreateObject("ObjectPickingWithHand", &stageObject);
   ObjectPickingWithHand& hand = handObject.AddComponent<ObjectPickingWithHand>();

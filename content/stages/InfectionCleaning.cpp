@@ -40,7 +40,7 @@ InfectionCleaning& BuildInfectionCleaning(engine::Scene& scene, engine::Object* 
   stage.settings = settings;
   engine::Object& cleaner = scene.CreateObject("Cleaner");
   cleaner.SetActive(false);
-  AddToolLook(scene, cleaner, engine::Vec3(0.0f, 1.0f, -0.4f), 0.05f, 0.003f, 0.08f, 0.006f);
+  AddSuctionTipLook(scene, cleaner, engine::Vec3(0.0f, 1.0f, -0.4f));
   stage.cleanerTransform = &cleaner;
   stage.sucktionParticle = &AddToolBurst(scene, cleaner, "SucktionParticle",
                                          engine::Color{0.78f, 0.80f, 0.25f, 1.0f}, 0.004f, 8);

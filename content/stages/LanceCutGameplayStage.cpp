@@ -30,7 +30,7 @@ LanceCutGameplayStage& BuildLanceCut(engine::Scene& scene, engine::Object* paren
   stage.settings = settings;
   engine::Object& lance = scene.CreateObject("Lance");
   lance.SetActive(false);
-  AddToolLook(scene, lance, engine::Vec3(0.0f, 1.0f, -0.7f), 0.035f, 0.004f, 0.1f, 0.007f);
+  AddScalpelLook(scene, lance, engine::Vec3(0.0f, 1.0f, -0.7f));
   engine::Object& blood = scene.CreateObject("BloodParticle", &lance);
   stage.lanceTransform = &lance;
   auto& drops = blood.AddComponent<engine::ParticleSystem>();

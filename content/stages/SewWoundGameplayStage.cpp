@@ -118,7 +118,7 @@ SewWoundGameplayStage& BuildSewWound(engine::Scene& scene, engine::Object* paren
   sew.sewingPartTemplate = SewingPartPrefab(settings.autoSewWithSpline.yarnRadius);
   engine::Object& needle = scene.CreateObject("Needle");
   needle.SetActive(false);
-  AddToolLook(scene, needle, engine::Vec3(0.0f, 1.0f, 0.6f), 0.07f, 0.0022f, 0.05f, 0.006f);
+  AddCurvedNeedleLook(scene, needle, engine::Vec3(0.0f, 1.0f, 0.6f));
   engine::Object& tip = scene.CreateObject("NeedleTip", &needle);
   sew.needleParent = &needle;
   sew.needleNode = &tip.AddComponent<platform::SplineNode>();

@@ -7,7 +7,6 @@
 #include "content/BodyLayout.h"
 #include "content/GameSceneBuilder.h"
 #include "content/HairBuilder.h"
-#include "content/Primitives.h"
 #include "content/ToolLook.h"
 #include "content/stages/StageEntry.h"
 #include "engine/core/Object.h"
@@ -39,10 +38,8 @@ ShaveGameplayStage& BuildShave(engine::Scene& scene, engine::Object* parent,
   stage.settings = settings;
   engine::Object& shaver = scene.CreateObject("Shaver");
   shaver.SetActive(false);
-  // The cutting head lies on the skin across the shaver's path; the grip rises behind it.
-  AddToolPart(scene, shaver, "Head", primitives::Box({0.03f, 0.006f, 0.008f}, "ShaverHead"),
-              engine::Color{0.80f, 0.83f, 0.87f, 1.0f}, {0.0f, 0.003f, 0.0f});
-  AddToolLook(scene, shaver, engine::Vec3(0.0f, 1.0f, -0.5f), 0.012f, 0.004f, 0.08f, 0.007f);
+  // The razor's head lies on the skin across the shaver's path; the handle rises behind it.
+  AddRazorLook(scene, shaver, engine::Vec3(0.0f, 1.0f, -0.5f));
   stage.shaverTransform = &shaver;
   stage.hairParticle = &AddToolBurst(scene, shaver, "HairParticle",
                                      engine::Color{0.12f, 0.09f, 0.07f, 1.0f}, 0.003f, 4);

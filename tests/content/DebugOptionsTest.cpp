@@ -2,6 +2,9 @@
 
 #include "content/GameSceneBuilder.h"
 #include "engine/core/Object.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/core/Level.h"
 #include "game/core/LevelManager.h"
@@ -103,6 +106,36 @@ TEST_F(DebugOptionsTest, AThemeIndexIsClampedToTheThemesThatExist)
       active += theme->activeSelf() ? 1 : 0;
     EXPECT_EQ(active, 1) << c.written;
     EXPECT_TRUE(game.gameManager->themes[static_cast<size_t>(c.shown)]->activeSelf());
+  }
+}
+
+// Each theme brings its own floor, walls and lights, so switching shows: the shown theme's
+// look is drawn and lit, the other's is not.
+TEST_F(DebugOptionsTest, EachThemeShowsARoomAndLightsOfItsOwn)
+{
+  const auto floorColour = [](const engine::Object& theme)
+  {
+    const engine::Object* floor = theme.Find("ThemeFloor");
+    EXPECT_NE(floor, nullptr) << theme.name();
+    const auto* renderer = floor ? floor->GetComponent<engine::MeshRenderer>() : nullptr;
+    return renderer ? renderer->sharedMaterial()->color : engine::Color::Black();
+  };
+  const auto& themes = game.gameManager->themes;
+  ASSERT_EQ(themes.size(), 2u);
+  EXPECT_NE(floorColour(*themes[0]), floorColour(*themes[1]));
+  for (int shown : {1, 0})
+  {
+    options.SetThemeIndex(shown);
+    for (size_t i = 0; i < themes.size(); ++i)
+    {
+      const bool on = static_cast<int>(i) == shown;
+      EXPECT_EQ(themes[i]->Find("ThemeFloor")->activeInHierarchy(), on) << i;
+      int lights = 0;
+      for (const auto& child : themes[i]->children())
+        if (const auto* light = child->GetComponent<engine::Light>())
+          lights += light->enabled() && child->activeInHierarchy() ? 1 : 0;
+      EXPECT_EQ(lights > 0, on) << i;
+    }
   }
 }
 

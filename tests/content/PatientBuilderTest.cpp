@@ -1,5 +1,6 @@
 #include "content/PatientBuilder.h"
 
+#include "content/BodyLayout.h"
 #include "content/GameSceneBuilder.h"
 #include "content/RoomBuilder.h"
 #include "engine/core/Object.h"
@@ -8,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/core/Character.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -65,28 +68,72 @@ TEST_F(PatientBuilderTest, AStandingModelHasAPersonsProportions)
     Character& model = Build(gender);
     scene.Step();
     const engine::Object& o = model.object();
-    const float height = Shipped().patient.Model(gender).body.height;
+    const content::BodyDefinition& definition = Shipped().patient.Model(gender).body;
+    const float height = definition.height;
     const engine::Bounds head = PartBounds(o, "Face");
-    const engine::Bounds chest = PartBounds(o, "Chest");
-    const engine::Bounds hips = PartBounds(o, "Hips");
-    const engine::Bounds thigh = PartBounds(o, "RightThigh");
-    const engine::Bounds shin = PartBounds(o, "RightShin");
-    const engine::Bounds foot = PartBounds(o, "RightFoot");
+    const engine::Bounds body = PartBounds(o, "Body");
     EXPECT_NEAR(head.max().y, height, 0.03f * height) << "the head's top is the body's height";
-    EXPECT_NEAR(foot.min().y, 0.0f, 0.01f) << "standing on the ground";
-    // Head over chest over hips over thigh over shin, each roughly where a person has it.
-    EXPECT_GT(head.center.y, chest.max().y);
-    EXPECT_GT(chest.center.y, hips.max().y);
-    EXPECT_GT(hips.center.y, thigh.center.y);
-    EXPECT_GT(thigh.center.y, shin.center.y);
+    EXPECT_NEAR(body.min().y, 0.0f, 0.01f) << "standing on the ground";
+    EXPECT_GT(head.center.y, body.max().y - 0.1f * height) << "the neck ends in the head";
     EXPECT_NEAR(head.size().y / height, 1.0f / 7.5f, 0.03f);
-    EXPECT_NEAR((thigh.max().y) / height, 0.5f, 0.06f) << "legs are about half the height";
-    // Arms hang at the sides, the right one on +x, hands about at the hips.
-    const engine::Bounds rightHand = PartBounds(o, "RightHand");
-    const engine::Bounds leftHand = PartBounds(o, "LeftHand");
-    EXPECT_GT(rightHand.center.x, chest.max().x);
-    EXPECT_LT(leftHand.center.x, chest.min().x);
-    EXPECT_NEAR(rightHand.center.y, hips.center.y, 0.08f * height);
+    // Arms hang at the sides, beyond the shoulders; the feet reach forwards.
+    EXPECT_GT(body.size().x, definition.shoulderWidth);
+    EXPECT_LT(body.size().x, definition.shoulderWidth * 2.0f);
+    EXPECT_GT(body.max().z, definition.torsoDepth * 0.5f);
+    model.object().Destroy();
+    scene.Step();
+  }
+}
+
+// The skin is one closed surface (every edge joins two triangles: no seam, no hole), and it lies
+// where the layout puts each part's skin, which is where wounds, hair and blobs are placed.
+TEST_F(PatientBuilderTest, TheBodyIsOneClosedSkinOnTheLayoutsParts)
+{
+  for (Gender gender : {Gender::Male, Gender::Female})
+  {
+    Character& model = Build(gender, 0);
+    scene.Step();
+    const engine::Object* bodyObject = model.object().Find("Body");
+    ASSERT_NE(bodyObject, nullptr);
+    const auto* renderer = bodyObject->GetComponent<engine::MeshRenderer>();
+    const auto* collider = bodyObject->GetComponent<engine::MeshCollider>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->sharedMesh(), renderer->sharedMesh()) << "what is cast at is drawn";
+
+    const engine::Mesh& mesh = *renderer->sharedMesh();
+    std::map<std::pair<uint32_t, uint32_t>, int> edges;
+    const auto& t = mesh.triangles();
+    for (size_t i = 0; i < t.size(); i += 3)
+      for (int e = 0; e < 3; ++e)
+      {
+        const uint32_t a = t[i + static_cast<size_t>(e)], b = t[i + static_cast<size_t>(e + 1) % 3];
+        ++edges[{std::min(a, b), std::max(a, b)}];
+      }
+    const auto open =
+        std::count_if(edges.begin(), edges.end(), [](const auto& e) { return e.second < 2; });
+    EXPECT_EQ(open, 0) << "edges on the border of a hole";
+
+    const content::BodyLayout layout =
+        content::ComputeBodyLayout(Shipped().patient.Model(gender).body);
+    using content::BodyPart;
+    for (BodyPart part : {BodyPart::Chest, BodyPart::Belly, BodyPart::RightArm, BodyPart::LeftArm,
+                          BodyPart::RightLeg, BodyPart::LeftLeg})
+      for (float along : {0.25f, 0.5f, 0.75f})
+      {
+        // A limb's middle is its elbow or knee, where the upper segment's round end covers the
+        // lower one's root.
+        if (content::IsLimb(part) && along == 0.5f)
+          continue;
+        const content::SkinPoint skin = content::SkinPointOf(layout, part, along, 0.0f);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(scene.System<engine::Physics>().Raycast(skin.position + skin.normal * 0.3f,
+                                                            -skin.normal, hit, 1.0f,
+                                                            engine::LayerMask::Of({0})));
+        EXPECT_EQ(hit.object(), bodyObject);
+        EXPECT_NEAR(engine::math::Distance(hit.point, skin.position), 0.0f, 0.002f)
+            << static_cast<int>(part) << " at " << along;
+      }
     model.object().Destroy();
     scene.Step();
   }
@@ -119,7 +166,8 @@ TEST_F(PatientBuilderTest, ASlotDressesItsModelPerCharacterData)
         ASSERT_EQ(model->headDatas.size(), 5u);
         for (const auto& h : model->headDatas)
           EXPECT_EQ(h.headObject->activeInHierarchy(), h.headName == head);
-        EXPECT_GE(model->skinRenderers.size(), 10u);
+        EXPECT_EQ(model->skinRenderers.size(), 1u + model->headDatas.size())
+            << "the body and each head's face";
         for (const auto& r : model->skinRenderers)
           EXPECT_EQ(r->sharedMaterial()->name, skin);
         ASSERT_EQ(model->shirts.size(), patient.shirts.size());
@@ -137,21 +185,40 @@ TEST_F(PatientBuilderTest, ASlotDressesItsModelPerCharacterData)
 TEST_F(PatientBuilderTest, GarmentsFollowTheirVariants)
 {
   Character& model = Build(Gender::Male);
+  scene.Step();
   const content::PatientDefinition& patient = Shipped().patient;
+  const content::BodyLayout layout = content::ComputeBodyLayout(patient.Model(Gender::Male).body);
+  const engine::Bounds body = PartBounds(model.object(), "Body");
   for (size_t i = 0; i < patient.shirts.size(); ++i)
   {
     const engine::Object& shirt = *model.shirts[i];
     EXPECT_EQ(shirt.name(), patient.shirts[i].name);
-    const bool sleeves = patient.shirts[i].sleeves != content::Sleeves::None;
-    EXPECT_EQ(shirt.Find("RightSleeve") != nullptr, sleeves) << shirt.name();
-    EXPECT_EQ(shirt.Find("RightCuff") != nullptr,
-              patient.shirts[i].sleeves == content::Sleeves::Long);
-    EXPECT_EQ(shirt.Find("Chest")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color,
+    const engine::Bounds shell = PartBounds(shirt, "Shell");
+    EXPECT_EQ(shirt.Find("Shell")->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color,
               patient.shirts[i].color);
+    // A tank top ends at the shoulders, sleeves run down the arms, long ones to the wrists.
+    const float elbow = layout.upperArm[0].b.y;
+    switch (patient.shirts[i].sleeves)
+    {
+    case content::Sleeves::None:
+      EXPECT_LT(shell.size().x, layout.chest.size.x + 0.05f) << shirt.name();
+      break;
+    case content::Sleeves::Short:
+      EXPECT_GT(shell.size().x, layout.chest.size.x + 0.1f) << shirt.name();
+      break;
+    case content::Sleeves::Long:
+      EXPECT_LT(shell.min().y, elbow) << shirt.name();
+      break;
+    }
+    EXPECT_GT(shell.max().z, body.max().z - 0.2f) << "stands off the chest";
   }
+  const float knee = layout.thigh[0].b.y;
   for (size_t i = 0; i < patient.pants.size(); ++i)
-    EXPECT_EQ(model.pants[i]->Find("RightShin") != nullptr,
-              patient.pants[i].length == content::LegLength::Long);
+  {
+    const engine::Bounds shell = PartBounds(*model.pants[i], "Shell");
+    EXPECT_EQ(shell.min().y < knee, patient.pants[i].length == content::LegLength::Long)
+        << patient.pants[i].name;
+  }
 }
 
 namespace
@@ -194,7 +261,7 @@ TEST_F(LevelPatientTest, ThePatientLiesOnItsBackOnTheTable)
   const engine::Object* patient = level.object().FindDeep("Patient");
   ASSERT_NE(patient, nullptr);
   const auto& table = Shipped().rooms.operatingRoom.table;
-  for (const char* part : {"Chest", "Hips", "RightThigh", "LeftForearm", "Face", "RightFoot"})
+  for (const char* part : {"Body", "Face"})
   {
     const engine::Bounds b = PartBounds(*patient, part);
     EXPECT_GT(b.min().y, TableTop() - 0.005f) << part << " sinks into the table";
@@ -204,9 +271,9 @@ TEST_F(LevelPatientTest, ThePatientLiesOnItsBackOnTheTable)
   }
   // Head towards +z, face up, the patient's right arm on -x (seen from above with the head up,
   // on the screen's left, as a surgeon facing the patient sees it).
-  EXPECT_GT(PartBounds(*patient, "Face").center.z, PartBounds(*patient, "Hips").center.z);
-  EXPECT_GT(PartBounds(*patient, "Nose").center.y, PartBounds(*patient, "Face").center.y);
-  EXPECT_LT(PartBounds(*patient, "RightHand").center.x, 0.0f);
+  EXPECT_GT(PartBounds(*patient, "Face").center.z, PartBounds(*patient, "Body").center.z);
+  EXPECT_GT(PartBounds(*patient, "Mouth").center.y, PartBounds(*patient, "Face").center.y);
+  EXPECT_LT(PartBounds(*patient, "RightEye").center.x, 0.0f);
   const CharacterData& data = level.characterData;
   EXPECT_EQ(data.gender, Gender::Male);
   ASSERT_NE(data.skinMaterial, nullptr);
@@ -217,7 +284,6 @@ TEST_F(LevelPatientTest, EachWoundLiesOnTheSkinOfItsPartAndIsBare)
 {
   Level& level = BuildLevel(57); // chest, then left leg
   ASSERT_EQ(level.gameplays.size(), 2u);
-  const char* parts[] = {"Chest", "LeftShin"};
   for (size_t g = 0; g < 2; ++g)
   {
     Wound* wound = level.gameplays[g].wound.Get();
@@ -236,7 +302,7 @@ TEST_F(LevelPatientTest, EachWoundLiesOnTheSkinOfItsPartAndIsBare)
                                        wound->bottomReferencePoint->transform().position()),
                 w.length, 1e-4f);
     // The wound faces up and its skin is right below it: a ray down through each joint hits
-    // the part on the Character layer at the wound's height.
+    // the drawn skin on the Character layer at the wound's height.
     EXPECT_GT(wound->transform().up().y, 0.99f);
     for (const auto& joint : wound->BlendShapeJoints())
     {
@@ -245,8 +311,8 @@ TEST_F(LevelPatientTest, EachWoundLiesOnTheSkinOfItsPartAndIsBare)
       ASSERT_TRUE(scene.System<engine::Physics>().Raycast(
           p + Vec3(0.0f, 0.5f, 0.0f), engine::math::kDown, hit, 1.0f,
           engine::LayerMask::Of({context.characterLayer})));
-      EXPECT_NEAR(hit.point.y, p.y, 0.006f) << parts[g];
-      EXPECT_EQ(hit.object()->name(), parts[g]);
+      EXPECT_NEAR(hit.point.y, p.y, 0.003f) << g;
+      EXPECT_EQ(hit.object()->name(), "Body");
     }
     // The drag surface is level with the skin.
     const engine::Object* moveArea = wound->object().parent()->Find("MoveArea");
@@ -261,11 +327,12 @@ TEST_F(LevelPatientTest, EachWoundLiesOnTheSkinOfItsPartAndIsBare)
   const engine::Object* patient = level.object().FindDeep("Patient");
   for (const auto& shirt : patient->FindDeep("Shirts")->children())
     EXPECT_FALSE(shirt->activeSelf()) << shirt->name();
+  const Vec3 shinWound = level.gameplays[1].wound->transform().position();
   for (const auto& pants : patient->FindDeep("Pants")->children())
   {
     if (pants->activeSelf())
     {
-      EXPECT_EQ(pants->Find("LeftShin"), nullptr) << pants->name();
+      EXPECT_GT(PartBounds(*pants, "Shell").min().z, shinWound.z) << pants->name();
     }
   }
 }

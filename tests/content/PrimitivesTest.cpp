@@ -2,9 +2,12 @@
 
 #include "engine/geometry/Mesh.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -58,4 +61,97 @@ TEST(PrimitivesTest, CapsuleFacesOutwardAndSpansItsHeight)
   // Shorter than its width: a sphere.
   const auto ball = content::primitives::Capsule(0.1f, 0.1f, 12, 3, "Ball");
   EXPECT_NEAR(ball->bounds().size().y, 0.2f, 1e-5f);
+}
+
+namespace
+{
+// Every edge of a closed surface joins exactly two triangles, once in each direction (a
+// consistent winding; for a flat-shaded mesh, `welded`, corners at one place count as one), and
+// the faces
+// turn away from the solid's middle (all but a few in a lumpy solid's folds; a hollow's inside
+// turns towards it, so a hollow solid is not asked).
+void ExpectClosedAndOutward(const engine::Mesh& mesh, const Vec3& middle, bool hollow = false,
+                            bool welded = false)
+{
+  ASSERT_GT(mesh.triangleCount(), 0u) << mesh.name;
+  const auto& v = mesh.vertices();
+  std::map<std::tuple<long, long, long>, uint32_t> places;
+  std::vector<uint32_t> place(v.size());
+  for (size_t i = 0; i < v.size(); ++i)
+  {
+    const auto key = std::tuple{std::lround(v[i].x * 1e6f), std::lround(v[i].y * 1e6f),
+                                std::lround(v[i].z * 1e6f)};
+    place[i] = welded ? places.emplace(key, static_cast<uint32_t>(places.size())).first->second
+                      : static_cast<uint32_t>(i);
+  }
+  std::map<std::pair<uint32_t, uint32_t>, int> directed;
+  const auto& t = mesh.triangles();
+  int inward = 0;
+  for (size_t i = 0; i < t.size(); i += 3)
+  {
+    for (int e = 0; e < 3; ++e)
+      ++directed[{place[t[i + static_cast<size_t>(e)]],
+                  place[t[i + static_cast<size_t>(e + 1) % 3]]}];
+    const Vec3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+    const Vec3 n = glm::cross(b - a, c - a);
+    inward += glm::dot(n, (a + b + c) / 3.0f - middle) < 0.0f ? 1 : 0;
+  }
+  for (const auto& [edge, count] : directed)
+  {
+    EXPECT_EQ(count, 1) << mesh.name << " edge used twice the same way";
+    EXPECT_EQ(directed.count({edge.second, edge.first}), 1u) << mesh.name << " open edge";
+  }
+  if (!hollow)
+  {
+    EXPECT_LT(inward * 20, static_cast<int>(mesh.triangleCount())) << mesh.name;
+  }
+}
+} // namespace
+
+TEST(PrimitivesTest, AnIsosurfaceLiesOnItsFieldsZeroAndIsClosed)
+{
+  const content::primitives::Field ball = [](const Vec3& p) { return glm::length(p) - 0.3f; };
+  const auto mesh = content::primitives::Isosurface(ball, Vec3(-0.4f), Vec3(0.4f), 0.05f, "Ball");
+  ExpectClosedAndOutward(*mesh, Vec3(0.0f));
+  for (size_t i = 0; i < mesh->vertexCount(); ++i)
+  {
+    EXPECT_NEAR(glm::length(mesh->vertices()[i]), 0.3f, 1e-3f);
+    EXPECT_NEAR(glm::dot(mesh->normals()[i], glm::normalize(mesh->vertices()[i])), 1.0f, 1e-3f);
+  }
+  // A cell far coarser than a tenth of the box still closes the surface.
+  ExpectClosedAndOutward(
+      *content::primitives::Isosurface(ball, Vec3(-0.4f), Vec3(0.4f), 0.11f, "Coarse"), Vec3(0.0f));
+}
+
+TEST(PrimitivesTest, TheLookSolidsAreClosedAndSized)
+{
+  namespace p = content::primitives;
+  struct Case
+  {
+    std::shared_ptr<engine::Mesh> mesh;
+    Vec3 middle;
+    Vec3 size; // the bounds' size, within 15 %: knobbed ends, a puffed pad
+    bool hollow = false;
+    bool flatShaded = false;
+  };
+  const Case cases[] = {
+      {p::Bone(0.01f, 0.08f, "Bone"), Vec3(0.0f), Vec3(0.028f, 0.08f, 0.021f)},
+      {p::Tray(Vec3(0.3f, 0.04f, 0.2f), "Tray"), Vec3(0.0f), Vec3(0.3f, 0.04f, 0.2f), true},
+      {p::CottonPad(0.02f, "Cotton"), Vec3(0.0f), Vec3(0.04f, 0.019f, 0.04f)},
+      {p::Shard(Vec3(0.012f, 0.03f, 0.002f), "Shard"), Vec3(0.0f, 0.0135f, 0.0f),
+       Vec3(0.012f, 0.03f, 0.002f), false, true},
+  };
+  for (const Case& c : cases)
+  {
+    ExpectClosedAndOutward(*c.mesh, c.middle, c.hollow, c.flatShaded);
+    const Vec3 size = c.mesh->bounds().size();
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(size[axis], c.size[axis], 0.15f * c.size[axis])
+          << c.mesh->name << " " << axis << " " << size[axis];
+  }
+  // Blobs differ by their seed and keep about their radius.
+  const auto a = p::Blob(0.01f, 0, "A"), b = p::Blob(0.01f, 1, "B");
+  ExpectClosedAndOutward(*a, Vec3(0.0f));
+  EXPECT_NE(a->vertexCount(), b->vertexCount());
+  EXPECT_NEAR(a->bounds().size().x, 0.02f, 0.006f);
 }
