@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -364,6 +365,24 @@ template <class Stage> void ExpectTheTrayInViewAndUncovered(content::GameScene& 
     const engine::Object& object = renderer->object();
     if (!renderer->IsVisible() || onTray(object))
       continue;
+    if (const auto* skin = object.GetComponent<engine::MeshCollider>())
+    {
+      // The body's skin is one mesh whose box spans the whole patient: look down at the board
+      // for where the skin really lies.
+      for (float u : {0.0f, 0.5f, 1.0f})
+        for (float v : {0.0f, 0.5f, 1.0f})
+        {
+          const engine::Vec3 at(board.min().x + u * board.size().x, board.max().y + 2.0f,
+                                board.min().z + v * board.size().z);
+          engine::RaycastHit hit;
+          const bool above = skin->IntersectRay({at, engine::math::kDown}, 2.0f, false, hit) &&
+                             hit.point.y > board.max().y;
+          EXPECT_FALSE(above) << object.name() << " lies over the tray at " << hit.point.x << ", "
+                              << hit.point.z << ": at " << hit.point.y << ", the tray's top at "
+                              << board.max().y;
+        }
+      continue;
+    }
     const engine::Bounds b = renderer->bounds();
     const bool over = b.min().x < board.max().x && b.max().x > board.min().x &&
                       b.min().z < board.max().z && b.max().z > board.min().z;
