@@ -15,7 +15,9 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+uniform mat4 uShadowMatrix;
 out vec3 vWorldPosition;
+out vec3 vShadowPosition;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -26,6 +28,8 @@ void main()
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = aColor;
+  vec4 shadow = uShadowMatrix * world;
+  vShadowPosition = shadow.xyz / shadow.w;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -35,6 +39,7 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vShadowPosition;
 uniform vec3 uCameraPosition;
 uniform vec4 uColor;
 uniform int uMode;
@@ -49,7 +54,28 @@ uniform vec3 uLightDirection[8];
 uniform vec3 uLightColor[8];
 uniform float uLightRange[8];
 uniform float uLightCosCutoff[8];
+// Light wrapped round the terminator (0: plain Lambert), for skin.
+uniform float uWrap;
+// The shadow map of light uShadowLight (-1: none): 1 one filtered tap, 2 four.
+uniform int uShadowLight;
+uniform int uShadowTaps;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 out vec4 fragColor;
+float Lit(vec3 p)
+{
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+    return 1.0;
+  // A little towards the light, so a curved surface does not shadow itself in stripes.
+  p.z -= 0.002;
+  if (uShadowTaps < 2)
+    return texture(uShadowMap, p);
+  float t = uShadowTexel;
+  return 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) +
+                 texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                 texture(uShadowMap, p + vec3(-t, t, 0.0)) +
+                 texture(uShadowMap, p + vec3(t, t, 0.0)));
+}
 void main()
 {
   vec4 base = uColor * vColor;
@@ -71,6 +97,8 @@ void main()
     fragColor = base;
     return;
   }
+  // Lighting adds up in linear light; colours and the screen are sRGB.
+  vec3 albedo = pow(max(base.rgb, vec3(0.0)), vec3(2.2));
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPosition - vWorldPosition);
   // Surfaces are lit from the side the camera sees, whatever their winding.
@@ -100,18 +128,41 @@ void main()
         attenuation *= smoothstep(uLightCosCutoff[i], mix(uLightCosCutoff[i], 1.0, 0.2), cosAngle);
       }
     }
-    float lambert = max(dot(n, l), 0.0);
-    diffuse += uLightColor[i] * lambert * attenuation;
+    if (i == uShadowLight)
+      attenuation *= Lit(vShadowPosition);
+    float cosine = dot(n, l);
+    float lambert = max(cosine, 0.0);
+    // Wrapped light reaches past the terminator, warmer there: light scattered under the skin.
+    float wrapped = max((cosine + uWrap) / (1.0 + uWrap), 0.0);
+    vec3 scatter = mix(vec3(1.0), vec3(1.0, 0.6, 0.5), uWrap * (wrapped - lambert));
+    diffuse += uLightColor[i] * scatter * wrapped * attenuation;
     vec3 h = normalize(l + v);
     specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 40.0) * 0.18 * attenuation *
-                step(0.0, lambert);
+                step(0.0, cosine);
   }
   // Colours stay as they are up to the knee; above it they roll off towards white instead of
   // clipping, so a skin under the lamp and the room's fill keeps its shading.
-  vec3 x = base.rgb * diffuse + specular;
+  vec3 x = pow(albedo * diffuse + specular, vec3(1.0 / 2.2));
   const float knee = 0.8;
   vec3 rolled = knee + (1.0 - knee) * (1.0 - exp(-(x - knee) / (1.0 - knee)));
   fragColor = vec4(mix(x, rolled, step(knee, x)), base.a);
+}
+)";
+
+// The shadow pass: depth only, from the light.
+const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main()
+{
+  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kDepthFragmentShader = R"(#version 330 core
+void main()
+{
 }
 )";
 
@@ -133,20 +184,19 @@ GLuint Compile(GLenum type, const char* source, std::string& error)
   glDeleteShader(shader);
   return 0;
 }
-} // namespace
 
-bool SurfaceProgram::Build(std::string& error)
+GLuint Link(const char* vertex, const char* fragment, std::string& error)
 {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs)
-    return false;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    return 0;
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
   if (!fs)
   {
     glDeleteShader(vs);
-    return false;
+    return 0;
   }
-  program = glCreateProgram();
+  const GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -154,14 +204,21 @@ bool SurfaceProgram::Build(std::string& error)
   glDeleteShader(fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE)
-  {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("shader program did not link: ") + log;
-    Destroy();
+  if (ok == GL_TRUE)
+    return program;
+  char log[2048] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  error = std::string("shader program did not link: ") + log;
+  glDeleteProgram(program);
+  return 0;
+}
+} // namespace
+
+bool SurfaceProgram::Build(std::string& error)
+{
+  program = Link(kVertexShader, kFragmentShader, error);
+  if (!program)
     return false;
-  }
   auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
   model = at("uModel");
   normalMatrix = at("uNormalMatrix");
@@ -181,7 +238,30 @@ bool SurfaceProgram::Build(std::string& error)
   lightColor = at("uLightColor");
   lightRange = at("uLightRange");
   lightCosCutoff = at("uLightCosCutoff");
+  wrap = at("uWrap");
+  shadowMatrix = at("uShadowMatrix");
+  shadowLight = at("uShadowLight");
+  shadowTaps = at("uShadowTaps");
+  shadowMap = at("uShadowMap");
+  shadowTexel = at("uShadowTexel");
   return true;
+}
+
+bool DepthProgram::Build(std::string& error)
+{
+  program = Link(kDepthVertexShader, kDepthFragmentShader, error);
+  if (!program)
+    return false;
+  model = glGetUniformLocation(program, "uModel");
+  viewProjection = glGetUniformLocation(program, "uViewProjection");
+  return true;
+}
+
+void DepthProgram::Destroy()
+{
+  if (program)
+    glDeleteProgram(program);
+  program = 0;
 }
 
 void SurfaceProgram::Destroy()
