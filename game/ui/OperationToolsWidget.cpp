@@ -66,4 +66,10 @@ void OperationToolsWidget::InitializeForLevelStart(
                                    static_cast<int>(i)) != levelRequiredGameplayStageIndexes.end();
       item->object().SetActive(shown);
     }
+  // The row reads in the level's order, as the stage bar does; hidden buttons go after it.
+  size_t position = 0;
+  for (int index : levelRequiredGameplayStageIndexes)
+    if (index >= 0 && static_cast<size_t>(index) < _items.size())
+      if (OperationToolItem* item = _items[static_cast<size_t>(index)].Get())
+        item->object().SetSiblingIndex(position++);
 }

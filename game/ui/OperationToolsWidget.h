@@ -29,7 +29,8 @@ public:
 
   // Rebuilds the buttons, one per stage of the list (index = position in the list).
   void Initialize(const std::vector<BaseGameplayStage*>& gameplayStageList);
-  // Shows only the buttons at these indexes; indexes outside the buttons are ignored.
+  // Shows only the buttons at these indexes, in the order given (the level's order of stages);
+  // indexes outside the buttons are ignored.
   void InitializeForLevelStart(const std::vector<int>& levelRequiredGameplayStageIndexes);
 
   std::vector<OperationToolItem*> Items() const;
