@@ -21,6 +21,7 @@ void StapleSettings::ApplyTo(StapleTypeStitch& subStage) const
   subStage.distanceTolerance = distanceTolerance;
   subStage.decreasePercentageOfNeighborBlendShape = decreasePercentageOfNeighborBlendShape;
   subStage.successPercentage = successPercentage;
+  subStage.toolData = toolData;
 }
 
 void SewWoundSettings::ApplyTo(SewWoundGameplayStage& stage) const

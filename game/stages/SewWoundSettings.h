@@ -34,6 +34,8 @@ struct StapleSettings
   float successPercentage = 0.95f;
   // The line of the StaplePart template: its width, world units.
   float stapleWidth = 0.002f;
+  // The staples' name and icons (empty: the stage's own).
+  GameplayStageToolData toolData;
 
   void ApplyTo(StapleTypeStitch& subStage) const;
 };

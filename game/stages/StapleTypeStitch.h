@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/physics/LayerMask.h"
+#include "game/core/BaseGameplayStage.h"
 #include "game/core/Prefab.h"
 #include "game/stages/SewSubStage.h"
 
@@ -41,6 +42,9 @@ public:
   float distanceTolerance = 0.05f;
   float decreasePercentageOfNeighborBlendShape = 0.3f;
   float successPercentage = 0.95f;
+  // The tool the selector and the stage bar name while wounds are stapled; an empty name: the
+  // sewing stage's own (the needle).
+  GameplayStageToolData toolData;
 
   static constexpr float kEndRayRaise = 3.0f;
 

@@ -27,6 +27,7 @@ void OperationToolsWidget::Initialize(const std::vector<BaseGameplayStage*>& gam
     child.Destroy();
   }
   _items.clear();
+  _stages.assign(gameplayStageList.begin(), gameplayStageList.end());
 
   for (size_t i = 0; i < gameplayStageList.size(); ++i)
   {
@@ -65,6 +66,8 @@ void OperationToolsWidget::InitializeForLevelStart(
                                    levelRequiredGameplayStageIndexes.end(),
                                    static_cast<int>(i)) != levelRequiredGameplayStageIndexes.end();
       item->object().SetActive(shown);
+      if (const BaseGameplayStage* stage = i < _stages.size() ? _stages[i].Get() : nullptr)
+        item->Initialize(stage->toolData);
     }
   // The row reads in the level's order, as the stage bar does; hidden buttons go after it.
   size_t position = 0;

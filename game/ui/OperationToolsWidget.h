@@ -37,6 +37,7 @@ public:
 
 private:
   std::vector<engine::Ref<OperationToolItem>> _items;
+  std::vector<engine::Ref<BaseGameplayStage>> _stages;
   engine::Ref<engine::ui::ToggleGroup> _toggleGroup;
   engine::Connections _toggleConnections;
 };
