@@ -229,6 +229,27 @@ const engine::ui::Selectable* ControlOf(const engine::ui::Graphic& graphic)
   return nullptr;
 }
 
+// A control switched off (its own switch, not a panel's) and the labels on it look greyed out.
+bool SwitchedOff(const engine::ui::Selectable* control)
+{
+  return control && !control->interactable;
+}
+
+bool OnSwitchedOffControl(const engine::ui::Graphic& graphic)
+{
+  for (const engine::Object* o = &graphic.object(); o; o = o->parent())
+    for (const auto* s : o->GetComponents<engine::ui::Selectable>())
+      if (s->IsActiveAndEnabled())
+        return !s->interactable;
+  return false;
+}
+
+Color Greyed(const Color& c)
+{
+  const float grey = 0.35f + 0.3f * Luminance(c);
+  return {grey, grey, grey, c.a * 0.7f};
+}
+
 void PaintCoin(ImDrawList& list, const Quad& q, const Color& c)
 {
   const ImVec2 center = q.center();
@@ -490,6 +511,12 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
 
   const Style style = StyleOf(q, viewport);
   const engine::ui::Selectable* control = ControlOf(image);
+  if (SwitchedOff(control))
+  {
+    // Flat and grey: no drop shadow to press, no sheen.
+    FillShape(list, q, style, ToIm(Greyed(c)));
+    return;
+  }
   ImVec2 lift{0.0f, 0.0f};
   if (control && style.outline != Outline::Square)
   {
@@ -655,16 +682,18 @@ void UiPainter::Paint(const engine::ui::UISystem& ui, ImDrawList& list,
       const float lineHeight = size;
       const float total = lineHeight * static_cast<float>(lines.size());
       float y = q.min.y + (q.height() - total) * (1.0f - anchor.y);
-      const bool shadowed = Luminance(item.color) > 0.55f;
+      const Color ink =
+          OnSwitchedOffControl(*text) ? Color(1, 1, 1, 0.6f * item.color.a) : item.color;
+      const bool shadowed = Luminance(ink) > 0.55f;
       const float drop = std::max(1.0f, size * 0.06f);
       for (const auto& [lb, le] : lines)
       {
         const float lineWidth = font->CalcTextSizeA(size, FLT_MAX, 0.0f, lb, le).x;
         const float x = q.min.x + (width - lineWidth) * anchor.x;
         if (shadowed)
-          list.AddText(font, size, ImVec2(x, y + drop), ToIm(Color(0, 0, 0, 0.38f * item.color.a)),
-                       lb, le);
-        list.AddText(font, size, ImVec2(x, y), ToIm(item.color), lb, le);
+          list.AddText(font, size, ImVec2(x, y + drop), ToIm(Color(0, 0, 0, 0.38f * ink.a)), lb,
+                       le);
+        list.AddText(font, size, ImVec2(x, y), ToIm(ink), lb, le);
         y += lineHeight;
       }
       continue;
