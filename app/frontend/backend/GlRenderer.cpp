@@ -48,10 +48,10 @@ struct LightData
   float cosCutoff = 0.0f;
 };
 
-// sRGB colour to linear light.
+// sRGB colour to linear light, as the shader takes it (gamma 2).
 Vec3 Linear(const Vec3& c)
 {
-  return glm::pow(glm::max(c, Vec3(0.0f)), Vec3(2.2f));
+  return c * c;
 }
 
 struct MeshDraw

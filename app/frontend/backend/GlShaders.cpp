@@ -97,8 +97,9 @@ void main()
     fragColor = base;
     return;
   }
-  // Lighting adds up in linear light; colours and the screen are sRGB.
-  vec3 albedo = pow(max(base.rgb, vec3(0.0)), vec3(2.2));
+  // Lighting adds up in linear light; colours and the screen are sRGB, taken as gamma 2 (a
+  // square and a square root: a software renderer pays dearly for pow).
+  vec3 albedo = base.rgb * base.rgb;
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPosition - vWorldPosition);
   // Surfaces are lit from the side the camera sees, whatever their winding.
@@ -142,7 +143,7 @@ void main()
   }
   // Colours stay as they are up to the knee; above it they roll off towards white instead of
   // clipping, so a skin under the lamp and the room's fill keeps its shading.
-  vec3 x = pow(albedo * diffuse + specular, vec3(1.0 / 2.2));
+  vec3 x = sqrt(max(albedo * diffuse + specular, vec3(0.0)));
   const float knee = 0.8;
   vec3 rolled = knee + (1.0 - knee) * (1.0 - exp(-(x - knee) / (1.0 - knee)));
   fragColor = vec4(mix(x, rolled, step(knee, x)), base.a);
