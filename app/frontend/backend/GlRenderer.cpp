@@ -138,13 +138,17 @@ GlRenderer::~GlRenderer()
     glDeleteTextures(1, &_shadowTexture);
   if (_shadowFramebuffer)
     glDeleteFramebuffers(1, &_shadowFramebuffer);
-  _program.Destroy();
+  for (SurfaceProgram& program : _programs)
+    program.Destroy();
   _depthProgram.Destroy();
 }
 
 bool GlRenderer::Init(std::string& error)
 {
-  if (!_program.Build(error) || !_depthProgram.Build(error))
+  for (size_t q = 0; q < _programs.size(); ++q)
+    if (!_programs[q].Build(q == 0 ? 0 : q == 1 ? 1 : 4, error))
+      return false;
+  if (!_depthProgram.Build(error))
     return false;
   glGenFramebuffers(1, &_shadowFramebuffer);
   EnsureShadowMap(1);
@@ -261,18 +265,19 @@ void GlRenderer::Render(engine::Scene& scene, const PixelRect& viewport, const V
       _shadowQuality != ShadowQuality::Off && frame.shadowLight >= 0 && DrawShadowMap(frame);
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
 
-  glUseProgram(_program.program);
-  glUniform1i(_program.texture, 0);
-  glUniform1i(_program.shadowMap, 1);
+  // Without a shadow this frame, the program without any shadow code.
+  _program = &_programs[_drewShadows ? static_cast<size_t>(_shadowQuality) : 0];
+  glUseProgram(_program->program);
+  glUniform1i(_program->texture, 0);
+  glUniform1i(_program->shadowMap, 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, _shadowTexture);
   // Depth in [0, 1] texture space.
   const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
   const Mat4 shadowMatrix = bias * frame.shadowViewProjection;
-  glUniformMatrix4fv(_program.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-  glUniform1i(_program.shadowLight, _drewShadows ? frame.shadowLight : -1);
-  glUniform1i(_program.shadowTaps, _shadowQuality == ShadowQuality::High ? 2 : 1);
-  glUniform1f(_program.shadowTexel,
+  glUniformMatrix4fv(_program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glUniform1i(_program->shadowLight, _drewShadows ? frame.shadowLight : -1);
+  glUniform1f(_program->shadowTexel,
               _shadowSize > 0 ? 0.75f / static_cast<float>(_shadowSize) : 0.0f);
   glActiveTexture(GL_TEXTURE0);
   for (const engine::Camera* camera : frame.cameras)
@@ -305,12 +310,12 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
   const Vec3 forward = eyeTransform.forward();
   const Vec3 up = eyeTransform.up();
   const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-  glUniformMatrix4fv(_program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(_program.cameraPosition, 1, glm::value_ptr(eye));
+  glUniformMatrix4fv(_program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(_program->cameraPosition, 1, glm::value_ptr(eye));
   const Vec3 sky = Linear(Vec3(0.30f, 0.31f, 0.34f));
   const Vec3 ground = Linear(Vec3(0.17f, 0.16f, 0.16f));
-  glUniform3fv(_program.ambientSky, 1, glm::value_ptr(sky));
-  glUniform3fv(_program.ambientGround, 1, glm::value_ptr(ground));
+  glUniform3fv(_program->ambientSky, 1, glm::value_ptr(sky));
+  glUniform3fv(_program->ambientGround, 1, glm::value_ptr(ground));
 
   // A scene without lights still shows its shapes: a soft key light over the camera's shoulder.
   std::vector<LightData> lights = frame.lights;
@@ -335,13 +340,13 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     ranges[i] = lights[i].range;
     cutoffs[i] = lights[i].cosCutoff;
   }
-  glUniform1i(_program.lightCount, count);
-  glUniform1iv(_program.lightType, count, types);
-  glUniform3fv(_program.lightPosition, count, glm::value_ptr(positions[0]));
-  glUniform3fv(_program.lightDirection, count, glm::value_ptr(directions[0]));
-  glUniform3fv(_program.lightColor, count, glm::value_ptr(colors[0]));
-  glUniform1fv(_program.lightRange, count, ranges);
-  glUniform1fv(_program.lightCosCutoff, count, cutoffs);
+  glUniform1i(_program->lightCount, count);
+  glUniform1iv(_program->lightType, count, types);
+  glUniform3fv(_program->lightPosition, count, glm::value_ptr(positions[0]));
+  glUniform3fv(_program->lightDirection, count, glm::value_ptr(directions[0]));
+  glUniform3fv(_program->lightColor, count, glm::value_ptr(colors[0]));
+  glUniform1fv(_program->lightRange, count, ranges);
+  glUniform1fv(_program->lightCosCutoff, count, cutoffs);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -361,9 +366,9 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
       [this](const MeshDraw& draw, GpuMesh& gpu, size_t subMesh, const engine::Material* material)
   {
     UseMaterial(material, ShadeMode::Lit);
-    glUniformMatrix4fv(_program.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+    glUniformMatrix4fv(_program->model, 1, GL_FALSE, glm::value_ptr(draw.model));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
-    glUniformMatrix3fv(_program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(_program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glBindVertexArray(gpu.vao);
     const auto [start, indexCount] = gpu.subMeshes[subMesh];
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
@@ -415,8 +420,8 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
   glDepthMask(GL_TRUE);
   const glm::mat3 identity3(1.0f);
   const Mat4 identity(1.0f);
-  glUniformMatrix4fv(_program.model, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniformMatrix3fv(_program.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
+  glUniformMatrix4fv(_program->model, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix3fv(_program->normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
   std::vector<float> vertices;
   std::vector<uint32_t> indices;
   for (const engine::LineRenderer* line : frame.lines)
@@ -430,7 +435,7 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     UseMaterial(material ? material.get() : nullptr, ShadeMode::Unlit);
     // A line without a material is wire: staples, stitches.
     if (!material)
-      glUniform4f(_program.color, 0.86f, 0.89f, 0.93f, 1.0f);
+      glUniform4f(_program->color, 0.86f, 0.89f, 0.93f, 1.0f);
     DrawStream(vertices, indices);
   }
 
@@ -461,8 +466,8 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     const auto material = system->sharedMaterial();
     UseMaterial(material ? material.get() : nullptr, ShadeMode::Sprite);
     if (!material)
-      glUniform4f(_program.color, 1.0f, 1.0f, 1.0f, 1.0f);
-    glUniform1i(_program.hasTexture, GL_FALSE);
+      glUniform4f(_program->color, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(_program->hasTexture, GL_FALSE);
     DrawStream(vertices, indices);
   }
   glDepthMask(GL_TRUE);
@@ -522,14 +527,14 @@ void GlRenderer::DrawStream(const std::vector<float>& vertices,
 void GlRenderer::UseMaterial(const engine::Material* material, ShadeMode mode)
 {
   const engine::Material& m = material ? *material : DefaultMaterial();
-  glUniform1i(_program.mode, static_cast<GLint>(mode));
-  glUniform4f(_program.color, m.color.r, m.color.g, m.color.b, m.color.a);
+  glUniform1i(_program->mode, static_cast<GLint>(mode));
+  glUniform4f(_program->color, m.color.r, m.color.g, m.color.b, m.color.a);
   const GLuint texture = m.mainTexture ? TextureFor(m.mainTexture) : 0;
   glBindTexture(GL_TEXTURE_2D, texture ? texture : _whiteTexture);
-  glUniform1i(_program.hasTexture, texture ? GL_TRUE : GL_FALSE);
-  glUniform4f(_program.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y,
+  glUniform1i(_program->hasTexture, texture ? GL_TRUE : GL_FALSE);
+  glUniform4f(_program->uvTransform, m.mainTextureScale.x, m.mainTextureScale.y,
               m.mainTextureOffset.x, m.mainTextureOffset.y);
-  glUniform1f(_program.wrap, m.wrap);
+  glUniform1f(_program->wrap, m.wrap);
 }
 
 void GlRenderer::EnsureShadowMap(int size)

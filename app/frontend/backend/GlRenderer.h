@@ -4,6 +4,7 @@
 #include "app/frontend/backend/GlShaders.h"
 #include "engine/math/Math.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -107,7 +108,9 @@ private:
                   std::vector<float>& vertices, std::vector<uint32_t>& indices) const;
   void Evict();
 
-  SurfaceProgram _program;
+  // One surface program per shadow quality (Off, Low, High); _program is the one in use.
+  std::array<SurfaceProgram, 3> _programs;
+  SurfaceProgram* _program = &_programs[0];
   DepthProgram _depthProgram;
   GLuint _shadowFramebuffer = 0;
   GLuint _shadowTexture = 0;

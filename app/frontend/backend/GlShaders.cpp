@@ -1,5 +1,6 @@
 #include "app/frontend/backend/GlShaders.h"
 
+#include <string>
 #include <vector>
 
 namespace app::gl
@@ -34,7 +35,9 @@ void main()
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// Compiled once per shadow quality, with SHADOW_TAPS 0 (no shadow code at all: a software
+// renderer runs both sides of a branch), 1 or 4 defined in front.
+const char* kFragmentShader = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
@@ -58,23 +61,29 @@ uniform float uLightCosCutoff[8];
 uniform float uWrap;
 // The shadow map of light uShadowLight (-1: none): 1 one filtered tap, 2 four.
 uniform int uShadowLight;
-uniform int uShadowTaps;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
 float Lit(vec3 p)
 {
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
-    return 1.0;
-  // A little towards the light, so a curved surface does not shadow itself in stripes.
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
+  // Outside the map: lit. A little towards the light, so a curved surface does not shadow
+  // itself in stripes.
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
   p.z -= 0.002;
-  if (uShadowTaps < 2)
-    return texture(uShadowMap, p);
+#if SHADOW_TAPS == 1
+  float lit = texture(uShadowMap, p);
+#else
   float t = uShadowTexel;
-  return 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) +
-                 texture(uShadowMap, p + vec3(t, -t, 0.0)) +
-                 texture(uShadowMap, p + vec3(-t, t, 0.0)) +
-                 texture(uShadowMap, p + vec3(t, t, 0.0)));
+  float lit = 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) +
+                      texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                      texture(uShadowMap, p + vec3(-t, t, 0.0)) +
+                      texture(uShadowMap, p + vec3(t, t, 0.0)));
+#endif
+  return mix(1.0, lit, inside);
+#endif
 }
 void main()
 {
@@ -107,6 +116,7 @@ void main()
     n = -n;
   vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 specular = vec3(0.0);
+  float shadow = Lit(vShadowPosition);
   for (int i = 0; i < uLightCount; ++i)
   {
     vec3 l;
@@ -130,16 +140,20 @@ void main()
       }
     }
     if (i == uShadowLight)
-      attenuation *= Lit(vShadowPosition);
+      attenuation *= shadow;
     float cosine = dot(n, l);
-    float lambert = max(cosine, 0.0);
     // Wrapped light reaches past the terminator, warmer there: light scattered under the skin.
     float wrapped = max((cosine + uWrap) / (1.0 + uWrap), 0.0);
-    vec3 scatter = mix(vec3(1.0), vec3(1.0, 0.6, 0.5), uWrap * (wrapped - lambert));
-    diffuse += uLightColor[i] * scatter * wrapped * attenuation;
-    vec3 h = normalize(l + v);
-    specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 40.0) * 0.18 * attenuation *
-                step(0.0, cosine);
+    vec3 scatter = mix(vec3(1.0), vec3(1.0, 0.6, 0.5), uWrap * (wrapped - max(cosine, 0.0)));
+    diffuse += uLightColor[i] * scatter * (wrapped * attenuation);
+    // The highlight's power 40 by squaring: pow costs a software renderer an exp and a log.
+    float s = max(dot(n, normalize(l + v)), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float s32 = s8 * s8;
+    s32 *= s32;
+    specular += uLightColor[i] * (s32 * s8 * 0.18 * attenuation * step(0.0, cosine));
   }
   // Colours stay as they are up to the knee; above it they roll off towards white instead of
   // clipping, so a skin under the lamp and the room's fill keeps its shading.
@@ -215,9 +229,11 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error)
 }
 } // namespace
 
-bool SurfaceProgram::Build(std::string& error)
+bool SurfaceProgram::Build(int shadowTaps, std::string& error)
 {
-  program = Link(kVertexShader, kFragmentShader, error);
+  const std::string fragment = "#version 330 core\n#define SHADOW_TAPS " +
+                               std::to_string(shadowTaps) + "\n" + kFragmentShader;
+  program = Link(kVertexShader, fragment.c_str(), error);
   if (!program)
     return false;
   auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
@@ -242,7 +258,6 @@ bool SurfaceProgram::Build(std::string& error)
   wrap = at("uWrap");
   shadowMatrix = at("uShadowMatrix");
   shadowLight = at("uShadowLight");
-  shadowTaps = at("uShadowTaps");
   shadowMap = at("uShadowMap");
   shadowTexel = at("uShadowTexel");
   return true;

@@ -42,12 +42,12 @@ struct SurfaceProgram
   GLint wrap = -1;
   GLint shadowMatrix = -1;
   GLint shadowLight = -1;
-  GLint shadowTaps = -1;
   GLint shadowMap = -1;
   GLint shadowTexel = -1;
 
-  // Compiles and links; false with the compiler's log in `error`.
-  bool Build(std::string& error);
+  // Compiles and links with `shadowTaps` shadow-map taps per pixel (0: no shadow code); false
+  // with the compiler's log in `error`.
+  bool Build(int shadowTaps, std::string& error);
   void Destroy();
 };
 
