@@ -570,7 +570,11 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
   }
   if (method == engine::ui::FillMethod::Radial360 && style.outline == Outline::Disc)
   {
-    FillFan(list, DiscSector(points, points[0], q.width() * 0.5f), ToIm(c));
+    // A whole fill comes as the plain rectangle, without the pie's centre: the whole disc.
+    if (image.fillAmount() >= 1.0f)
+      list.AddCircleFilled(q.center() + lift, q.width() * 0.5f, ToIm(c));
+    else
+      FillFan(list, DiscSector(points, points[0], q.width() * 0.5f), ToIm(c));
     return;
   }
   FillFan(list, points, ToIm(c));
