@@ -126,6 +126,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   std::string frameTimes;
   play->add_option("--frame-times", frameTimes,
                    "write every frame's duration and a summary per game state to FILE");
+  std::string shadows = "auto";
+  play->add_option("--shadows", shadows,
+                   "the key light's shadow: off, low, high, or auto (stepped down from high while "
+                   "frames with shadows take longer than 14 ms)")
+      ->check(CLI::IsMember({"auto", "off", "low", "high"}));
 
   auto* autoplay = cli.add_subcommand("autoplay", "headless: a bot plays levels through touches");
   common(autoplay);
@@ -231,6 +236,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
     return {std::nullopt, 2,
             "stitchworks: --replay plays a record back; it takes neither --record nor --bot (see "
             "--help)"};
+  o.shadows = ParseShadowQuality(shadows);
   o.consent = consent == "refuse" ? ConsentAnswer::Refuse : ConsentAnswer::Accept;
   return {o, 0, {}};
 }

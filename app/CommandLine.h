@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/frontend/ShadowQuality.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -80,6 +82,8 @@ struct Options
   bool bot = false;
   std::vector<Screenshot> screenshots;
   std::filesystem::path frameTimesFile; // empty: frame times are not recorded
+  // The key light's shadow quality; empty: chosen from the measured frame time.
+  std::optional<ShadowQuality> shadows;
 
   // prefs
   std::string prefsAction; // list, get, set, delete

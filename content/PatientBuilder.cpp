@@ -377,7 +377,10 @@ std::shared_ptr<PatientAssets> MakePatientAssets(const PatientDefinition& patien
 {
   auto assets = std::make_shared<PatientAssets>();
   for (const SkinDefinition& skin : patient.skinMaterials)
+  {
     assets->skins[skin.name] = std::make_shared<engine::Material>(skin.name, skin.color);
+    assets->skins[skin.name]->wrap = 0.45f;
+  }
   for (const ShirtDefinition& shirt : patient.shirts)
     assets->shirts.push_back(std::make_shared<engine::Material>(shirt.name, shirt.color));
   for (const PantsDefinition& pants : patient.pants)

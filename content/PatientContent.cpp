@@ -124,6 +124,7 @@ void ReadLights(Fields& f, const char* key, std::vector<LightDefinition>& out)
       l.FloatIn("spotAngle", light.spotAngle, 1.0f, 179.0f);
     else
       l.Find("spotAngle", false);
+    l.Bool("castsShadows", light.castsShadows, false);
     l.Vector("position", light.position, placed);
     l.Vector("angles", light.angles);
     out.push_back(std::move(light));

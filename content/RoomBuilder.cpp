@@ -39,6 +39,7 @@ void BuildLights(engine::Scene& scene, engine::Object& parent,
     light.intensity = definition.intensity;
     light.range = definition.range;
     light.spotAngle = definition.spotAngle;
+    light.shadows = definition.castsShadows;
   }
 }
 

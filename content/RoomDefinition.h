@@ -17,6 +17,7 @@ struct LightDefinition
   float intensity = 1.0f;
   float range = 10.0f;
   float spotAngle = 30.0f;
+  bool castsShadows = false;
   engine::Vec3 position{0.0f};
   engine::Vec3 angles{0.0f};
 };

@@ -65,11 +65,31 @@ constexpr Color kCellCompleted{0.30f, 0.80f, 0.45f, 1.0f};
 constexpr Color kTool{1.0f, 1.0f, 1.0f, 0.9f};
 constexpr Color kToolSelected{1.0f, 0.84f, 0.30f, 1.0f};
 constexpr Color kShine{1.0f, 0.95f, 0.70f, 0.25f};
+constexpr Color kLabelPlate{0.05f, 0.08f, 0.12f, 0.62f};
+constexpr Color kRingPlate{0.05f, 0.08f, 0.12f, 0.55f};
 } // namespace Palette
 
 // The ad banner's strip along the bottom of the screen, in canvas units (720 wide): nothing the
 // player presses goes there.
 constexpr float kBannerHeight = 100.0f;
+
+// The gameplay HUD, canvas units: the stage bar and the stage counter at the top, kept short so
+// the patient shows below them; the tool row just above the banner; the ring in between.
+constexpr float kHudGap = 16.0f;
+constexpr float kHudTopMargin = 20.0f;
+constexpr float kCellSize = 72.0f;
+constexpr float kCellNameWidth = 104.0f;
+constexpr float kCellSpacing = 56.0f;
+constexpr float kCellNameHeight = 24.0f;
+// The cell grows to 1.2 while current; its name plate hangs below it.
+constexpr float kBarHeight = kCellSize * 1.2f + 2.0f * (kCellNameHeight + 6.0f);
+constexpr float kStageFillHeight = 24.0f;
+constexpr float kCounterSize = 48.0f;
+// The counters' plates stand out of the fill bar above and below.
+constexpr float kStageFillTop =
+    kHudTopMargin + kBarHeight + 8.0f + 0.5f * (kCounterSize - kStageFillHeight);
+constexpr float kToolRowHeight = 124.0f;
+constexpr float kRingSize = 112.0f;
 
 // A UI element placed by anchors (both at `anchor` unless `anchorMax` is given), pivot, anchored
 // position and size.
@@ -139,7 +159,7 @@ Object& BuildProgressCell(engine::Scene& scene, Object* parent)
 {
   Object& root = scene.CreateObject("ProgressBarItem", parent);
   auto& rect = root.AddComponent<RectTransform>();
-  rect.SetSizeDelta({84.0f, 84.0f});
+  rect.SetSizeDelta({kCellSize, kCellSize});
   auto& cell = root.AddComponent<ProgressBarItem>();
   cell.nextStageBackground = &AddImage(Stretched(root, "NextStageBackground"), Palette::kCellNext);
   cell.currentStageBackground =
@@ -147,12 +167,15 @@ Object& BuildProgressCell(engine::Scene& scene, Object* parent)
   cell.progressFiller = &AddFilledImage(Stretched(root, "ProgressFiller"), Palette::kCellCompleted,
                                         engine::ui::FillMethod::Radial360, 2, 0.0f);
   cell.toolImage =
-      &AddImage(Centered(root, "ToolImage", {0.0f, 0.0f}, {56.0f, 56.0f}), Color::White());
+      &AddImage(Centered(root, "ToolImage", {0.0f, 0.0f}, {48.0f, 48.0f}), Color::White());
   cell.toolActivatedImage =
-      &AddImage(Centered(root, "ToolActivatedImage", {0.0f, 0.0f}, {56.0f, 56.0f}), Color::White());
-  cell.toolName = &AddText(
-      Element(root, "ToolName", {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -4.0f}, {120.0f, 24.0f}), "", 16,
-      Color::White(), TextAnchor::UpperCenter, engine::ui::FontStyle::Normal);
+      &AddImage(Centered(root, "ToolActivatedImage", {0.0f, 0.0f}, {48.0f, 48.0f}), Color::White());
+  // On a dark plate, so the name reads over pale skin as well as over the dark room.
+  Object& namePlate = Element(root, "ToolNamePlate", {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, -6.0f},
+                              {kCellNameWidth, kCellNameHeight});
+  AddImage(namePlate, Palette::kLabelPlate);
+  cell.toolName = &AddText(Stretched(namePlate, "ToolName"), "", 16, Color::White(),
+                           TextAnchor::MiddleCenter, engine::ui::FontStyle::Bold);
   // Last, so the badge flies above the rest of the cell.
   cell.completedBackground = &AddImage(Stretched(root, "CompletedBackground"),
                                        Palette::kCellCompleted, false, "Checkmark");
@@ -167,7 +190,8 @@ Object& BuildToolButton(engine::Scene& scene, Object* parent)
   AddImage(root, Palette::kTool, true);
   root.AddComponent<engine::ui::Toggle>();
   auto& item = root.AddComponent<OperationToolItem>();
-  Object& activated = Stretched(root, "ToolActivatedImage");
+  // The activated image lies behind the tool image, the same size and place.
+  Object& activated = Centered(root, "ToolActivatedImage", {0.0f, 8.0f}, {72.0f, 72.0f});
   item.toolActivatedImage = &AddImage(activated, Palette::kToolSelected);
   activated.SetActive(false);
   item.toolImage =
@@ -279,15 +303,15 @@ void BuildGameplayPanel(Object& canvas, GameUI& ui, const UISettings& settings)
   auto& panel = AddPanel<GameplayPanel>(canvas, "GameplayPanel");
   Object& root = panel.object();
 
-  Object& barRoot = Element(root, "ProgressBarRoot", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -110.0f},
-                            {660.0f, 110.0f});
+  Object& barRoot = Element(root, "ProgressBarRoot", {0.5f, 1.0f}, {0.5f, 1.0f},
+                            {0.0f, -kHudTopMargin}, {660.0f, kBarHeight});
   Object& fillerBackground = Centered(barRoot, "FillerBackground", {0.0f, 0.0f}, {0.0f, 12.0f});
   auto& fillerBackgroundImage = AddImage(fillerBackground, Palette::kTrack);
   auto& fillerBar = AddFilledImage(Stretched(fillerBackground, "FillerBar"), Palette::kFill,
                                    engine::ui::FillMethod::Horizontal, 0, 0.0f);
   Object& cells = Stretched(barRoot, "ProgressBar");
   auto& cellLayout = cells.AddComponent<engine::ui::HorizontalLayoutGroup>();
-  cellLayout.spacing = 36.0f;
+  cellLayout.spacing = kCellSpacing;
   cellLayout.childAlignment = TextAnchor::MiddleCenter;
   auto& progressBar = cells.AddComponent<ProgressBar>();
   progressBar.itemTemplate.name = "ProgressBarItem";
@@ -297,21 +321,26 @@ void BuildGameplayPanel(Object& canvas, GameUI& ui, const UISettings& settings)
   progressBar.completedBadgeScale = settings.completedBadgeScale;
   progressBar.completedBadgeOffset = settings.completedBadgeOffset;
 
-  Object& stageFill =
-      Element(root, "StageFill", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -270.0f}, {420.0f, 30.0f});
+  Object& stageFill = Element(root, "StageFill", {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -kStageFillTop},
+                              {360.0f, kStageFillHeight});
   AddImage(Stretched(stageFill, "FillBarBackground"), Palette::kTrack);
   auto& fillBar = AddFilledImage(Stretched(stageFill, "FillBar"), Palette::kFill,
                                  engine::ui::FillMethod::Horizontal, 0, 0.0f);
-  auto& currentStage = AddText(Element(stageFill, "CurrentStageText", {0.0f, 0.5f}, {1.0f, 0.5f},
-                                       {-16.0f, 0.0f}, {64.0f, 56.0f}),
-                               "1", 40, Color::White(), TextAnchor::MiddleRight);
-  auto& nextStage = AddText(Element(stageFill, "NextStageText", {1.0f, 0.5f}, {0.0f, 0.5f},
-                                    {16.0f, 0.0f}, {64.0f, 56.0f}),
-                            "2", 40, Color::White(), TextAnchor::MiddleLeft);
+  const auto counter = [&stageFill](const char* name, Vec2 anchor, Vec2 pivot, float x)
+  {
+    Object& plate = Element(stageFill, std::string(name) + "Plate", anchor, pivot, {x, 0.0f},
+                            {kCounterSize, kCounterSize});
+    AddImage(plate, Palette::kLabelPlate);
+    return &AddText(Stretched(plate, name), "", 30, Color::White());
+  };
+  auto& currentStage = *counter("CurrentStageText", {0.0f, 0.5f}, {1.0f, 0.5f}, -10.0f);
+  auto& nextStage = *counter("NextStageText", {1.0f, 0.5f}, {0.0f, 0.5f}, 10.0f);
+  currentStage.text = "1";
+  nextStage.text = "2";
 
   // Above the banner strip at the bottom of the screen (320 x 50 dp: 100 canvas units high).
   Object& tools = Element(root, "OperationToolsWidget", {0.5f, 0.0f}, {0.5f, 0.0f},
-                          {0.0f, kBannerHeight + 16.0f}, {680.0f, 124.0f});
+                          {0.0f, kBannerHeight + kHudGap}, {680.0f, kToolRowHeight});
   auto& toolLayout = tools.AddComponent<engine::ui::HorizontalLayoutGroup>();
   toolLayout.spacing = 16.0f;
   toolLayout.childAlignment = TextAnchor::MiddleCenter;
@@ -323,13 +352,22 @@ void BuildGameplayPanel(Object& canvas, GameUI& ui, const UISettings& settings)
 
   Object& tapObject = Stretched(root, "TapProgress");
   auto& tap = tapObject.AddComponent<TapProgress>();
-  Object& ring = Centered(tapObject, "ProgressParent", {0.0f, 0.0f}, {128.0f, 128.0f});
+  // The ring stays between the stage counter and the tool row, inside the screen's sides.
+  Object& area = Stretched(tapObject, "PlacementArea");
+  auto& areaRect = *area.GetComponent<RectTransform>();
+  areaRect.SetOffsetMin({kHudGap, kBannerHeight + kHudGap + kToolRowHeight + kHudGap});
+  areaRect.SetOffsetMax({-kHudGap, -(kStageFillTop + kStageFillHeight + kHudGap)});
+  tap.placementArea = &areaRect;
+  Object& ring = Centered(tapObject, "ProgressParent", {0.0f, 0.0f}, {kRingSize, kRingSize});
   tap.progressParent = &ring;
   tap.rectTransform = ring.GetComponent<RectTransform>();
-  AddImage(Stretched(ring, "RingBackground"), Palette::kTrack);
+  // The ring's art spans the fill amounts from empty to full (TapProgress's), so its arc and
+  // its number always agree.
+  AddImage(Stretched(ring, "RingBackground"), Palette::kRingPlate, false, "ProgressRingTrack");
   tap.fillImage = &AddFilledImage(Stretched(ring, "Ring"), Palette::kFill,
                                   engine::ui::FillMethod::Radial360, 0, TapProgress::kEmptyFill);
-  tap.percentageText = &AddText(Stretched(ring, "PercentageText"), "0%", 30, Color::White());
+  tap.fillImage->sprite.name = "ProgressRing";
+  tap.percentageText = &AddText(Stretched(ring, "PercentageText"), "0%", 28, Color::White());
   tap.offset = settings.tapProgressOffset;
   progressBar.tapProgress = &tap;
 
@@ -352,7 +390,7 @@ void BuildFinishPanel(Object& canvas, GameUI& ui)
   AddImage(Centered(root, "CoinIcon", {-120.0f, 80.0f}, {96.0f, 96.0f}), Palette::kCoin, false,
            "Coin");
   panel.gainedCoinText =
-      &AddText(Centered(root, "GainedCoinText", {40.0f, 80.0f}, {240.0f, 110.0f}), "0", 80,
+      &AddText(Centered(root, "GainedCoinText", {56.0f, 80.0f}, {240.0f, 110.0f}), "0", 80,
                Palette::kCoin, TextAnchor::MiddleLeft);
   panel.goldParticleStartPoint =
       &Centered(root, "GoldParticleStartPoint", {0.0f, 80.0f}, {0.0f, 0.0f});

@@ -49,6 +49,13 @@ void ReadStaple(Fields& f, const std::map<std::string, int>& layers, StapleSetti
             0.0f, 1.0f);
   f.FloatIn("successPercentage", t.successPercentage, 0.0f, 1.0f);
   f.FloatIn("stapleWidth", t.stapleWidth, 0.0001f, 0.05f);
+  if (const detail::Value* tool = f.Find("toolData", false))
+  {
+    Fields d(*tool, f.Path("toolData"), f.context());
+    d.String("toolName", t.toolData.toolName);
+    d.String("toolIcon", t.toolData.toolIcon);
+    d.String("toolActivatedIcon", t.toolData.toolActivatedIcon);
+  }
 }
 
 void ReadSewWound(Fields& f, const StageSettings& shared, SewWoundSettings& s)

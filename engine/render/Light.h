@@ -24,6 +24,8 @@ public:
   float intensity = 1.0f;
   float range = 10.0f;     // point and spot lights, world units
   float spotAngle = 30.0f; // full cone angle of a spot, degrees
+  // The light a renderer takes its shadow map from (the first such light of a frame).
+  bool shadows = false;
 };
 
 } // namespace engine

@@ -30,6 +30,8 @@ public:
   Vec2 mainTextureOffset{0.0f, 0.0f};
   // Drawn after the opaque surfaces and blended by alpha.
   bool transparent = false;
+  // How far light wraps round past the terminator (0: none, 1: to the far side); soft for skin.
+  float wrap = 0.0f;
 
   // A new material with the same settings, named "<name> (Instance)".
   std::shared_ptr<Material> Clone() const;

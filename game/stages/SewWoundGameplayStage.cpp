@@ -13,6 +13,11 @@ void SewWoundGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera,
                                        engine::Ref<GameData> gameData)
 {
   BaseGameplayStage::Initialize(gameCamera, gameData);
+  if (!_needleToolDataKept)
+  {
+    _needleToolData = toolData;
+    _needleToolDataKept = true;
+  }
   const int type = gameData ? gameData->sewWoundType : 0;
   if (type != static_cast<int>(SewWoundType::AutoSewWithSpline) &&
       type != static_cast<int>(SewWoundType::StapleTypeStitch))
@@ -27,6 +32,12 @@ void SewWoundGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera,
 void SewWoundGameplayStage::UseSewWoundType(SewWoundType type)
 {
   _sewWoundType = type;
+  // The selector and the stage bar name the way in use: the staples, or the needle.
+  const StapleTypeStitch* staples = stapleTypeStitch.Get();
+  toolData =
+      type == SewWoundType::StapleTypeStitch && staples && !staples->settings.toolData.toolName.empty()
+          ? staples->settings.toolData
+          : _needleToolData;
   _subStageConnections.Clear();
   SewSubStage* sub = ActiveSubStage();
   if (!STITCHWORKS_ASSERT(sub, "SewWoundGameplayStage: the " +

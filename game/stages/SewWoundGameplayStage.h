@@ -50,4 +50,7 @@ private:
   // Finished since the last start: a sub-stage may report its end more than once.
   bool _isFinished = false;
   engine::Connections _subStageConnections;
+  // The stage's own tool, the needle, as set before the first Initialize.
+  GameplayStageToolData _needleToolData;
+  bool _needleToolDataKept = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/math/LayerMask.h"
+#include "game/core/BaseGameplayStage.h"
 
 // The sewing stage's designer values (stages/SewWoundGameplayStage.json): its own, and those of
 // its two ways of sewing. Layers go by the names of layers.json.
@@ -27,6 +28,9 @@ struct StapleSettings
   float successPercentage = 0.95f;
   // The line of the StaplePart template: its width, world units.
   float stapleWidth = 0.002f;
+  // The tool the selector and the stage bar name while wounds are stapled; an empty name: the
+  // sewing stage's own (the needle).
+  GameplayStageToolData toolData;
 };
 
 struct SewWoundSettings

@@ -69,4 +69,10 @@ void OperationToolsWidget::InitializeForLevelStart(
       if (const BaseGameplayStage* stage = i < _stages.size() ? _stages[i].Get() : nullptr)
         item->Initialize(stage->toolData);
     }
+  // The row reads in the level's order, as the stage bar does; hidden buttons go after it.
+  size_t position = 0;
+  for (int index : levelRequiredGameplayStageIndexes)
+    if (index >= 0 && static_cast<size_t>(index) < _items.size())
+      if (OperationToolItem* item = _items[static_cast<size_t>(index)].Get())
+        item->object().SetSiblingIndex(position++);
 }

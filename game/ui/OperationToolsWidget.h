@@ -29,8 +29,9 @@ public:
 
   // Rebuilds the buttons, one per stage of the list (index = position in the list).
   void Initialize(const std::vector<BaseGameplayStage*>& gameplayStageList);
-  // Shows only the buttons at these indexes; indexes outside the buttons are ignored. Each button
-  // names its stage's tool as the level plays it (the glass picking: the hand or the pliers).
+  // Shows only the buttons at these indexes, in the order given (the level's order of stages);
+  // indexes outside the buttons are ignored. Each button names its stage's tool as the level plays
+  // it (the glass picking: the hand or the pliers).
   void InitializeForLevelStart(const std::vector<int>& levelRequiredGameplayStageIndexes);
 
   std::vector<OperationToolItem*> Items() const;

@@ -10,7 +10,10 @@
 #include "game/core/GameFlow.h"
 #include "game/core/InputHandler.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -105,6 +108,32 @@ void TapProgress::PlaceProgressBar(const engine::Vec2& screenPoint)
     return;
   const engine::Vec3 world = canvas->ScreenToWorldPoint(screenPoint);
   rect->transform().SetPosition(world + engine::Vec3(offset.x, offset.y, 0.0f));
+  const engine::ui::RectTransform* area = placementArea.Get();
+  if (!area)
+    return;
+  const auto bounds = [](const std::array<engine::Vec3, 4>& corners)
+  {
+    engine::Vec2 lo(corners[0]), hi(corners[0]);
+    for (const engine::Vec3& c : corners)
+    {
+      lo = glm::min(lo, engine::Vec2(c));
+      hi = glm::max(hi, engine::Vec2(c));
+    }
+    return std::pair{lo, hi};
+  };
+  const auto [areaLo, areaHi] = bounds(area->WorldCorners());
+  auto [lo, hi] = bounds(rect->WorldCorners());
+  engine::Vec3 shift(0.0f);
+  if (hi.x > areaHi.x || lo.x < areaLo.x)
+    shift.x = -2.0f * offset.x;
+  if (hi.y > areaHi.y || lo.y < areaLo.y)
+    shift.y = -2.0f * offset.y;
+  lo += engine::Vec2(shift);
+  hi += engine::Vec2(shift);
+  // Still outside (a finger at a corner): moved in, the far side first.
+  shift.x += std::max(0.0f, areaLo.x - lo.x) - std::max(0.0f, hi.x - areaHi.x);
+  shift.y += std::max(0.0f, areaLo.y - lo.y) - std::max(0.0f, hi.y - areaHi.y);
+  rect->transform().SetPosition(rect->transform().position() + shift);
 }
 
 void TapProgress::SetProgressShown(bool shown)

@@ -35,6 +35,9 @@ public:
   engine::Ref<engine::ui::Text> percentageText;
   // Offset of the ring from the touch point, in canvas world units.
   engine::Vec2 offset{0.0f};
+  // Where the ring may go (the part of the screen the HUD leaves free); none: anywhere. A ring
+  // that would stick out past a side is put on the finger's other side, then moved inside.
+  engine::Ref<engine::ui::RectTransform> placementArea;
   // The canvas the ring is drawn on: its camera (none for an overlay canvas) turns screen points
   // into world points.
   engine::Ref<engine::ui::Canvas> uiCamera;

@@ -213,10 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PantsTwice", "patient.json", "\"name\": \"Trousers\"", "\"name\": \"Jeans\"",
                 "pants[2].name"},
         // The rooms.
-        BadCase{"LightType", "room.json", "\"type\": \"Spot\"", "\"type\": \"Lamp\"",
+        BadCase{"LightType", "room.json", "\"type\": \"Directional\"", "\"type\": \"Lamp\"",
                 "operatingRoom.lights[0].type"},
-        BadCase{"SpotWithoutRange", "room.json", "\"range\": 6.0,", "",
+        BadCase{"SpotWithoutRange", "room.json",
+                "\"type\": \"Directional\",\n        \"color\": \"#FFF4E4\",\n        "
+                "\"intensity\": 0.95,\n        \"castsShadows\": true,\n        \"range\": 1.4,",
+                "\"type\": \"Spot\", \"color\": \"#FFF4E4\", \"castsShadows\": true,",
                 "operatingRoom.lights[0].range"},
+        BadCase{"ShadowsNotABool", "room.json", "\"castsShadows\": true", "\"castsShadows\": 1",
+                "operatingRoom.lights[0].castsShadows"},
         BadCase{"ShortTable", "room.json", "\"topSize\": [0.75, 0.08, 2.1]",
                 "\"topSize\": [0.75, 0.08, 1.7]", "operatingRoom.table.topSize"},
         BadCase{"CrowdedBeds", "room.json", "\"slotSpacing\": 1.8", "\"slotSpacing\": 0.9",

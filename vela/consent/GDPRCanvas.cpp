@@ -483,16 +483,17 @@ UILearnMoreGDPR& BuildLearnMoreScreen(Object& canvas)
          &S::AcceptButtonText}}});
 }
 
-// The strip at the top left, clear of the game's coin counter on the right.
+// The strip across the middle of the screen's top, below the game's top row (its buttons and
+// coin counter) and its progress strip, so it covers none of them.
 UISupportBannerGDPR& BuildSupportBanner(Object& canvas)
 {
   Object& root = engine::ui::CreateUIObject(canvas, "SupportBanner");
   root.SetActive(false);
   auto& rect = *root.GetComponent<engine::ui::RectTransform>();
-  rect.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-  rect.SetPivot({0.0f, 1.0f});
+  rect.SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  rect.SetPivot({0.5f, 1.0f});
   rect.SetSizeDelta({440.0f, 84.0f});
-  rect.SetAnchoredPosition({16.0f, -20.0f});
+  rect.SetAnchoredPosition({0.0f, -224.0f});
   engine::ui::AddImage(root, Look::kBanner, true);
   auto& banner = root.AddComponent<UISupportBannerGDPR>();
   Object& text = engine::ui::CreateUIObject(root, "Text");

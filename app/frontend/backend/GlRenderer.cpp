@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace app::gl
@@ -39,12 +40,19 @@ const engine::Material& DefaultMaterial()
 struct LightData
 {
   GLint type = 0;
+  bool shadows = false;
   Vec3 position{0.0f};
   Vec3 direction{0.0f, 0.0f, 1.0f};
   Vec3 color{1.0f};
   float range = 10.0f;
   float cosCutoff = 0.0f;
 };
+
+// sRGB colour to linear light, as the shader takes it (gamma 2).
+Vec3 Linear(const Vec3& c)
+{
+  return c * c;
+}
 
 struct MeshDraw
 {
@@ -93,6 +101,10 @@ struct GlRenderer::Frame
 {
   std::vector<const engine::Camera*> cameras;
   std::vector<LightData> lights;
+  // The light the shadow map belongs to (an index into lights, -1: none), its view-projection.
+  int shadowLight = -1;
+  Mat4 shadowViewProjection{1.0f};
+  float shadowRadius = 0.0f;
   std::vector<MeshDraw> meshes;
   std::vector<const engine::LineRenderer*> lines;
   std::vector<const engine::ParticleSystem*> particles;
@@ -122,13 +134,24 @@ GlRenderer::~GlRenderer()
     glDeleteBuffers(1, &_streamEbo);
   if (_whiteTexture)
     glDeleteTextures(1, &_whiteTexture);
-  _program.Destroy();
+  if (_shadowTexture)
+    glDeleteTextures(1, &_shadowTexture);
+  if (_shadowFramebuffer)
+    glDeleteFramebuffers(1, &_shadowFramebuffer);
+  for (SurfaceProgram& program : _programs)
+    program.Destroy();
+  _depthProgram.Destroy();
 }
 
 bool GlRenderer::Init(std::string& error)
 {
-  if (!_program.Build(error))
+  for (size_t q = 0; q < _programs.size(); ++q)
+    if (!_programs[q].Build(q == 0 ? 0 : q == 1 ? 1 : 4, error))
+      return false;
+  if (!_depthProgram.Build(error))
     return false;
+  glGenFramebuffers(1, &_shadowFramebuffer);
+  EnsureShadowMap(1);
   glGenVertexArrays(1, &_streamVao);
   glGenBuffers(1, &_streamVbo);
   glGenBuffers(1, &_streamEbo);
@@ -189,9 +212,21 @@ void CollectComponent(engine::Component& component, const Mat4& world, GlRendere
     data.type = static_cast<GLint>(light->type);
     data.position = Vec3(world[3]);
     data.direction = SafeNormalize(Vec3(world * Vec4(0.0f, 0.0f, 1.0f, 0.0f)), Vec3(0, 0, 1));
-    data.color = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+    data.color = Linear(Vec3(light->color.r, light->color.g, light->color.b)) * light->intensity;
+    data.shadows = light->shadows;
     data.range = light->range;
     data.cosCutoff = std::cos(0.5f * light->spotAngle * engine::math::kDeg2Rad);
+    if (data.shadows && frame.shadowLight < 0)
+    {
+      // A box `range` around the light's position, seen along its direction.
+      frame.shadowLight = static_cast<int>(frame.lights.size());
+      const float r = std::max(light->range, 0.05f);
+      const Vec3 up = std::abs(data.direction.y) > 0.9f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+      const Mat4 view =
+          glm::lookAtRH(data.position - data.direction * (2.0f * r), data.position, up);
+      frame.shadowRadius = r;
+      frame.shadowViewProjection = glm::orthoRH_NO(-r, r, -r, r, 0.0f, 4.0f * r) * view;
+    }
     frame.lights.push_back(data);
   }
 }
@@ -226,8 +261,24 @@ void GlRenderer::Render(engine::Scene& scene, const PixelRect& viewport, const V
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  glUseProgram(_program.program);
-  glUniform1i(_program.texture, 0);
+  _drewShadows =
+      _shadowQuality != ShadowQuality::Off && frame.shadowLight >= 0 && DrawShadowMap(frame);
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+
+  // Without a shadow this frame, the program without any shadow code.
+  _program = &_programs[_drewShadows ? static_cast<size_t>(_shadowQuality) : 0];
+  glUseProgram(_program->program);
+  glUniform1i(_program->texture, 0);
+  glUniform1i(_program->shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+  // Depth in [0, 1] texture space.
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  const Mat4 shadowMatrix = bias * frame.shadowViewProjection;
+  glUniformMatrix4fv(_program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  glUniform1i(_program->shadowLight, _drewShadows ? frame.shadowLight : -1);
+  glUniform1f(_program->shadowTexel,
+              _shadowSize > 0 ? 0.75f / static_cast<float>(_shadowSize) : 0.0f);
   glActiveTexture(GL_TEXTURE0);
   for (const engine::Camera* camera : frame.cameras)
     DrawCamera(*camera, frame);
@@ -259,10 +310,12 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
   const Vec3 forward = eyeTransform.forward();
   const Vec3 up = eyeTransform.up();
   const Mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
-  glUniformMatrix4fv(_program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(_program.cameraPosition, 1, glm::value_ptr(eye));
-  glUniform3f(_program.ambientSky, 0.30f, 0.31f, 0.34f);
-  glUniform3f(_program.ambientGround, 0.17f, 0.16f, 0.16f);
+  glUniformMatrix4fv(_program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(_program->cameraPosition, 1, glm::value_ptr(eye));
+  const Vec3 sky = Linear(Vec3(0.30f, 0.31f, 0.34f));
+  const Vec3 ground = Linear(Vec3(0.17f, 0.16f, 0.16f));
+  glUniform3fv(_program->ambientSky, 1, glm::value_ptr(sky));
+  glUniform3fv(_program->ambientGround, 1, glm::value_ptr(ground));
 
   // A scene without lights still shows its shapes: a soft key light over the camera's shoulder.
   std::vector<LightData> lights = frame.lights;
@@ -271,7 +324,7 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     LightData key;
     key.type = 0;
     key.direction = SafeNormalize(forward - up * 0.6f + eyeTransform.right() * 0.3f, forward);
-    key.color = Vec3(0.75f);
+    key.color = Linear(Vec3(0.75f));
     lights.push_back(key);
   }
   const auto count = static_cast<GLsizei>(lights.size());
@@ -287,13 +340,13 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     ranges[i] = lights[i].range;
     cutoffs[i] = lights[i].cosCutoff;
   }
-  glUniform1i(_program.lightCount, count);
-  glUniform1iv(_program.lightType, count, types);
-  glUniform3fv(_program.lightPosition, count, glm::value_ptr(positions[0]));
-  glUniform3fv(_program.lightDirection, count, glm::value_ptr(directions[0]));
-  glUniform3fv(_program.lightColor, count, glm::value_ptr(colors[0]));
-  glUniform1fv(_program.lightRange, count, ranges);
-  glUniform1fv(_program.lightCosCutoff, count, cutoffs);
+  glUniform1i(_program->lightCount, count);
+  glUniform1iv(_program->lightType, count, types);
+  glUniform3fv(_program->lightPosition, count, glm::value_ptr(positions[0]));
+  glUniform3fv(_program->lightDirection, count, glm::value_ptr(directions[0]));
+  glUniform3fv(_program->lightColor, count, glm::value_ptr(colors[0]));
+  glUniform1fv(_program->lightRange, count, ranges);
+  glUniform1fv(_program->lightCosCutoff, count, cutoffs);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -313,9 +366,9 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
       [this](const MeshDraw& draw, GpuMesh& gpu, size_t subMesh, const engine::Material* material)
   {
     UseMaterial(material, ShadeMode::Lit);
-    glUniformMatrix4fv(_program.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+    glUniformMatrix4fv(_program->model, 1, GL_FALSE, glm::value_ptr(draw.model));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
-    glUniformMatrix3fv(_program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(_program->normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glBindVertexArray(gpu.vao);
     const auto [start, indexCount] = gpu.subMeshes[subMesh];
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
@@ -367,8 +420,8 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
   glDepthMask(GL_TRUE);
   const glm::mat3 identity3(1.0f);
   const Mat4 identity(1.0f);
-  glUniformMatrix4fv(_program.model, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniformMatrix3fv(_program.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
+  glUniformMatrix4fv(_program->model, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniformMatrix3fv(_program->normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
   std::vector<float> vertices;
   std::vector<uint32_t> indices;
   for (const engine::LineRenderer* line : frame.lines)
@@ -382,7 +435,7 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     UseMaterial(material ? material.get() : nullptr, ShadeMode::Unlit);
     // A line without a material is wire: staples, stitches.
     if (!material)
-      glUniform4f(_program.color, 0.86f, 0.89f, 0.93f, 1.0f);
+      glUniform4f(_program->color, 0.86f, 0.89f, 0.93f, 1.0f);
     DrawStream(vertices, indices);
   }
 
@@ -413,8 +466,8 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
     const auto material = system->sharedMaterial();
     UseMaterial(material ? material.get() : nullptr, ShadeMode::Sprite);
     if (!material)
-      glUniform4f(_program.color, 1.0f, 1.0f, 1.0f, 1.0f);
-    glUniform1i(_program.hasTexture, GL_FALSE);
+      glUniform4f(_program->color, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(_program->hasTexture, GL_FALSE);
     DrawStream(vertices, indices);
   }
   glDepthMask(GL_TRUE);
@@ -474,13 +527,89 @@ void GlRenderer::DrawStream(const std::vector<float>& vertices,
 void GlRenderer::UseMaterial(const engine::Material* material, ShadeMode mode)
 {
   const engine::Material& m = material ? *material : DefaultMaterial();
-  glUniform1i(_program.mode, static_cast<GLint>(mode));
-  glUniform4f(_program.color, m.color.r, m.color.g, m.color.b, m.color.a);
+  glUniform1i(_program->mode, static_cast<GLint>(mode));
+  glUniform4f(_program->color, m.color.r, m.color.g, m.color.b, m.color.a);
   const GLuint texture = m.mainTexture ? TextureFor(m.mainTexture) : 0;
   glBindTexture(GL_TEXTURE_2D, texture ? texture : _whiteTexture);
-  glUniform1i(_program.hasTexture, texture ? GL_TRUE : GL_FALSE);
-  glUniform4f(_program.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y,
+  glUniform1i(_program->hasTexture, texture ? GL_TRUE : GL_FALSE);
+  glUniform4f(_program->uvTransform, m.mainTextureScale.x, m.mainTextureScale.y,
               m.mainTextureOffset.x, m.mainTextureOffset.y);
+  glUniform1f(_program->wrap, m.wrap);
+}
+
+void GlRenderer::EnsureShadowMap(int size)
+{
+  if (_shadowTexture && _shadowSize == size)
+    return;
+  if (!_shadowTexture)
+    glGenTextures(1, &_shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  _shadowSize = size;
+}
+
+bool GlRenderer::DrawShadowMap(Frame& frame)
+{
+  EnsureShadowMap(_shadowQuality == ShadowQuality::High ? 2048 : 1024);
+  const LightData& light = frame.lights[static_cast<size_t>(frame.shadowLight)];
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+  glViewport(0, 0, _shadowSize, _shadowSize);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  // Pushed back by the slope, so a lit surface does not shadow itself.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(_depthProgram.program);
+  glUniformMatrix4fv(_depthProgram.viewProjection, 1, GL_FALSE,
+                     glm::value_ptr(frame.shadowViewProjection));
+  // Only what lies near the lit box casts: the rest of the world is far outside the map.
+  const float reach = 3.0f * frame.shadowRadius;
+  int drawn = 0;
+  for (const MeshDraw& draw : frame.meshes)
+  {
+    if (glm::distance(draw.center, light.position) > reach)
+      continue;
+    GpuMesh* gpu = Upload(*draw.mesh);
+    if (!gpu)
+      continue;
+    glUniformMatrix4fv(_depthProgram.model, 1, GL_FALSE, glm::value_ptr(draw.model));
+    glBindVertexArray(gpu->vao);
+    for (size_t s = 0; s < gpu->subMeshes.size(); ++s)
+    {
+      const auto& materials = *draw.materials;
+      const engine::Material* material =
+          materials.empty() ? nullptr : materials[std::min(s, materials.size() - 1)].get();
+      if (material && (material->transparent || material->color.a < 0.999f))
+        continue;
+      const auto [start, indexCount] = gpu->subMeshes[s];
+      if (indexCount == 0)
+        continue;
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(start * sizeof(uint32_t)));
+      ++drawn;
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  return drawn > 0;
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const engine::Mesh& mesh)

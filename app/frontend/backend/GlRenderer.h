@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/frontend/ShadowQuality.h"
 #include "app/frontend/backend/GlShaders.h"
 #include "engine/math/Math.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +61,11 @@ public:
     return TextureFor(texture);
   }
 
+  void SetShadowQuality(ShadowQuality quality) { _shadowQuality = quality; }
+  ShadowQuality shadowQuality() const { return _shadowQuality; }
+  // Whether the last Render drew a shadow map (a light casting shadows was on).
+  bool drewShadows() const { return _drewShadows; }
+
   size_t cachedMeshes() const { return _meshes.size(); }
   // How many texture uploads the renderer made (a painted texture counts once per change).
   long textureUploads() const { return _textureUploads; }
@@ -91,13 +98,25 @@ private:
   GLuint TextureFor(const std::shared_ptr<engine::Texture2D>& texture);
   void UseMaterial(const engine::Material* material, ShadeMode mode);
   void DrawCamera(const engine::Camera& camera, Frame& frame);
+  // Renders the depth of the frame's opaque meshes from its shadow light into the shadow map;
+  // false when there is nothing to draw it for.
+  bool DrawShadowMap(Frame& frame);
+  void EnsureShadowMap(int size);
   void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices);
   void AppendLine(const engine::LineRenderer& line, const engine::Vec3& eye,
                   const engine::Vec3& cameraForward, const engine::Vec3& cameraUp, bool ortho,
                   std::vector<float>& vertices, std::vector<uint32_t>& indices) const;
   void Evict();
 
-  SurfaceProgram _program;
+  // One surface program per shadow quality (Off, Low, High); _program is the one in use.
+  std::array<SurfaceProgram, 3> _programs;
+  SurfaceProgram* _program = &_programs[0];
+  DepthProgram _depthProgram;
+  GLuint _shadowFramebuffer = 0;
+  GLuint _shadowTexture = 0;
+  int _shadowSize = 0;
+  ShadowQuality _shadowQuality = ShadowQuality::High;
+  bool _drewShadows = false;
   GLuint _streamVao = 0;
   GLuint _streamVbo = 0;
   GLuint _streamEbo = 0;

@@ -1,5 +1,6 @@
 #include "app/frontend/backend/GlShaders.h"
 
+#include <string>
 #include <vector>
 
 namespace app::gl
@@ -15,7 +16,9 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+uniform mat4 uShadowMatrix;
 out vec3 vWorldPosition;
+out vec3 vShadowPosition;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -26,15 +29,20 @@ void main()
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = aColor;
+  vec4 shadow = uShadowMatrix * world;
+  vShadowPosition = shadow.xyz / shadow.w;
   gl_Position = uViewProjection * world;
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// Compiled once per shadow quality, with SHADOW_TAPS 0 (no shadow code at all: a software
+// renderer runs both sides of a branch), 1 or 4 defined in front.
+const char* kFragmentShader = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vShadowPosition;
 uniform vec3 uCameraPosition;
 uniform vec4 uColor;
 uniform int uMode;
@@ -49,7 +57,34 @@ uniform vec3 uLightDirection[8];
 uniform vec3 uLightColor[8];
 uniform float uLightRange[8];
 uniform float uLightCosCutoff[8];
+// Light wrapped round the terminator (0: plain Lambert), for skin.
+uniform float uWrap;
+// The shadow map of light uShadowLight (-1: none): 1 one filtered tap, 2 four.
+uniform int uShadowLight;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 out vec4 fragColor;
+float Lit(vec3 p)
+{
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
+  // Outside the map: lit. A little towards the light, so a curved surface does not shadow
+  // itself in stripes.
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
+  p.z -= 0.002;
+#if SHADOW_TAPS == 1
+  float lit = texture(uShadowMap, p);
+#else
+  float t = uShadowTexel;
+  float lit = 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) +
+                      texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                      texture(uShadowMap, p + vec3(-t, t, 0.0)) +
+                      texture(uShadowMap, p + vec3(t, t, 0.0)));
+#endif
+  return mix(1.0, lit, inside);
+#endif
+}
 void main()
 {
   vec4 base = uColor * vColor;
@@ -71,6 +106,9 @@ void main()
     fragColor = base;
     return;
   }
+  // Lighting adds up in linear light; colours and the screen are sRGB, taken as gamma 2 (a
+  // square and a square root: a software renderer pays dearly for pow).
+  vec3 albedo = base.rgb * base.rgb;
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPosition - vWorldPosition);
   // Surfaces are lit from the side the camera sees, whatever their winding.
@@ -78,6 +116,7 @@ void main()
     n = -n;
   vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 specular = vec3(0.0);
+  float shadow = Lit(vShadowPosition);
   for (int i = 0; i < uLightCount; ++i)
   {
     vec3 l;
@@ -100,18 +139,45 @@ void main()
         attenuation *= smoothstep(uLightCosCutoff[i], mix(uLightCosCutoff[i], 1.0, 0.2), cosAngle);
       }
     }
-    float lambert = max(dot(n, l), 0.0);
-    diffuse += uLightColor[i] * lambert * attenuation;
-    vec3 h = normalize(l + v);
-    specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 40.0) * 0.18 * attenuation *
-                step(0.0, lambert);
+    if (i == uShadowLight)
+      attenuation *= shadow;
+    float cosine = dot(n, l);
+    // Wrapped light reaches past the terminator, warmer there: light scattered under the skin.
+    float wrapped = max((cosine + uWrap) / (1.0 + uWrap), 0.0);
+    vec3 scatter = mix(vec3(1.0), vec3(1.0, 0.6, 0.5), uWrap * (wrapped - max(cosine, 0.0)));
+    diffuse += uLightColor[i] * scatter * (wrapped * attenuation);
+    // The highlight's power 40 by squaring: pow costs a software renderer an exp and a log.
+    float s = max(dot(n, normalize(l + v)), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float s32 = s8 * s8;
+    s32 *= s32;
+    specular += uLightColor[i] * (s32 * s8 * 0.18 * attenuation * step(0.0, cosine));
   }
   // Colours stay as they are up to the knee; above it they roll off towards white instead of
   // clipping, so a skin under the lamp and the room's fill keeps its shading.
-  vec3 x = base.rgb * diffuse + specular;
+  vec3 x = sqrt(max(albedo * diffuse + specular, vec3(0.0)));
   const float knee = 0.8;
   vec3 rolled = knee + (1.0 - knee) * (1.0 - exp(-(x - knee) / (1.0 - knee)));
   fragColor = vec4(mix(x, rolled, step(knee, x)), base.a);
+}
+)";
+
+// The shadow pass: depth only, from the light.
+const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main()
+{
+  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kDepthFragmentShader = R"(#version 330 core
+void main()
+{
 }
 )";
 
@@ -133,20 +199,19 @@ GLuint Compile(GLenum type, const char* source, std::string& error)
   glDeleteShader(shader);
   return 0;
 }
-} // namespace
 
-bool SurfaceProgram::Build(std::string& error)
+GLuint Link(const char* vertex, const char* fragment, std::string& error)
 {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs)
-    return false;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    return 0;
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
   if (!fs)
   {
     glDeleteShader(vs);
-    return false;
+    return 0;
   }
-  program = glCreateProgram();
+  const GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
   glLinkProgram(program);
@@ -154,14 +219,23 @@ bool SurfaceProgram::Build(std::string& error)
   glDeleteShader(fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE)
-  {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("shader program did not link: ") + log;
-    Destroy();
+  if (ok == GL_TRUE)
+    return program;
+  char log[2048] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  error = std::string("shader program did not link: ") + log;
+  glDeleteProgram(program);
+  return 0;
+}
+} // namespace
+
+bool SurfaceProgram::Build(int shadowTaps, std::string& error)
+{
+  const std::string fragment = "#version 330 core\n#define SHADOW_TAPS " +
+                               std::to_string(shadowTaps) + "\n" + kFragmentShader;
+  program = Link(kVertexShader, fragment.c_str(), error);
+  if (!program)
     return false;
-  }
   auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
   model = at("uModel");
   normalMatrix = at("uNormalMatrix");
@@ -181,7 +255,29 @@ bool SurfaceProgram::Build(std::string& error)
   lightColor = at("uLightColor");
   lightRange = at("uLightRange");
   lightCosCutoff = at("uLightCosCutoff");
+  wrap = at("uWrap");
+  shadowMatrix = at("uShadowMatrix");
+  shadowLight = at("uShadowLight");
+  shadowMap = at("uShadowMap");
+  shadowTexel = at("uShadowTexel");
   return true;
+}
+
+bool DepthProgram::Build(std::string& error)
+{
+  program = Link(kDepthVertexShader, kDepthFragmentShader, error);
+  if (!program)
+    return false;
+  model = glGetUniformLocation(program, "uModel");
+  viewProjection = glGetUniformLocation(program, "uViewProjection");
+  return true;
+}
+
+void DepthProgram::Destroy()
+{
+  if (program)
+    glDeleteProgram(program);
+  program = 0;
 }
 
 void SurfaceProgram::Destroy()

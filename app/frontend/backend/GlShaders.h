@@ -39,8 +39,25 @@ struct SurfaceProgram
   GLint lightColor = -1;
   GLint lightRange = -1;
   GLint lightCosCutoff = -1;
+  GLint wrap = -1;
+  GLint shadowMatrix = -1;
+  GLint shadowLight = -1;
+  GLint shadowMap = -1;
+  GLint shadowTexel = -1;
 
-  // Compiles and links; false with the compiler's log in `error`.
+  // Compiles and links with `shadowTaps` shadow-map taps per pixel (0: no shadow code); false
+  // with the compiler's log in `error`.
+  bool Build(int shadowTaps, std::string& error);
+  void Destroy();
+};
+
+// The shadow pass's program: positions only, depth only.
+struct DepthProgram
+{
+  GLuint program = 0;
+  GLint model = -1;
+  GLint viewProjection = -1;
+
   bool Build(std::string& error);
   void Destroy();
 };

@@ -6,6 +6,7 @@
 #include "app/InputRecord.h"
 #include "app/frontend/FrameTimes.h"
 #include "app/frontend/MouseTouch.h"
+#include "app/frontend/ShadowQuality.h"
 #include "app/frontend/UrlOpener.h"
 #include "app/frontend/Viewport.h"
 #include "app/frontend/Window.h"
@@ -322,6 +323,9 @@ public:
     }
     for (const Screenshot& shot : options.screenshots)
       _lastShotFrame = std::max(_lastShotFrame, shot.frame);
+    if (options.shadows)
+      _shadows = ShadowQualityChooser(*options.shadows);
+    window.renderer().SetShadowQuality(_shadows.quality());
     _deadline = _previousStart = Clock::now();
   }
 
@@ -337,10 +341,19 @@ public:
       Paint(views);
       WriteScreenshots(frame, views.area, keyShot);
       SDL_GL_SwapWindow(_window.sdl());
+      const double milliseconds =
+          std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
       if (!_options.frameTimesFile.empty())
-        _frameTimes.Add(
-            FrameGroup(_game),
-            std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+        _frameTimes.Add(FrameGroup(_game), milliseconds);
+      if (_window.renderer().drewShadows())
+        _shadows.AddShadowedFrame(milliseconds);
+      if (_shadows.quality() != _window.renderer().shadowQuality())
+      {
+        _out << "stitchworks play: shadows " << ToString(_shadows.quality()) << " from frame "
+             << frame + 1 << " (frames with shadows took longer than "
+             << ShadowQualityChooser::kBudgetMs << " ms)" << std::endl;
+        _window.renderer().SetShadowQuality(_shadows.quality());
+      }
       DecideEnd(frame);
       Pace();
     }
@@ -550,6 +563,8 @@ private:
     }
     if (!_options.frameTimesFile.empty())
     {
+      _out << "shadows " << ToString(_shadows.quality())
+           << (_shadows.automatic() ? " (chosen from the frame time)" : " (forced)") << "\n";
       _frameTimes.WriteSummary(_out);
       std::string error;
       if (!_frameTimes.WriteFile(_options.frameTimesFile, error))
@@ -585,6 +600,7 @@ private:
   std::unique_ptr<MouseTouch> _mouse;
   engine::Connections _connections;
   FrameTimes _frameTimes;
+  ShadowQualityChooser _shadows;
   UrlOpener _opener;
   long _lastShotFrame = -1;
   long _framesShown = 0;

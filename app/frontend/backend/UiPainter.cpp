@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/ui/TapProgress.h"
 
 #include <algorithm>
 #include <array>
@@ -228,6 +229,27 @@ const engine::ui::Selectable* ControlOf(const engine::ui::Graphic& graphic)
   return nullptr;
 }
 
+// A control switched off (its own switch, not a panel's) and the labels on it look greyed out.
+bool SwitchedOff(const engine::ui::Selectable* control)
+{
+  return control && !control->interactable;
+}
+
+bool OnSwitchedOffControl(const engine::ui::Graphic& graphic)
+{
+  for (const engine::Object* o = &graphic.object(); o; o = o->parent())
+    for (const auto* s : o->GetComponents<engine::ui::Selectable>())
+      if (s->IsActiveAndEnabled())
+        return !s->interactable;
+  return false;
+}
+
+Color Greyed(const Color& c)
+{
+  const float grey = 0.35f + 0.3f * Luminance(c);
+  return {grey, grey, grey, c.a * 0.7f};
+}
+
 void PaintCoin(ImDrawList& list, const Quad& q, const Color& c)
 {
   const ImVec2 center = q.center();
@@ -295,22 +317,206 @@ void PaintNeedleIcon(ImDrawList& list, const Quad& q, const Color& tint)
   list.AddPolyline(wave, 5, thread, 0, at.r * 0.09f);
 }
 
+// A flat colour of the tool art under the element's tint.
+struct Ink
+{
+  Color tint;
+  ImU32 operator()(float r, float g, float b, float a = 1.0f) const
+  {
+    return ToIm(Tinted({r, g, b, a}, tint));
+  }
+};
+
+void PaintStaplesIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  // A stapler's head over a closed cut, two staples bridging it.
+  list.AddRectFilled(at(-0.72f, -0.78f), at(0.72f, -0.30f), ink(0.16f, 0.42f, 0.82f), at.r * 0.2f);
+  list.AddRectFilled(at(-0.22f, -0.30f), at(0.22f, -0.12f), ink(0.36f, 0.40f, 0.47f));
+  list.AddLine(at(-0.8f, 0.42f), at(0.8f, 0.42f), ink(0.78f, 0.25f, 0.25f), at.r * 0.08f);
+  for (float x : {-0.42f, 0.34f})
+  {
+    const ImVec2 staple[] = {at(x, 0.62f), at(x, 0.20f), at(x + 0.26f, 0.20f),
+                             at(x + 0.26f, 0.62f)};
+    list.AddPolyline(staple, 4, ink(0.55f, 0.60f, 0.68f), 0, at.r * 0.1f);
+  }
+}
+
+void PaintCottonIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  // A fluffy pad of cotton: overlapping puffs with a soft shade under them.
+  const std::array<std::array<float, 3>, 6> puffs{{{-0.42f, 0.12f, 0.34f},
+                                                   {0.0f, -0.10f, 0.40f},
+                                                   {0.42f, 0.10f, 0.34f},
+                                                   {-0.20f, 0.30f, 0.32f},
+                                                   {0.22f, 0.32f, 0.32f},
+                                                   {0.0f, 0.18f, 0.36f}}};
+  for (const auto& [x, y, r] : puffs)
+    list.AddCircleFilled(at(x, y + 0.07f), at.r * r, ink(0.62f, 0.68f, 0.78f));
+  for (const auto& [x, y, r] : puffs)
+    list.AddCircleFilled(at(x, y), at.r * r, ink(0.97f, 0.97f, 1.0f));
+  list.AddCircleFilled(at(-0.1f, -0.2f), at.r * 0.12f, ink(1.0f, 1.0f, 1.0f));
+}
+
+void PaintShaverIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  // A safety razor: a head across the top, a handle down the middle.
+  list.AddLine(at(0.0f, -0.30f), at(0.0f, 0.82f), ink(0.16f, 0.42f, 0.82f), at.r * 0.24f);
+  list.AddRectFilled(at(-0.70f, -0.72f), at(0.70f, -0.30f), ink(0.36f, 0.40f, 0.47f), at.r * 0.12f);
+  list.AddRectFilled(at(-0.62f, -0.60f), at(0.62f, -0.44f), ink(0.85f, 0.88f, 0.93f));
+}
+
+void PaintPliersIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  const ImU32 steel = ink(0.55f, 0.60f, 0.68f);
+  const ImU32 grip = ink(0.16f, 0.42f, 0.82f);
+  // Two crossed arms: long grips below the pivot, short jaws above it.
+  list.AddLine(at(-0.14f, -0.82f), at(0.22f, 0.0f), steel, at.r * 0.13f);
+  list.AddLine(at(0.14f, -0.82f), at(-0.22f, 0.0f), steel, at.r * 0.13f);
+  list.AddLine(at(0.22f, 0.0f), at(-0.48f, 0.82f), grip, at.r * 0.2f);
+  list.AddLine(at(-0.22f, 0.0f), at(0.48f, 0.82f), grip, at.r * 0.2f);
+  list.AddCircleFilled(at(0.0f, -0.1f), at.r * 0.13f, ink(0.36f, 0.40f, 0.47f));
+}
+
+void PaintHandIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  const ImU32 glove = ink(0.45f, 0.72f, 0.90f);
+  // A gloved hand, palm up: the palm, four fingers and a thumb to the side.
+  list.AddRectFilled(at(-0.42f, -0.12f), at(0.42f, 0.70f), glove, at.r * 0.3f);
+  const std::array<std::array<float, 2>, 4> fingers{
+      {{-0.32f, -0.52f}, {-0.11f, -0.72f}, {0.11f, -0.70f}, {0.32f, -0.50f}}};
+  for (const auto& [x, top] : fingers)
+    list.AddLine(at(x, top), at(x, 0.1f), glove, at.r * 0.19f);
+  list.AddLine(at(-0.40f, 0.34f), at(-0.74f, -0.06f), glove, at.r * 0.2f);
+  list.AddLine(at(-0.42f, 0.82f), at(0.42f, 0.82f), ink(0.28f, 0.52f, 0.72f), at.r * 0.22f);
+}
+
+void PaintSuctionIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  // A suction tip on its tube, a drop drawn into its mouth.
+  const ImVec2 tube[] = {at(0.78f, 0.80f), at(0.40f, 0.66f), at(0.16f, 0.30f), at(-0.30f, -0.36f)};
+  list.AddPolyline(tube, 4, ink(0.72f, 0.80f, 0.86f), 0, at.r * 0.22f);
+  list.AddLine(at(-0.30f, -0.36f), at(-0.56f, -0.72f), ink(0.36f, 0.40f, 0.47f), at.r * 0.16f);
+  list.AddCircleFilled(at(-0.70f, -0.52f), at.r * 0.12f, ink(0.46f, 0.72f, 0.22f));
+  list.AddCircleFilled(at(-0.38f, -0.84f), at.r * 0.08f, ink(0.46f, 0.72f, 0.22f));
+}
+
+void PaintSyringeIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  // A syringe lying corner to corner: plunger, barrel with its dose, needle.
+  list.AddLine(at(0.80f, 0.80f), at(0.46f, 0.46f), ink(0.36f, 0.40f, 0.47f), at.r * 0.12f);
+  list.AddLine(at(0.64f, 0.34f), at(0.34f, 0.64f), ink(0.36f, 0.40f, 0.47f), at.r * 0.12f);
+  list.AddLine(at(0.40f, 0.40f), at(-0.36f, -0.36f), ink(0.86f, 0.90f, 0.95f), at.r * 0.34f);
+  list.AddLine(at(0.05f, 0.05f), at(-0.32f, -0.32f), ink(0.30f, 0.70f, 0.95f), at.r * 0.22f);
+  list.AddLine(at(-0.36f, -0.36f), at(-0.84f, -0.84f), ink(0.55f, 0.60f, 0.68f), at.r * 0.06f);
+}
+
+void PaintBoneIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  const ImU32 outline = ink(0.62f, 0.56f, 0.44f);
+  const ImU32 bone = ink(0.97f, 0.94f, 0.84f);
+  // A bone across the square: a shaft with two knobs at each end, outlined then filled.
+  for (const auto& [colour, grow] : {std::pair{outline, 0.08f}, std::pair{bone, 0.0f}})
+  {
+    list.AddLine(at(-0.5f, 0.5f), at(0.5f, -0.5f), colour, at.r * (0.26f + 2.0f * grow));
+    for (const auto& [x, y] : std::array<std::array<float, 2>, 4>{
+             {{-0.72f, 0.44f}, {-0.44f, 0.72f}, {0.72f, -0.44f}, {0.44f, -0.72f}}})
+      list.AddCircleFilled(at(x, y), at.r * (0.2f + grow), colour);
+  }
+}
+
+using IconPainter = void (*)(ImDrawList&, const Quad&, const Color&);
+
+// The tool pictures by the sprite name's stem ("ToolIconLance", "ToolIconLanceActivated", ...).
+IconPainter ToolIcon(const std::string& sprite)
+{
+  static const std::array<std::pair<std::string_view, IconPainter>, 10> kIcons{{
+      {"ToolIconLance", PaintLanceIcon},
+      {"ToolIconNeedle", PaintNeedleIcon},
+      {"ToolIconStaples", PaintStaplesIcon},
+      {"ToolIconCotton", PaintCottonIcon},
+      {"ToolIconShaver", PaintShaverIcon},
+      {"ToolIconPliers", PaintPliersIcon},
+      {"ToolIconHand", PaintHandIcon},
+      {"ToolIconSuction", PaintSuctionIcon},
+      {"ToolIconSyringe", PaintSyringeIcon},
+      {"ToolIconBone", PaintBoneIcon},
+  }};
+  for (const auto& [stem, painter] : kIcons)
+    if (sprite.starts_with(stem))
+      return painter;
+  return nullptr;
+}
+
+// The percentage ring's art: its fill amounts from the ring's empty to its full value draw the
+// arc from nothing to the whole circle, clockwise from the top, so it agrees with the number.
+void PaintProgressRing(ImDrawList& list, const Image& image, const Quad& q, const Color& c)
+{
+  const float span = TapProgress::kFullFill - TapProgress::kEmptyFill;
+  const float done = std::clamp((image.fillAmount() - TapProgress::kEmptyFill) / span, 0.0f, 1.0f);
+  if (done <= 0.0f)
+    return;
+  const float r = std::min(q.width(), q.height()) * 0.5f;
+  constexpr float kTop = -0.5f * 3.14159265f;
+  const int segments = std::max(2, static_cast<int>(std::ceil(done * 48.0f)));
+  list.PathArcTo(q.center(), r * 0.82f, kTop, kTop + done * 2.0f * 3.14159265f, segments);
+  list.PathStroke(ToIm(c), 0, r * 0.2f);
+}
+
+void PaintProgressRingTrack(ImDrawList& list, const Quad& q, const Color& c)
+{
+  const float r = std::min(q.width(), q.height()) * 0.5f;
+  list.AddCircleFilled(q.center(), r, ToIm(c));
+  list.AddCircle(q.center(), r * 0.82f, ToIm(Color(1, 1, 1, 0.28f * c.a)), 0, r * 0.2f);
+}
+
 void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, const Quad& q,
                 const Viewport& viewport)
 {
   const Color& c = item.color;
   const std::string& sprite = image.activeSprite().name;
+  if (sprite == "ProgressRing")
+    return PaintProgressRing(list, image, q, c);
+  if (sprite == "ProgressRingTrack")
+    return PaintProgressRingTrack(list, q, c);
   if (sprite == "Coin")
     return PaintCoin(list, q, c);
   if (sprite == "Checkmark")
     return PaintCheckmark(list, q, c);
-  if (sprite.starts_with("ToolIconLance"))
-    return PaintLanceIcon(list, q, c);
-  if (sprite.starts_with("ToolIconNeedle"))
-    return PaintNeedleIcon(list, q, c);
+  if (const IconPainter icon = ToolIcon(sprite))
+  {
+    if (!sprite.ends_with("Activated"))
+      return icon(list, q, c);
+    // The activated look: the icon on a disc of the image's colour, with a white rim.
+    const float r = std::min(q.width(), q.height()) * 0.5f;
+    list.AddCircleFilled(q.center(), r, ToIm(c));
+    list.AddCircle(q.center(), r * 0.94f, ToIm(Color(1, 1, 1, c.a)), 0, std::max(1.5f, r * 0.08f));
+    return icon(list, q, Color(1, 1, 1, c.a));
+  }
 
   const Style style = StyleOf(q, viewport);
   const engine::ui::Selectable* control = ControlOf(image);
+  if (SwitchedOff(control))
+  {
+    // Flat and grey: no drop shadow to press, no sheen.
+    FillShape(list, q, style, ToIm(Greyed(c)));
+    return;
+  }
   ImVec2 lift{0.0f, 0.0f};
   if (control && style.outline != Outline::Square)
   {
@@ -364,7 +570,11 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
   }
   if (method == engine::ui::FillMethod::Radial360 && style.outline == Outline::Disc)
   {
-    FillFan(list, DiscSector(points, points[0], q.width() * 0.5f), ToIm(c));
+    // A whole fill comes as the plain rectangle, without the pie's centre: the whole disc.
+    if (image.fillAmount() >= 1.0f)
+      list.AddCircleFilled(q.center() + lift, q.width() * 0.5f, ToIm(c));
+    else
+      FillFan(list, DiscSector(points, points[0], q.width() * 0.5f), ToIm(c));
     return;
   }
   FillFan(list, points, ToIm(c));
@@ -476,16 +686,18 @@ void UiPainter::Paint(const engine::ui::UISystem& ui, ImDrawList& list,
       const float lineHeight = size;
       const float total = lineHeight * static_cast<float>(lines.size());
       float y = q.min.y + (q.height() - total) * (1.0f - anchor.y);
-      const bool shadowed = Luminance(item.color) > 0.55f;
+      const Color ink =
+          OnSwitchedOffControl(*text) ? Color(1, 1, 1, 0.6f * item.color.a) : item.color;
+      const bool shadowed = Luminance(ink) > 0.55f;
       const float drop = std::max(1.0f, size * 0.06f);
       for (const auto& [lb, le] : lines)
       {
         const float lineWidth = font->CalcTextSizeA(size, FLT_MAX, 0.0f, lb, le).x;
         const float x = q.min.x + (width - lineWidth) * anchor.x;
         if (shadowed)
-          list.AddText(font, size, ImVec2(x, y + drop), ToIm(Color(0, 0, 0, 0.38f * item.color.a)),
-                       lb, le);
-        list.AddText(font, size, ImVec2(x, y), ToIm(item.color), lb, le);
+          list.AddText(font, size, ImVec2(x, y + drop), ToIm(Color(0, 0, 0, 0.38f * ink.a)), lb,
+                       le);
+        list.AddText(font, size, ImVec2(x, y), ToIm(ink), lb, le);
         y += lineHeight;
       }
       continue;

@@ -4,6 +4,8 @@
 #include "game/stages/StageTestScene.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -79,6 +81,34 @@ TEST(SewWoundGameplayStageTest, ALevelThatNamesItsWayIsSewnThatWayUntilTheNextLe
   EXPECT_TRUE(sew.needleParent->activeSelf());
   EXPECT_TRUE(sew.IsActiveInput());
   EXPECT_TRUE(progress.empty()) << "nothing sewn yet";
+}
+
+// The tool selector and the stage bar read the stage's tool: the staples while stapling.
+TEST(SewWoundGameplayStageTest, TheToolNamesTheWayInUseLevelByLevel)
+{
+  stage_test::StageSceneOptions options;
+  options.sewWoundType = 0;
+  options.wound.isOpenStart = true;
+  stage_test::StageScene world(options);
+  SewWoundGameplayStage& stage = *world.sewWound;
+  stage.toolData = {"Needle", "ToolIconNeedle", "ToolIconNeedleActivated"};
+  stage.stapleTypeStitch->settings.toolData = {"Staples", "ToolIconStaples", "ToolIconStaplesActivated"};
+  for (const auto& [way, name] :
+       {std::pair{std::optional(SewWoundType::StapleTypeStitch), "Staples"},
+        std::pair{std::optional<SewWoundType>(), "Needle"},
+        std::pair{std::optional(SewWoundType::StapleTypeStitch), "Staples"}})
+  {
+    world.level->sewWoundType = way;
+    world.Prepare(stage);
+    EXPECT_EQ(stage.toolData.toolName, name);
+  }
+  // Staples without a tool of their own keep the needle's.
+  stage.stapleTypeStitch->settings.toolData = {};
+  world.level->sewWoundType.reset();
+  world.Prepare(stage);
+  world.level->sewWoundType = SewWoundType::StapleTypeStitch;
+  world.Prepare(stage);
+  EXPECT_EQ(stage.toolData.toolIcon, "ToolIconNeedle");
 }
 
 TEST(SewWoundGameplayStageTest, AnUnknownTypeFallsBackToTheNeedleWithAMessage)

@@ -51,6 +51,21 @@ TEST_F(OperationToolsWidgetTest, LevelStartShowsOnlyTheGivenIndexes)
   EXPECT_EQ(Shown(), (std::vector<bool>{false, false, false}));
 }
 
+TEST_F(OperationToolsWidgetTest, TheShownButtonsReadInTheLevelsOrderOfStages)
+{
+  const auto items = widget->Items();
+  widget->InitializeForLevelStart({2, 0});
+  const engine::Object& row = widget->object();
+  EXPECT_EQ(&row.child(0), &items[2]->object());
+  EXPECT_EQ(&row.child(1), &items[0]->object());
+  // The indexes still name the buttons in creation order.
+  items[0]->Toggle()->SetIsOn(true);
+  EXPECT_EQ(raised, (std::vector<int>{0}));
+  widget->InitializeForLevelStart({0, 1, 2});
+  for (size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(&row.child(i), &items[i]->object());
+}
+
 TEST_F(OperationToolsWidgetTest, RebuildingReplacesTheButtons)
 {
   const engine::Ref<OperationToolItem> old(widget->Items()[0]);
