@@ -101,8 +101,7 @@ TEST_F(FloorTest, ANegativePriceIsAlwaysAVideoAndItsEventReportsNoCoins)
   Press(0);
   EXPECT_EQ(data->hospitalFloorUpgrades[0], 1) << "the press asks for a video, none plays";
   floors[0]->UpgradeFloor(true);
-  EXPECT_TRUE(
-      log.Contains("floor_upgrade floor 1 upgradeProgress 2 currentCoin 100000 upgradeCoin 0"));
+  EXPECT_TRUE(log.Contains("HospitalManager: floor 1 upgraded to level 2 for 0 coins"));
   EXPECT_EQ(data->Currency(), 100000);
 }
 
