@@ -129,6 +129,7 @@ void AutoplayBot::OnStateChanged(GameState oldState, GameState newState)
     _playPressed = false;
     _claimPressed = false;
     _multiplierTried = false;
+    _hospitalBot.NewVisit();
   }
 }
 

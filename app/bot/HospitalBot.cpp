@@ -6,6 +6,8 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/hospital/Floor.h"
+#include "game/hospital/HospitalCameraController.h"
 #include "game/hospital/HospitalManager.h"
 #include "game/hospital/ScrollController.h"
 #include "game/ui/GiftRoomPanel.h"
@@ -48,7 +50,12 @@ bool HospitalBot::Frame()
   // A flight to an unlocked item (or back) is running: look once it is over.
   if (hospital->CurrentMenuState != MenuState::Default)
     return true;
-  return UpgradeAFloor();
+  // The state is back to Default as the camera starts its flight back: the buttons still move
+  // over the screen, and a tap lands where a button was.
+  if (const HospitalCameraController* camera = hospital->hospitalCameraController.Get();
+      camera && camera->IsMoving())
+    return true;
+  return UpgradeAFloor(*hospital);
 }
 
 bool HospitalBot::AttendGiftRoom()
@@ -78,7 +85,7 @@ bool HospitalBot::AttendGiftRoom()
   return true;
 }
 
-bool HospitalBot::UpgradeAFloor()
+bool HospitalBot::UpgradeAFloor(const HospitalManager& hospital)
 {
   const engine::Vec2 screen = _game.scene->System<engine::Screen>().size();
   const engine::ui::Button* offScreen = nullptr;
@@ -86,6 +93,11 @@ bool HospitalBot::UpgradeAFloor()
   {
     engine::ui::Button* button = _game.hospital.upgradeButtons[f].Get();
     if (!Shown(button) || !button->IsInteractable())
+      continue;
+    // Every video paid upgrade takes a whole video: one a visit, as a person would watch.
+    const Floor* floor = f < hospital.floors.size() ? hospital.floors[f].Get() : nullptr;
+    const bool withVideo = floor && floor->upgradeData.UpgradeWithRewarded();
+    if (withVideo && _videoWatched)
       continue;
     const auto* rect = button->GetComponent<engine::ui::RectTransform>();
     const float y = rect ? rect->ScreenRect().center().y : -1.0f;
@@ -96,7 +108,9 @@ bool HospitalBot::UpgradeAFloor()
     }
     if (TapIfReady(*_game.scene, _touches, button))
     {
-      _out << "hospital: upgrade button of floor " << f + 1 << " pressed" << std::endl;
+      _out << "hospital: upgrade button of floor " << f + 1 << " pressed"
+           << (withVideo ? " (video)" : "") << std::endl;
+      _videoWatched = _videoWatched || withVideo;
       _scrollTries = 0;
       return true;
     }

@@ -268,6 +268,13 @@ void Floor::UpgradeButton_OnClick()
   // The kind of payment is decided at the press.
   if (!upgradeData.UpgradeWithRewarded())
   {
+    // A button still offering the video it showed before that video went: the coins do not
+    // reach, so nothing is bought and the button shows what holds now.
+    if (!upgradeData.CanBeUpgraded())
+    {
+      UpdateUpgradeButton();
+      return;
+    }
     UpgradeFloor(false);
     return;
   }

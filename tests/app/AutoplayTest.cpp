@@ -67,7 +67,8 @@ TEST_F(AutoplayTest, ShippedContentValidates)
 }
 
 TEST_F(AutoplayTest, ThreeLevelsPlayTheSameWayTwiceAndArePaidWithPlainClaims)
-// 500 to start, 3 x 200 claimed, 100 for the first floor's first upgrade.
+// 500 to start, 3 x 200 claimed; the first floor's levels 1, 3 and 5 bought for 100, 200 and 300
+// coins, levels 2, 4 and 6 with the one video the bot watches each visit.
 {
   ASSERT_EQ(Run({"autoplay", "--levels", "3", "--seed", "1"}), 0) << err.str() << out.str();
   const std::string first = out.str();
@@ -78,8 +79,8 @@ TEST_F(AutoplayTest, ThreeLevelsPlayTheSameWayTwiceAndArePaidWithPlainClaims)
   ASSERT_EQ(Run({"prefs", "get", "SaveData"}), 0);
   const std::string save = out.str();
   for (const char* field :
-       {"\"playedLevelCount\":3,", "\"currentLevelIndex\":3,", "\"currency\":1000,",
-        "\"playedLevelIds\":[55,57,60]", "\"hospitalFloorUpgrades\":[1,0,"})
+       {"\"playedLevelCount\":3,", "\"currentLevelIndex\":3,", "\"currency\":500,",
+        "\"playedLevelIds\":[55,57,60]", "\"hospitalFloorUpgrades\":[6,0,"})
     EXPECT_NE(save.find(field), std::string::npos) << field << "\n" << save;
 
   std::filesystem::remove_all(dir);
@@ -161,8 +162,9 @@ TEST_F(UnbuiltStageTest, AutoplayFailsNamingLevelAndStageAndValidateWarns)
         << err.str();
     EXPECT_EQ(out.str().find("level 1 (id 1000): finished"), std::string::npos) << out.str();
     ASSERT_EQ(Run({"prefs", "get", "SaveData"}), 0);
-    // The bot bought the first floor's first upgrade (100) before it pressed Play.
-    EXPECT_NE(out.str().find("\"currency\":400,"), std::string::npos) << "not paid: " << out.str();
+    // Before it pressed Play the bot bought the first floor's levels 1 and 3 (100 and 200) and
+    // watched a video for level 2.
+    EXPECT_NE(out.str().find("\"currency\":200,"), std::string::npos) << "not paid: " << out.str();
 
     EXPECT_EQ(Run({"validate", content.string()}), 0) << err.str();
     EXPECT_NE(err.str().find("warning: test_level.json: gameplayStages[0].gameplayStageData[" +

@@ -241,8 +241,11 @@ TEST_F(SdkRunTest, RemoteValuesAndTheMultipliedClaimReachTheGameAndTheCollector)
       << err.str();
   const std::string lines = out.str();
   EXPECT_NE(lines.find("level 1 (id 55): finished"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("coins 800 (+300)"), std::string::npos)
-      << "a plain claim pays the remote 300";
+  // Before each level the bot buys what its coins reach and one video upgrade: 500 - 100 - 200,
+  // then the claim.
+  EXPECT_NE(lines.find("coins 500 (+300)"), std::string::npos)
+      << "a plain claim pays the remote 300\n"
+      << lines;
   EXPECT_NE(lines.find("(+1500, multiplier tried)"), std::string::npos)
       << "the fourth level's claim is multiplied: 300 x 5";
 
@@ -264,6 +267,7 @@ TEST_F(SdkRunTest, RemoteValuesAndTheMultipliedClaimReachTheGameAndTheCollector)
   }
   EXPECT_GT(stages, 0u);
   EXPECT_EQ(levelEvents, stages) << "one level_event per finished stage";
-  EXPECT_EQ(rewarded, (std::vector<std::string>{"oldCoin=1400", "earnCoinAtLevel=300",
-                                                "multipliedCoin=1500", "currentCoin=2900"}));
+  EXPECT_EQ(rewarded, (std::vector<std::string>{"oldCoin=400", "earnCoinAtLevel=300",
+                                                "multipliedCoin=1500", "currentCoin=1900"}))
+      << lines;
 }

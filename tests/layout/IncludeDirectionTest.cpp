@@ -58,6 +58,8 @@ std::vector<Row> Rows()
   for (const char* folder : {"ads", "analytics", "attribution", "device", "haptics", "painting",
                              "social", "spline", "video"})
     rows.push_back({std::string("platform/") + folder, {"engine/*"}});
+  // The video decoder, loaded on first use, on the video player's backend interface.
+  rows.push_back({"platform/video/module", {"engine/*", "platform/video/*"}});
 
   // vela: core <- http <- analytics <- ads, consent, crosspromo (none of the three includes
   // another) <- the facade in vela/ itself.

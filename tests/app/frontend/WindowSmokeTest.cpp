@@ -24,7 +24,9 @@ namespace
 
 #ifdef STITCHWORKS_HAS_WINDOW
 constexpr int kShotEvery = 50;
-constexpr int kLastShot = 1150;
+// The first visit to the hospital (two coin upgrades and a video) keeps the menu to about frame
+// 1600; the first stage is played after that.
+constexpr int kLastShot = 2200;
 
 struct Picture
 {
@@ -214,8 +216,11 @@ TEST_F(WindowSmokeTest, BotPlaysALevelInTheWindowAndTheScreenshotsShowTheGame)
 TEST_F(WindowSmokeTest, TheDirtIsSeenWipedAwayWhileTheCottonRubsIt)
 {
 #ifdef STITCHWORKS_HAS_WINDOW
-  // No coins: the bot buys no upgrade first, so the level starts when the shots expect it.
-  ASSERT_EQ(Run({"prefs", "set", "SaveData", "{\"currentLevelIndex\":17,\"currency\":0}"}, false)
+  // No coins and every floor at its last level: the bot buys no upgrade first (nor watches a
+  // video for one), so the level starts when the shots expect it.
+  ASSERT_EQ(Run({"prefs", "set", "SaveData",
+                 R"({"currentLevelIndex":17,"currency":0,"hospitalFloorUpgrades":[9,9,6]})"},
+                false)
                 .exitCode,
             0);
   std::vector<std::string> args{"play", "--bot", "--levels", "1", "--max-frames", "1500"};

@@ -89,6 +89,24 @@ TEST_F(FloorTest, WithoutEnoughCoinsAReadyVideoPaysTheUpgradeAndTheBalanceStays)
   EXPECT_EQ(data->Currency(), 150);
 }
 
+// The video the button offered is gone (shown elsewhere, no new one yet) when the button is
+// pressed: the coins do not reach, so nothing is bought.
+TEST_F(FloorTest, APressOnAVideoButtonWhoseVideoWentBuysNothingWithTooFewCoins)
+{
+  data->hospitalFloorUpgrades[0] = 2; // price 200
+  data->SetCurrency(150, true);
+  Start();
+  AdManager::_rewardedAvailable = true;
+  AdManager::OnRewardedReady.Invoke();
+  ASSERT_TRUE(Button(0).interactable);
+  AdManager::_rewardedAvailable = false;
+  Press(0);
+  EXPECT_EQ(data->hospitalFloorUpgrades[0], 2);
+  EXPECT_EQ(data->Currency(), 150);
+  EXPECT_FALSE(Button(0).interactable) << "the button shows the price it cannot pay";
+  EXPECT_EQ(Label(0).text, "200");
+}
+
 TEST_F(FloorTest, ANegativePriceIsAlwaysAVideoAndItsEventReportsNoCoins)
 {
   data->hospitalFloorUpgrades[0] = 1; // price -1
@@ -101,8 +119,7 @@ TEST_F(FloorTest, ANegativePriceIsAlwaysAVideoAndItsEventReportsNoCoins)
   Press(0);
   EXPECT_EQ(data->hospitalFloorUpgrades[0], 1) << "the press asks for a video, none plays";
   floors[0]->UpgradeFloor(true);
-  EXPECT_TRUE(
-      log.Contains("floor_upgrade floor 1 upgradeProgress 2 currentCoin 100000 upgradeCoin 0"));
+  EXPECT_TRUE(log.Contains("HospitalManager: floor 1 upgraded to level 2 for 0 coins"));
   EXPECT_EQ(data->Currency(), 100000);
 }
 

@@ -96,8 +96,7 @@ TEST_F(HospitalManagerTest, ACoinUpgradePaysSavesLogsAndRevealsItsItemWhenTheCam
   EXPECT_EQ(data->Currency(), 400);
   EXPECT_EQ(data->hospitalFloorUpgrades[0], 1);
   EXPECT_EQ(saves, 1);
-  EXPECT_TRUE(
-      log.Contains("floor_upgrade floor 1 upgradeProgress 1 currentCoin 500 upgradeCoin 100"));
+  EXPECT_TRUE(log.Contains("HospitalManager: floor 1 upgraded to level 1 for 100 coins"));
   EXPECT_EQ(hospital->CurrentMenuState, MenuState::FocusToUnlockedItem);
   EXPECT_FALSE(scroll->IsScrollingEnabled());
 
@@ -132,7 +131,7 @@ TEST_F(HospitalManagerTest, AnUpgradeThatUnlocksNothingIsPaidLoggedAndSavedButFl
   Press(0);
   EXPECT_EQ(data->Currency(), 300);
   EXPECT_EQ(saves, 1);
-  EXPECT_TRUE(log.Contains("floor_upgrade floor 1 upgradeProgress 3"));
+  EXPECT_TRUE(log.Contains("HospitalManager: floor 1 upgraded to level 3 for 200 coins"));
   EXPECT_EQ(hospital->CurrentMenuState, MenuState::Default);
   scene->StepSeconds(1.0f);
   EXPECT_EQ(itemFocused, 0);
