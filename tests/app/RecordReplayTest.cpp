@@ -4,10 +4,23 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 
 namespace
 {
+// The game's own lines of a run: what the bot says of its own presses (the hospital's buttons)
+// is the bot's, and a replay has no bot.
+std::string GameLines(const std::string& out)
+{
+  std::istringstream in(out);
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (!line.starts_with("hospital: "))
+      kept += line + "\n";
+  return kept;
+}
+
 class RecordReplayTest : public CommandFixture
 {
 protected:
@@ -26,13 +39,13 @@ TEST_F(RecordReplayTest, ARecordedBotRunReplaysToTheSameSaveAndLines)
 {
   ASSERT_EQ(Run({"autoplay", "--levels", "3", "--seed", "7", "--record", record.string()}), 0)
       << err.str();
-  const std::string lines = out.str();
+  const std::string lines = GameLines(out.str());
   const std::string save = Save();
 
   std::filesystem::remove_all(dir);
   // The record's seed counts, not the command line's.
   ASSERT_EQ(Run({"autoplay", "--replay", record.string(), "--seed", "1"}), 0) << err.str();
-  EXPECT_EQ(out.str(), lines);
+  EXPECT_EQ(GameLines(out.str()), lines);
   EXPECT_EQ(Save(), save);
 }
 

@@ -310,9 +310,9 @@ TEST_F(WindowSmokeTest, ScreenshotAfterTheRunsLastFrameIsAFailureNotSilence)
 TEST_F(WindowSmokeTest, AWindowRunRecordedReplaysHeadlessToTheSameLines)
 {
   const auto record = dir / "window.record";
+  // Run gives the window its refusing SDK settings; the replay names the same file.
   const std::string settings = testsupport::RefusedSdkSettings().string();
-  window_test::ProgramRun run =
-      Run({"play", "--record", record.string(), "--max-frames", "400", "--settings", settings});
+  window_test::ProgramRun run = Run({"play", "--record", record.string(), "--max-frames", "400"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::ifstream in(record);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

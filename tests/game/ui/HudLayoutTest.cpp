@@ -205,9 +205,12 @@ TEST_P(HudLayoutTest, FinishAndGiftRoomPiecesStayApart)
   ui.giftRoomPanel->ShowPanel();
   std::vector<Piece> gift;
   const engine::Object& room = ui.giftRoomPanel->object();
+  // The dimmed backdrop and the two light rays turning behind the box are decoration: they cover
+  // the screen and the box by design.
   for (size_t i = 0; i < room.childCount(); ++i)
-    if (room.child(i).name() != "Dim")
-      Add(gift, room.child(i).name(), &room.child(i));
+    if (const std::string& name = room.child(i).name();
+        name != "Dim" && name != "Shine1" && name != "Shine2")
+      Add(gift, name, &room.child(i));
   ExpectApartAndAboveTheBanner(GoldAnd(gift), "gift room");
 }
 
