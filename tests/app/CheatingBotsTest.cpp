@@ -107,11 +107,7 @@ TEST_F(CheatingBotsTest, AStageFinishedWithoutItsGestureFailsTheRunNamingLevelAn
 
 // Switching tools at any moment (mid-gesture, holding an object, while the tray leaves) and back
 // must leave every stage finishable, finished once and counted once on the gameplay panel.
-// Disabled until the stages' start and stop rules are mended (tool switches re-count placed
-// objects, restart a finished stage and report it again, keep the previous gameplay's wound):
-// today seeds 1 to 5 each show a level whose panel counter runs ahead, and seed 3 leaves level 9
-// (id 59, BoneSwap) stuck.
-TEST_F(CheatingBotsTest, DISABLED_SwitchingToolsKeepsEveryLevelFinishableAndCountedOnce)
+TEST_F(CheatingBotsTest, SwitchingToolsKeepsEveryLevelFinishableAndCountedOnce)
 {
   for (const char* seed : {"1", "2", "3"})
   {
