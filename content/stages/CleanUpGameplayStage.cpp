@@ -149,7 +149,14 @@ StageType RegisterCleanUpGameplayStage()
 {
   StageType type = MakeStageType("CleanUpGameplayStage", ReadCleanUp, BuildCleanUp);
   type.levelData = MakeLevelDataHooks("dirt", ReadDirt, CheckDirt, BuildLevelDirt);
-  return type;
+  // Rub the dirt: a flat hand going round over it.
+  return WithHint(type, {{{-0.02f, -0.08f, 0.0f},
+                          {0.0f, -0.08f, 0.02f},
+                          {0.02f, -0.08f, 0.0f},
+                          {0.0f, -0.08f, -0.02f}},
+                         1.0f,
+                         {},
+                         false});
 }
 
 } // namespace content

@@ -190,7 +190,9 @@ StageType RegisterGlassPickingGameplayStage()
 {
   StageType type = MakeStageType("GlassPickingGameplayStage", ReadGlassPicking, BuildGlassPicking);
   type.levelData = MakeLevelDataHooks("glass", ReadGlass, CheckGlass, BuildGlass);
-  return type;
+  // Pull the shard out: press on it, draw out, lift.
+  return WithHint(
+      type, {{{0.0f, -0.08f, 0.0f}, {0.0f, -0.08f, 0.05f}, {0.0f, -0.04f, 0.05f}}, 1.4f, {}, true});
 }
 
 } // namespace content

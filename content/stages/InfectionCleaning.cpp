@@ -104,7 +104,13 @@ StageType RegisterInfectionCleaning()
   type.needsWound = true;
   type.levelData =
       MakeLevelDataHooks("infection", ReadInfection, CheckInfection, BuildLevelInfection);
-  return type;
+  // Hold over the blob: press and stay.
+  return WithHint(
+      type,
+      {{{0.0f, -0.07f, 0.0f}, {0.0f, -0.08f, 0.0f}, {0.0f, -0.08f, 0.0f}, {0.0f, -0.08f, 0.0f}},
+       1.6f,
+       {},
+       true});
 }
 
 } // namespace content

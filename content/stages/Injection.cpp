@@ -63,8 +63,17 @@ Injection& BuildInjection(engine::Scene& scene, engine::Object* parent,
               plunger, {0.0f, 1.0f, 0.0f});
   engine::Object& hint = scene.CreateObject("Tutorial", &syringe);
   hint.transform().SetLocalPosition({0.03f, 0.12f, 0.0f});
-  AddToolPart(scene, hint, "HintMark", primitives::Sphere(0.006f, 10, 6, "HintMark"),
-              engine::Color{0.25f, 0.85f, 0.45f, 1.0f}, engine::Vec3(0.0f));
+  // A hand pushing the plunger home with a drag across (the stage shows and hides it).
+  GestureHint& hand = hint.AddComponent<GestureHint>();
+  const HintLook look{
+      {{-0.03f, 0.0f, 0.0f}, {0.03f, 0.0f, 0.0f}, {0.03f, 0.02f, 0.0f}, {-0.03f, 0.02f, 0.0f}},
+      1.6f,
+      {},
+      true};
+  hand.hideAtFirstTouch = false;
+  hand.path = look.path;
+  hand.loopSeconds = look.loopSeconds;
+  hand.hand = &AddHintHand(scene, hint, look);
   stage.syringeParent = &syringe;
   stage.syringePusher = &pusher;
   stage.tutorial = &hint;

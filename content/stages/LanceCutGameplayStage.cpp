@@ -51,7 +51,13 @@ StageType RegisterLanceCutGameplayStage()
 {
   StageType type = MakeStageType("LanceCutGameplayStage", ReadLanceCut, BuildLanceCut);
   type.woundUse = StageType::WoundUse::Opens;
-  return type;
+  // Drag along the cut: press, draw, lift, back.
+  return WithHint(
+      type,
+      {{{0.0f, -0.08f, 0.0f}, {0.06f, -0.08f, 0.0f}, {0.06f, -0.05f, 0.0f}, {0.0f, -0.05f, 0.0f}},
+       1.6f,
+       {},
+       true});
 }
 
 } // namespace content

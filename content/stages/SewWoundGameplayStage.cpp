@@ -132,7 +132,19 @@ SewWoundGameplayStage& BuildSewWound(engine::Scene& scene, engine::Object* paren
   engine::Object& hint = scene.CreateObject("SewTutorial");
   hint.SetActive(false);
   sew.tutorial = &hint;
-  sew.tutorialHandIcon = &scene.CreateObject("Hand", &hint);
+  // A hand drawing the needle along the wound (the stage shows and hides it, turned along the
+  // wound, and lays the hand flat).
+  GestureHint& hand = hint.AddComponent<GestureHint>();
+  const HintLook look{
+      {{0.0f, 0.0f, 0.03f}, {0.0f, 0.0f, -0.03f}, {0.0f, 0.02f, -0.03f}, {0.0f, 0.02f, 0.03f}},
+      1.8f,
+      {},
+      true};
+  hand.hideAtFirstTouch = false;
+  hand.path = look.path;
+  hand.loopSeconds = look.loopSeconds;
+  sew.tutorialHandIcon = &AddHintHand(scene, hint, look);
+  hand.hand = sew.tutorialHandIcon;
 
   engine::Object& stapleObject = scene.CreateObject("StapleTypeStitch", &stageObject);
   StapleTypeStitch& staple = stapleObject.AddComponent<StapleTypeStitch>();

@@ -100,7 +100,13 @@ StageType RegisterShaveGameplayStage()
   StageType type = MakeStageType("ShaveGameplayStage", ReadShave, BuildShave);
   type.needsWound = true;
   type.levelData = MakeLevelDataHooks("hair", ReadHair, CheckHair, BuildLevelHair);
-  return type;
+  // Sweep over the hair from the wound's bottom up, lift, back.
+  return WithHint(
+      type,
+      {{{0.0f, -0.08f, 0.0f}, {0.0f, -0.08f, 0.07f}, {0.0f, -0.05f, 0.07f}, {0.0f, -0.05f, 0.0f}},
+       1.4f,
+       {},
+       false});
 }
 
 } // namespace content

@@ -1,5 +1,10 @@
 #include "content/stages/StageEntry.h"
 
+#include "content/Primitives.h"
+#include "content/ToolLook.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+
 #include <string_view>
 
 namespace content
@@ -80,6 +85,75 @@ void ReadStageIdentity(Fields& f, StageIdentity& out)
 {
   f.Int("stageId", out.stageId);
   ReadToolData(f, out.toolData, true);
+}
+
+engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const HintLook& look)
+{
+  engine::Object& hand = scene.CreateObject("Hand", &parent);
+  const engine::Color glove = look.glove;
+  const engine::Color cuff{glove.r * 0.75f, glove.g * 0.75f, glove.b * 0.75f, 1.0f};
+  // The palm lies above the fingertip, the wrist towards the screen's bottom (-z).
+  const float palmY = look.pointing ? 0.05f : 0.012f;
+  const float fingerTipZ = look.pointing ? 0.0f : 0.045f;
+  AddToolPart(scene, hand, "Palm", primitives::Box({0.032f, 0.012f, 0.036f}, "HintPalm"), glove,
+              {0.0f, palmY, -0.02f});
+  AddToolPart(scene, hand, "Cuff", primitives::Capsule(0.013f, 0.03f, 10, 2, "HintCuff"), cuff,
+              {0.0f, palmY + 0.004f, -0.05f},
+              engine::math::FromToRotation(engine::math::kUp, {0.0f, 0.0f, 1.0f}));
+  const float fingerX[4] = {-0.012f, -0.004f, 0.004f, 0.012f};
+  for (int i = 0; i < 4; ++i)
+  {
+    const bool index = i == 1;
+    const bool extended = !look.pointing || index;
+    const std::string name = "Finger" + std::to_string(i);
+    engine::Vec3 position{fingerX[i], palmY, 0.012f};
+    engine::Quat rotation = engine::math::FromToRotation(engine::math::kUp, {0.0f, 0.0f, 1.0f});
+    float length = 0.012f;
+    if (extended && look.pointing)
+    {
+      // The index finger points down to the touch at the origin.
+      position = {fingerX[i] * 0.5f, palmY * 0.5f, 0.0f};
+      rotation = engine::math::FromToRotation(engine::math::kUp,
+                                              glm::normalize(engine::Vec3(0.0f, 1.0f, -0.4f)));
+      length = palmY * 0.8f;
+    }
+    else if (extended)
+    {
+      position = {fingerX[i], palmY, fingerTipZ * 0.5f};
+      length = fingerTipZ * 0.6f;
+    }
+    AddToolPart(scene, hand, name.c_str(), primitives::Capsule(0.0035f, length, 8, 2, name), glove,
+                position, rotation);
+  }
+  AddToolPart(scene, hand, "Thumb", primitives::Capsule(0.004f, 0.018f, 8, 2, "HintThumb"), glove,
+              {-0.02f, palmY, -0.008f},
+              engine::math::FromToRotation(engine::math::kUp,
+                                           glm::normalize(engine::Vec3(-0.6f, 0.0f, 1.0f))));
+  return hand;
+}
+
+GestureHint& BuildGestureHint(engine::Scene& scene, const HintLook& look, std::string name)
+{
+  engine::Object& object = scene.CreateObject(std::move(name));
+  GestureHint& hint = object.AddComponent<GestureHint>();
+  hint.hand = &AddHintHand(scene, object, look);
+  hint.path = look.path;
+  hint.loopSeconds = look.loopSeconds;
+  object.SetActive(false);
+  return hint;
+}
+
+StageType WithHint(StageType type, HintLook look)
+{
+  type.build = [build = std::move(type.build), look = std::move(look),
+                name = type.typeName](engine::Scene& scene, engine::Object* parent,
+                                      const StageSettings& settings) -> BaseGameplayStage&
+  {
+    BaseGameplayStage& stage = build(scene, parent, settings);
+    stage.hint = &BuildGestureHint(scene, look, name + "Hint").object();
+    return stage;
+  };
+  return type;
 }
 
 } // namespace content

@@ -5,12 +5,15 @@
 
 #include "content/JsonFields.h"
 #include "content/StageRegistry.h"
+#include "engine/math/Color.h"
 #include "engine/math/LayerMask.h"
 #include "game/core/BaseGameplayStage.h"
+#include "game/core/GestureHint.h"
 
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace content
 {
@@ -90,6 +93,26 @@ StageType MakeStageType(std::string typeName,
                        const StageSettings&) -> BaseGameplayStage& { return build(scene, parent); };
   return type;
 }
+
+// A stage's gesture hint: a gloved hand that goes round `path` (points relative to the stage's
+// target, the last one joining the first) in `loopSeconds`.
+struct HintLook
+{
+  std::vector<engine::Vec3> path;
+  float loopSeconds = 1.6f;
+  engine::Color glove{0.55f, 0.80f, 0.95f, 1.0f};
+  // Pointing with the index finger (a tap, a drag) or flat (a rub, a sweep, a hold).
+  bool pointing = true;
+};
+
+// A gloved hand from primitives under `parent`, its fingertip at the origin, the hand above it.
+engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const HintLook& look);
+
+// The hint's object (hidden, a scene root) with its hand and its GestureHint.
+GestureHint& BuildGestureHint(engine::Scene& scene, const HintLook& look, std::string name);
+
+// `type` whose built stages get the gesture hint `look`.
+StageType WithHint(StageType type, HintLook look);
 
 // The level data hooks of a gameplay field read as a Data (see LevelDataHooks); `validate` may be
 // null.

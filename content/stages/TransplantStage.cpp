@@ -18,7 +18,13 @@ TransplantStage& BuildTransplant(engine::Scene& scene, engine::Object* parent)
 
 StageType RegisterTransplantStage()
 {
-  return MakeStageType("TransplantStage", BuildTransplant);
+  // Tap: press and lift.
+  return WithHint(
+      MakeStageType("TransplantStage", BuildTransplant),
+      {{{0.0f, -0.1f, 0.0f}, {0.0f, -0.12f, 0.0f}, {0.0f, -0.1f, 0.0f}, {0.0f, -0.08f, 0.0f}},
+       1.0f,
+       {},
+       true});
 }
 
 } // namespace content

@@ -2,11 +2,20 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
 
-void BaseGameplayStage::Initialize(engine::Ref<GameCamera>, engine::Ref<GameData> gameData)
+namespace
+{
+// How far in front of the game camera a hint without a tool target is shown.
+constexpr float kHintDistanceFromCamera = 0.45f;
+} // namespace
+
+void BaseGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera,
+                                   engine::Ref<GameData> gameData)
 {
   _gameData = gameData;
+  _gameCamera = gameCamera;
 }
 
 void BaseGameplayStage::StartGameplayStage(bool isCorrectStage)
@@ -15,7 +24,29 @@ void BaseGameplayStage::StartGameplayStage(bool isCorrectStage)
   _isPlaced = false;
   _isCorrectRequiredStage = isCorrectStage;
   _stageStartTime = time().time();
+  _hasToolTarget = false;
   OnStartGameplayStage();
+  if (engine::Object* h = hint.Get())
+  {
+    if (isCorrectStage)
+      ShowHint();
+    else
+      h->SetActive(false);
+  }
+}
+
+void BaseGameplayStage::ShowHint()
+{
+  engine::Object& h = *hint.Get();
+  if (_hasToolTarget)
+    h.transform().SetPosition(_toolTarget);
+  else if (GameCamera* camera = _gameCamera.Get())
+  {
+    const engine::Transform& t = camera->transform();
+    h.transform().SetPosition(t.position() + t.forward() * kHintDistanceFromCamera);
+  }
+  h.SetActive(false);
+  h.SetActive(true);
 }
 
 void BaseGameplayStage::StopGameplayStage()
@@ -24,6 +55,8 @@ void BaseGameplayStage::StopGameplayStage()
   _isPlaced = false;
   OnStopGameplayStage();
   KillPlacement();
+  if (engine::Object* h = hint.Get())
+    h->SetActive(false);
 }
 
 void BaseGameplayStage::IncreaseProgress(float amount)
@@ -61,6 +94,8 @@ void BaseGameplayStage::PlaceTool(engine::Object& tool, const engine::Vec3& targ
                                   float duration)
 {
   KillPlacement();
+  _hasToolTarget = true;
+  _toolTarget = targetPosition;
   tool.SetActive(true);
   _placementTween = engine::Tween::Move(tool.transform(), targetPosition, duration)
                         .SetOwner(*this)

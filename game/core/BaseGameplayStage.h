@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
@@ -45,6 +46,18 @@ public:
   // Designer-set.
   int stageId = 0;
   GameplayStageToolData toolData;
+  // The gesture hint (a GestureHint's object): shown at a correct start, over the target the stage
+  // places its tool at (without a tool, in front of the game camera), hidden at the first touch
+  // and when the stage stops; never shown at a wrong start.
+  engine::Ref<engine::Object> hint;
+
+  // The object that shows this stage's gesture; stages with hint rules of their own return theirs.
+  virtual engine::Object* HintObject() const { return hint.Get(); }
+  bool IsHintShown() const
+  {
+    const engine::Object* h = HintObject();
+    return h && h->activeInHierarchy();
+  }
 
   bool IsActive() const { return _isActive; }
   bool IsPlaced() const { return _isPlaced; }
@@ -87,6 +100,7 @@ protected:
 
 private:
   void KillPlacement();
+  void ShowHint();
 
   bool _isActive = false;
   bool _isPlaced = false;
@@ -95,5 +109,8 @@ private:
   // The last progress reported since the stage last finished was 1.
   bool _reportedComplete = false;
   engine::Ref<GameData> _gameData;
+  engine::Ref<GameCamera> _gameCamera;
+  bool _hasToolTarget = false;
+  engine::Vec3 _toolTarget{0.0f};
   engine::Tween _placementTween;
 };

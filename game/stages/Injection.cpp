@@ -72,6 +72,10 @@ void Injection::InitializeForGameplayStart(const Gameplay& gameplay)
 void Injection::OnStartGameplayStage()
 {
   _hasFinished = false;
+  // The hint stays up from the gameplay's start to its first touch, but only while the syringe is
+  // the tool the gameplay asks for.
+  if (engine::Object* hint = tutorial.Get())
+    hint->SetActive(IsCorrectRequriedStage() && _isFirstMove);
   engine::Object* syringe = syringeParent.Get();
   if (IsPlaced() || !syringe || !_hasWound)
     return;

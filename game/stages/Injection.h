@@ -41,6 +41,8 @@ public:
   // The hint shown until the first touch of a gameplay.
   engine::Ref<engine::Object> tutorial;
 
+  engine::Object* HintObject() const override { return tutorial.Get(); }
+
   // The direction a drag vector (screen pixels; z ignored) goes: horizontal when |x| > |y|,
   // otherwise (ties and the zero vector included) vertical.
   static SyringeDirection CheckDirection(const engine::Vec3& dragVector);

@@ -34,10 +34,10 @@ void SewWoundGameplayStage::UseSewWoundType(SewWoundType type)
   _sewWoundType = type;
   // The selector and the stage bar name the way in use: the staples, or the needle.
   const StapleTypeStitch* staples = stapleTypeStitch.Get();
-  toolData =
-      type == SewWoundType::StapleTypeStitch && staples && !staples->settings.toolData.toolName.empty()
-          ? staples->settings.toolData
-          : _needleToolData;
+  toolData = type == SewWoundType::StapleTypeStitch && staples &&
+                     !staples->settings.toolData.toolName.empty()
+                 ? staples->settings.toolData
+                 : _needleToolData;
   _subStageConnections.Clear();
   SewSubStage* sub = ActiveSubStage();
   if (!STITCHWORKS_ASSERT(sub, "SewWoundGameplayStage: the " +
@@ -134,4 +134,10 @@ void SewWoundGameplayStage::SubStage_OnFinishGameplayStage()
     return;
   _isFinished = true;
   FinishGameplayStage();
+}
+
+engine::Object* SewWoundGameplayStage::HintObject() const
+{
+  const AutoSewWithSpline* sew = autoSewWithSpline.Get();
+  return sew ? sew->tutorial.Get() : nullptr;
 }

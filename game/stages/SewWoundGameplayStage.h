@@ -20,6 +20,8 @@ class SewWoundGameplayStage : public BaseGameplayStage
 public:
   // Designer-set.
   engine::Ref<AutoSewWithSpline> autoSewWithSpline;
+
+  engine::Object* HintObject() const override;
   engine::Ref<StapleTypeStitch> stapleTypeStitch;
 
   void Initialize(engine::Ref<GameCamera> gameCamera, engine::Ref<GameData> gameData) override;

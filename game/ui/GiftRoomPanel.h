@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/tween/Tween.h"
 #include "game/ui/BaseUIPanel.h"
 
 namespace engine
