@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedTouchSource.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -26,7 +27,9 @@
 #include "game/stages/BoneRepair.h"
 #include "game/stages/BoneSwap.h"
 #include "game/stages/GlassPickingGameplayStage.h"
+#include "game/stages/GlassShard.h"
 #include "game/stages/LanceCutGameplayStage.h"
+#include "game/stages/ObjectPickingWithTool.h"
 #include "game/stages/SewWoundGameplayStage.h"
 #include "game/stages/TransplantStage.h"
 #include "game/stages/Wound.h"
@@ -40,7 +43,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -423,4 +429,137 @@ TEST_F(GameSceneBuilderTest, AtEveryBoneLevelTheTrayIsInViewAndNothingCoversIt)
     else
       ExpectTheTrayInViewAndUncovered<BoneRepair>(game);
   }
+}
+
+// Level 64 with the pliers, played as a thumb would: at the start and while each object is pulled
+// and carried, the pliers' tip and the object stay on the screen and under the finger, and a short
+// pull along the object's lean takes it out.
+TEST_F(GameSceneBuilderTest, WithThePliersLevel64StaysOnScreenUnderTheThumb)
+{
+  const fs::path content = _temp.path() / "content";
+  fs::copy(STITCHWORKS_SOURCE_DIR "/content/data", content, fs::copy_options::recursive);
+  const fs::path file = content / "levels" / "level_064.json";
+  std::string text;
+  {
+    std::ifstream in(file);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string key = "\"levelTemplate\": {";
+  ASSERT_NE(text.find(key), std::string::npos);
+  text.replace(text.find(key), key.size(), key + "\"objectPickType\": \"WithTool\",");
+  std::ofstream(file) << text;
+  {
+    engine::PreferenceStore store(dataDir);
+    store.SetString("SaveData", "{\"currentLevelIndex\":6}");
+    ASSERT_TRUE(store.Save());
+  }
+  content::GameSceneSettings settings;
+  settings.dataDir = dataDir;
+  settings.contentDir = content;
+  content::GameScene game = content::BuildGameScene(settings);
+  ASSERT_TRUE(game.ok());
+  auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+  StepToMenu(game);
+  ASSERT_EQ(game.levelManager->CurrentLevelId(), 64);
+  TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
+  TapButton(game, touches, game.ui.playButton.Get());
+  GlassPickingGameplayStage& stage = *game.Find<GlassPickingGameplayStage>();
+  for (int i = 0; i < 900 && !(stage.IsActive() && stage.IsPlaced()); ++i)
+    game.scene->Step();
+  ASSERT_TRUE(stage.IsActive() && stage.IsPlaced());
+  for (int i = 0; i < 70; ++i)
+    game.scene->Step(); // the pliers fly in over a second
+  auto* withTool = dynamic_cast<ObjectPickingWithTool*>(stage.ActivePicking());
+  ASSERT_NE(withTool, nullptr);
+  ObjectPickingWithTool& pliers = *withTool;
+  const auto onScreen = [](engine::Vec2 p)
+  { return p.x >= 0.0f && p.x <= 720.0f && p.y >= 0.0f && p.y <= 1280.0f; };
+  const auto tip = [&] { return ScreenOf(game, pliers.plierTip->transform().position()); };
+  constexpr float kReach = 150.0f;
+  // The finger follows a path; every frame the tip and the held object are checked.
+  engine::Vec2 finger = tip();
+  float worstReach = 0.0f;
+  std::string worstWhen;
+  const auto step = [&](const char* what)
+  {
+    game.scene->Step();
+    const engine::Vec2 t = tip();
+    // Put down elsewhere the pliers catch up; a pull moves them a tenth of the finger's way.
+    if (std::string_view(what) != "down" && std::string_view(what) != "pulling")
+    {
+      if (glm::length(t - finger) > worstReach)
+        worstWhen = what;
+      worstReach = std::max(worstReach, glm::length(t - finger));
+    }
+    EXPECT_TRUE(onScreen(t)) << what << ": the tip at " << t.x << ", " << t.y;
+    if (const GlassShard* held = pliers.CurrentGlass(); held && pliers.IsSnapped())
+    {
+      const engine::Vec2 s = ScreenOf(game, held->ReferencePosition());
+      EXPECT_TRUE(onScreen(s)) << what << ": the object at " << s.x << ", " << s.y;
+    }
+  };
+  const auto moveTo = [&](engine::Vec2 to, int frames, const char* what)
+  {
+    const engine::Vec2 from = finger;
+    for (int i = 1; i <= frames; ++i)
+    {
+      finger = from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames));
+      touches.Move(finger);
+      step(what);
+    }
+  };
+  EXPECT_TRUE(onScreen(finger)) << "at the start the tip is at " << finger.x << ", " << finger.y;
+  const engine::Object& shards = *pliers.GlassParent();
+  const size_t count = shards.children().size();
+  for (size_t n = 0; n < count; ++n)
+  {
+    SCOPED_TRACE(n);
+    GlassShard* shard = nullptr;
+    for (const auto& child : shards.children())
+      if (child->activeSelf() && !child->IsDestroyed() && child->GetComponent<GlassShard>())
+        shard = child->GetComponent<GlassShard>();
+    ASSERT_NE(shard, nullptr);
+    // Down beside the object, then onto it: the pliers close on it.
+    finger = ScreenOf(game, shard->ReferencePosition()) + engine::Vec2(0.0f, 60.0f);
+    touches.Press(finger);
+    for (int i = 0; i < 15; ++i)
+      step("down");
+    moveTo(ScreenOf(game, shard->ReferencePosition()), 20, "onto the object");
+    for (int i = 0; i < 30 && !pliers.IsSnapped(); ++i)
+      step("grabbing");
+    ASSERT_TRUE(pliers.IsSnapped() && pliers.IsPullingGlass());
+    // Along its lean as it shows on the screen, at most 300 px.
+    engine::Vec3 lean = pliers.CurrentGlass()->PullDirection();
+    lean.y = 0.0f;
+    const engine::Vec3 at = pliers.CurrentGlass()->ReferencePosition();
+    const engine::Vec2 axis =
+        glm::normalize(ScreenOf(game, at + glm::normalize(lean) * 0.05f) - ScreenOf(game, at));
+    const engine::Vec2 start = finger;
+    for (int i = 1; i <= 60 && pliers.IsPullingGlass(); ++i)
+    {
+      finger = start + axis * (5.0f * static_cast<float>(i));
+      touches.Move(finger);
+      step("pulling");
+    }
+    ASSERT_FALSE(pliers.IsPullingGlass()) << "a 300 px pull took the object out";
+    // The tray's middle sits on the view's left edge: into the half that shows.
+    const engine::Transform& tray = pliers.trayTransform->transform();
+    const engine::Vec3 size = pliers.trayTransform->GetComponent<engine::BoxCollider>()->size();
+    const engine::Vec3 side = tray.right() * (size.x * 0.3f * tray.lossyScale().x);
+    const engine::Vec2 onTray =
+        ScreenOf(game, tray.position() + tray.up() * (size.y * 0.5f * tray.lossyScale().y) +
+                           side * (side.x > 0.0f ? 1.0f : -1.0f));
+    EXPECT_TRUE(onScreen(onTray)) << "the tray at " << onTray.x << ", " << onTray.y;
+    moveTo(onTray, 60, "carrying");
+    for (int i = 0; i < 20; ++i)
+      step("over the tray");
+    touches.Release(finger, 0);
+    step("let go");
+    step("let go");
+    EXPECT_FALSE(pliers.IsSnapped()) << "placed on the tray";
+  }
+  EXPECT_LT(worstReach, kReach) << "the tip's farthest from the finger, " << worstWhen;
+  for (int i = 0; i < 600 && stage.IsActive(); ++i)
+    game.scene->Step();
+  EXPECT_FALSE(stage.IsActive()) << "every object out, the stage finished";
 }
