@@ -203,23 +203,50 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
   // as its first corner is crossed, so the passes below skip those at once.
   std::vector<uint8_t> near(values.size(), 0);
   constexpr int kBlock = 4;
+  constexpr int kSubBlock = 2;
   const float skipDistance = cell * (static_cast<float>(kBlock) * 0.87f + 2.0f);
+  const float subSkipDistance = cell * (static_cast<float>(kSubBlock) * 0.87f + 2.0f);
+  // Fills the samples [b, e) with the value at their centre if that lies farther than `skip`
+  // from the surface, and otherwise hands each block of `step` samples on to `nearby`.
+  const auto fill =
+      [&](int bi, int bj, int bk, int ei, int ej, int ek, float skip, int step, auto nearby)
+  {
+    const Vec3 centre = (point(bi, bj, bk) + point(ei - 1, ej - 1, ek - 1)) * 0.5f;
+    const float c = field(centre);
+    const bool far = std::abs(c) > skip;
+    for (int k = bk; k < ek; k += step)
+      for (int j = bj; j < ej; j += step)
+        for (int i = bi; i < ei; i += step)
+          if (!far)
+            nearby(i, j, k);
+          else
+            for (int z = k; z < std::min(k + step, ek); ++z)
+              for (int y = j; y < std::min(j + step, ej); ++y)
+                for (int x = i; x < std::min(i + step, ei); ++x)
+                {
+                  values[at(x, y, z)] = c;
+                  near[at(x, y, z)] = 0;
+                }
+  };
   for (int bk = 0; bk < nz; bk += kBlock)
     for (int bj = 0; bj < ny; bj += kBlock)
       for (int bi = 0; bi < nx; bi += kBlock)
       {
         const int ei = std::min(bi + kBlock, nx), ej = std::min(bj + kBlock, ny),
                   ek = std::min(bk + kBlock, nz);
-        const Vec3 centre = (point(bi, bj, bk) + point(ei - 1, ej - 1, ek - 1)) * 0.5f;
-        const float c = field(centre);
-        const bool far = std::abs(c) > skipDistance;
-        for (int k = bk; k < ek; ++k)
-          for (int j = bj; j < ej; ++j)
-            for (int i = bi; i < ei; ++i)
-            {
-              values[at(i, j, k)] = far ? c : field(point(i, j, k));
-              near[at(i, j, k)] = far ? 0 : 1;
-            }
+        fill(bi, bj, bk, ei, ej, ek, skipDistance, kSubBlock,
+             [&](int si, int sj, int sk)
+             {
+               // A block near the surface, again in smaller blocks with the same margin.
+               const int fi = std::min(si + kSubBlock, ei), fj = std::min(sj + kSubBlock, ej),
+                         fk = std::min(sk + kSubBlock, ek);
+               fill(si, sj, sk, fi, fj, fk, subSkipDistance, 1,
+                    [&](int i, int j, int k)
+                    {
+                      values[at(i, j, k)] = field(point(i, j, k));
+                      near[at(i, j, k)] = 1;
+                    });
+             });
       }
 
   // One vertex per cube the surface crosses.
