@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <mutex>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace content::primitives
@@ -358,6 +361,37 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
   return b.Finish(std::move(name));
 }
 
+namespace
+{
+// The solids below are polygonised once per shape: a later call with the same shape gets its own
+// copy of the first mesh (a new mesh, free to change), named as asked.
+template <class Make>
+std::shared_ptr<engine::Mesh> Remembered(const std::string& shape, std::string name, Make make)
+{
+  static std::mutex guard;
+  static std::unordered_map<std::string, std::shared_ptr<const engine::Mesh>> built;
+  std::lock_guard lock(guard);
+  auto& first = built[shape];
+  if (!first)
+    first = make();
+  auto mesh = std::make_shared<engine::Mesh>(*first);
+  mesh->name = std::move(name);
+  return mesh;
+}
+
+std::string ShapeKey(const char* kind, std::initializer_list<float> values)
+{
+  std::string key(kind);
+  for (float v : values)
+  {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    key += ':' + std::to_string(bits);
+  }
+  return key;
+}
+} // namespace
+
 std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
 {
   const float half = std::max(length * 0.5f - radius * 1.3f, 0.0f);
@@ -373,7 +407,8 @@ std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
     return d;
   };
   const Vec3 reach(radius * 2.2f, half + radius * 2.0f, radius * 1.6f);
-  return Isosurface(bone, -reach, reach, radius * 0.4f, std::move(name));
+  return Remembered(ShapeKey("bone", {radius, length}), std::move(name),
+                    [&] { return Isosurface(bone, -reach, reach, radius * 0.4f, "Bone"); });
 }
 
 std::shared_ptr<engine::Mesh> Shard(const Vec3& size, std::string name)
@@ -439,7 +474,8 @@ std::shared_ptr<engine::Mesh> Tray(const Vec3& size, std::string name)
   };
   const float cell = std::max(wall * 0.5f, std::max(size.x, size.z) / 90.0f);
   const Vec3 pad(cell * 3.0f);
-  return Isosurface(tray, -h - pad, h + pad, cell, std::move(name));
+  return Remembered(ShapeKey("tray", {size.x, size.y, size.z}), std::move(name),
+                    [&] { return Isosurface(tray, -h - pad, h + pad, cell, "Tray"); });
 }
 
 std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
@@ -474,7 +510,8 @@ std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
     return d;
   };
   const Vec3 reach(radius * 1.4f);
-  return Isosurface(blob, -reach, reach, radius * 0.18f, std::move(name));
+  return Remembered(ShapeKey("blob", {radius, static_cast<float>(seed)}), std::move(name),
+                    [&] { return Isosurface(blob, -reach, reach, radius * 0.18f, "Blob"); });
 }
 
 std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
