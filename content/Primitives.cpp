@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <mutex>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace content::primitives
@@ -203,23 +206,50 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
   // as its first corner is crossed, so the passes below skip those at once.
   std::vector<uint8_t> near(values.size(), 0);
   constexpr int kBlock = 4;
+  constexpr int kSubBlock = 2;
   const float skipDistance = cell * (static_cast<float>(kBlock) * 0.87f + 2.0f);
+  const float subSkipDistance = cell * (static_cast<float>(kSubBlock) * 0.87f + 2.0f);
+  // Fills the samples [b, e) with the value at their centre if that lies farther than `skip`
+  // from the surface, and otherwise hands each block of `step` samples on to `nearby`.
+  const auto fill =
+      [&](int bi, int bj, int bk, int ei, int ej, int ek, float skip, int step, auto nearby)
+  {
+    const Vec3 centre = (point(bi, bj, bk) + point(ei - 1, ej - 1, ek - 1)) * 0.5f;
+    const float c = field(centre);
+    const bool far = std::abs(c) > skip;
+    for (int k = bk; k < ek; k += step)
+      for (int j = bj; j < ej; j += step)
+        for (int i = bi; i < ei; i += step)
+          if (!far)
+            nearby(i, j, k);
+          else
+            for (int z = k; z < std::min(k + step, ek); ++z)
+              for (int y = j; y < std::min(j + step, ej); ++y)
+                for (int x = i; x < std::min(i + step, ei); ++x)
+                {
+                  values[at(x, y, z)] = c;
+                  near[at(x, y, z)] = 0;
+                }
+  };
   for (int bk = 0; bk < nz; bk += kBlock)
     for (int bj = 0; bj < ny; bj += kBlock)
       for (int bi = 0; bi < nx; bi += kBlock)
       {
         const int ei = std::min(bi + kBlock, nx), ej = std::min(bj + kBlock, ny),
                   ek = std::min(bk + kBlock, nz);
-        const Vec3 centre = (point(bi, bj, bk) + point(ei - 1, ej - 1, ek - 1)) * 0.5f;
-        const float c = field(centre);
-        const bool far = std::abs(c) > skipDistance;
-        for (int k = bk; k < ek; ++k)
-          for (int j = bj; j < ej; ++j)
-            for (int i = bi; i < ei; ++i)
-            {
-              values[at(i, j, k)] = far ? c : field(point(i, j, k));
-              near[at(i, j, k)] = far ? 0 : 1;
-            }
+        fill(bi, bj, bk, ei, ej, ek, skipDistance, kSubBlock,
+             [&](int si, int sj, int sk)
+             {
+               // A block near the surface, again in smaller blocks with the same margin.
+               const int fi = std::min(si + kSubBlock, ei), fj = std::min(sj + kSubBlock, ej),
+                         fk = std::min(sk + kSubBlock, ek);
+               fill(si, sj, sk, fi, fj, fk, subSkipDistance, 1,
+                    [&](int i, int j, int k)
+                    {
+                      values[at(i, j, k)] = field(point(i, j, k));
+                      near[at(i, j, k)] = 1;
+                    });
+             });
       }
 
   // One vertex per cube the surface crosses.
@@ -331,6 +361,37 @@ std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, co
   return b.Finish(std::move(name));
 }
 
+namespace
+{
+// The solids below are polygonised once per shape: a later call with the same shape gets its own
+// copy of the first mesh (a new mesh, free to change), named as asked.
+template <class Make>
+std::shared_ptr<engine::Mesh> Remembered(const std::string& shape, std::string name, Make make)
+{
+  static std::mutex guard;
+  static std::unordered_map<std::string, std::shared_ptr<const engine::Mesh>> built;
+  std::lock_guard lock(guard);
+  auto& first = built[shape];
+  if (!first)
+    first = make();
+  auto mesh = std::make_shared<engine::Mesh>(*first);
+  mesh->name = std::move(name);
+  return mesh;
+}
+
+std::string ShapeKey(const char* kind, std::initializer_list<float> values)
+{
+  std::string key(kind);
+  for (float v : values)
+  {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    key += ':' + std::to_string(bits);
+  }
+  return key;
+}
+} // namespace
+
 std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
 {
   const float half = std::max(length * 0.5f - radius * 1.3f, 0.0f);
@@ -346,7 +407,8 @@ std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
     return d;
   };
   const Vec3 reach(radius * 2.2f, half + radius * 2.0f, radius * 1.6f);
-  return Isosurface(bone, -reach, reach, radius * 0.4f, std::move(name));
+  return Remembered(ShapeKey("bone", {radius, length}), std::move(name),
+                    [&] { return Isosurface(bone, -reach, reach, radius * 0.4f, "Bone"); });
 }
 
 std::shared_ptr<engine::Mesh> Shard(const Vec3& size, std::string name)
@@ -412,7 +474,8 @@ std::shared_ptr<engine::Mesh> Tray(const Vec3& size, std::string name)
   };
   const float cell = std::max(wall * 0.5f, std::max(size.x, size.z) / 90.0f);
   const Vec3 pad(cell * 3.0f);
-  return Isosurface(tray, -h - pad, h + pad, cell, std::move(name));
+  return Remembered(ShapeKey("tray", {size.x, size.y, size.z}), std::move(name),
+                    [&] { return Isosurface(tray, -h - pad, h + pad, cell, "Tray"); });
 }
 
 std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
@@ -447,7 +510,8 @@ std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
     return d;
   };
   const Vec3 reach(radius * 1.4f);
-  return Isosurface(blob, -reach, reach, radius * 0.18f, std::move(name));
+  return Remembered(ShapeKey("blob", {radius, static_cast<float>(seed)}), std::move(name),
+                    [&] { return Isosurface(blob, -reach, reach, radius * 0.18f, "Blob"); });
 }
 
 std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
