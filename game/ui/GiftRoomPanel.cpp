@@ -133,8 +133,9 @@ void GiftRoomPanel::PlayOpenMotion()
   if (engine::Object* lid = giftBoxLid.Get())
   {
     sequence
-        .Append(engine::Tween::LocalMove(
-                    lid->transform(), _lidRest + engine::Vec3(40.0f, kLidRise, 0.0f), kLidDuration)
+        .Append(engine::Tween::LocalMove(lid->transform(),
+                                         _lidRest + engine::Vec3(kLidSlide, kLidRise, 0.0f),
+                                         kLidDuration)
                     .SetEase(engine::Ease::OutQuad))
         .Join(engine::Tween::LocalRotate(lid->transform(), engine::Vec3(0.0f, 0.0f, -kLidTurn),
                                          kLidDuration));

@@ -36,8 +36,9 @@ public:
   static constexpr float kShakeDuration = 0.5f;
   static constexpr float kLidDuration = kOpenDuration - kShakeDuration;
   static constexpr float kShakeDegrees = 14.0f;
-  static constexpr float kLidRise = 260.0f; // UI units above its rest
-  static constexpr float kLidTurn = 28.0f;  // degrees
+  static constexpr float kLidRise = 120.0f;  // UI units above its rest
+  static constexpr float kLidSlide = 200.0f; // UI units aside
+  static constexpr float kLidTurn = 35.0f;   // degrees
 
   // Designer-set.
   engine::Ref<GameData> gameData;

@@ -570,7 +570,7 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
     return PaintGift(list, q, c);
   if (sprite == "GiftBow")
     return PaintGiftBow(list, q, c);
-  if (sprite.starts_with("UnitStage"))
+  if (sprite == "UnitStageLocked" || sprite == "UnitStageCurrent" || sprite == "UnitStageDone")
     return PaintStageCell(list, q, c, sprite);
   if (const IconPainter icon = ToolIcon(sprite))
   {
