@@ -222,8 +222,9 @@ Object& BuildUnitStageCell(engine::Scene& scene, Object* parent)
 {
   Object& root = scene.CreateObject("UnitStageItem", parent);
   root.AddComponent<RectTransform>().SetSizeDelta({44.0f, 44.0f});
-  AddImage(root, Palette::kCellNext);
+  auto& background = AddImage(root, Palette::kCellNext, false, UnitStageItem::kLockedLook);
   auto& cell = root.AddComponent<UnitStageItem>();
+  cell.background = &background;
   Object& tool = Centered(root, "ToolParent", {0.0f, 0.0f}, {36.0f, 36.0f});
   cell.toolParent = tool.GetComponent<RectTransform>();
   cell.toolIcon = &AddImage(tool, Color::White());
@@ -421,9 +422,13 @@ void BuildGiftRoomPanel(Object& canvas, GameUI& ui, GameManager& gameManager)
   panel.shine1 = &shine1;
   panel.shine2 = &shine2;
   Object& box = Centered(root, "GiftBox", {0.0f, 80.0f}, {240.0f, 220.0f});
-  AddImage(box, Palette::kMultiplier, false, "Gift");
+  AddImage(box, Palette::kMultiplier);
   AddImage(Centered(box, "Ribbon", {0.0f, 0.0f}, {40.0f, 220.0f}), Palette::kPlainClaim);
-  AddImage(Centered(box, "Lid", {0.0f, 100.0f}, {270.0f, 50.0f}), Palette::kCoin);
+  Object& lid = Centered(box, "Lid", {0.0f, 100.0f}, {270.0f, 50.0f});
+  AddImage(lid, Palette::kCoin);
+  AddImage(Centered(lid, "Bow", {0.0f, 45.0f}, {90.0f, 60.0f}), Palette::kPlainClaim, false,
+           "GiftBow");
+  panel.giftBoxLid = &lid;
   auto& animator = box.AddComponent<engine::Animator>();
   auto controller = std::make_shared<engine::AnimatorController>();
   controller->AddState("Fade", 0.5f, false).AddState("Open", 0.9f, false).AddTrigger("Open");

@@ -67,6 +67,7 @@ void GiftRoomPanel::OnShowPanel()
     box->SetActive(true);
   if (engine::Animator* animator = giftBoxAnimator.Get())
     animator->Play(FadeHash());
+  PlayAppearMotion();
   if (engine::Object* coin = gainedCoin.Get())
     coin->SetActive(false);
   if (engine::ui::Button* button = openGiftButton.Get())
@@ -79,8 +80,69 @@ void GiftRoomPanel::OnShowPanel()
 void GiftRoomPanel::OnHidePanel()
 {
   BaseUIPanel::OnHidePanel();
+  _boxSequence.Kill();
+  ResetBoxPose();
   if (engine::Object* box = giftBox.Get())
     box->SetActive(false);
+}
+
+void GiftRoomPanel::ResetBoxPose()
+{
+  if (engine::Object* box = giftBox.Get())
+  {
+    box->transform().SetLocalScale(engine::Vec3(1.0f));
+    box->transform().SetLocalRotation(engine::math::Identity());
+  }
+  if (engine::Object* lid = giftBoxLid.Get())
+  {
+    if (!_lidRestTaken)
+    {
+      _lidRest = lid->transform().localPosition();
+      _lidRestTaken = true;
+    }
+    lid->transform().SetLocalPosition(_lidRest);
+    lid->transform().SetLocalRotation(engine::math::Identity());
+  }
+}
+
+void GiftRoomPanel::PlayAppearMotion()
+{
+  _boxSequence.Kill();
+  ResetBoxPose();
+  engine::Object* box = giftBox.Get();
+  if (!box)
+    return;
+  box->transform().SetLocalScale(engine::Vec3(0.2f));
+  _boxSequence = engine::Sequence::Create(*this).Append(
+      engine::Tween::Scale(box->transform(), 1.0f, kAppearDuration).SetEase(engine::Ease::OutBack));
+}
+
+void GiftRoomPanel::PlayOpenMotion()
+{
+  _boxSequence.Kill();
+  ResetBoxPose();
+  engine::Object* box = giftBox.Get();
+  if (!box)
+    return;
+  auto sequence =
+      engine::Sequence::Create(*this)
+          .Append(engine::Tween::PunchRotation(
+              box->transform(), engine::Vec3(0.0f, 0.0f, kShakeDegrees), kShakeDuration, 8, 1.0f))
+          .Join(engine::Tween::PunchScale(box->transform(), engine::Vec3(0.12f, -0.1f, 0.0f),
+                                          kShakeDuration, 3, 1.0f));
+  if (engine::Object* lid = giftBoxLid.Get())
+  {
+    sequence
+        .Append(engine::Tween::LocalMove(lid->transform(),
+                                         _lidRest + engine::Vec3(kLidSlide, kLidRise, 0.0f),
+                                         kLidDuration)
+                    .SetEase(engine::Ease::OutQuad))
+        .Join(engine::Tween::LocalRotate(lid->transform(), engine::Vec3(0.0f, 0.0f, -kLidTurn),
+                                         kLidDuration));
+  }
+  // The open box swells a little as the lid leaves.
+  sequence.Join(engine::Tween::Scale(box->transform(), 1.12f, kLidDuration));
+  _boxSequence = sequence;
 }
 
 void GiftRoomPanel::OnClickedOpenGift()
@@ -126,6 +188,7 @@ engine::Routine GiftRoomPanel::GiveGiftRoutine()
 {
   if (engine::Animator* animator = giftBoxAnimator.Get())
     animator->SetTrigger(OpenHash());
+  PlayOpenMotion();
   co_await engine::WaitForSeconds{kOpenDuration};
 
   GameData* data = gameData.Get();

@@ -31,6 +31,15 @@ public:
   static constexpr float kPaidDuration = 4.0f;
   static constexpr float kShine1Speed = 20.0f; // degrees per second about z
   static constexpr float kShine2Speed = -10.0f;
+  // The box's motion: it pops in when the room shows; opening shakes and squashes it, then the
+  // lid flies off, all within the opening's 0.9 s.
+  static constexpr float kAppearDuration = 0.5f;
+  static constexpr float kShakeDuration = 0.5f;
+  static constexpr float kLidDuration = kOpenDuration - kShakeDuration;
+  static constexpr float kShakeDegrees = 14.0f;
+  static constexpr float kLidRise = 120.0f;  // UI units above its rest
+  static constexpr float kLidSlide = 200.0f; // UI units aside
+  static constexpr float kLidTurn = 35.0f;   // degrees
 
   // Designer-set.
   engine::Ref<GameData> gameData;
@@ -40,6 +49,7 @@ public:
   engine::Ref<engine::ui::Text> gainedCoinText;
   engine::Ref<engine::Object> giftBox;
   engine::Ref<engine::Animator> giftBoxAnimator;
+  engine::Ref<engine::Object> giftBoxLid; // optional: flies off as the box opens
   engine::Ref<engine::Object> goldParticleStartPoint;
   engine::Ref<engine::Object> shine1;
   engine::Ref<engine::Object> shine2;
@@ -66,9 +76,15 @@ private:
   void GiveGift();
   void StartGainedCoinAnim(int coin);
   engine::Routine GiveGiftRoutine();
+  void PlayAppearMotion();
+  void PlayOpenMotion();
+  void ResetBoxPose();
 
   int _lastGift = 0;
   engine::RoutineHandle _giveRoutine;
   engine::Sequence _gainedCoinSequence;
+  engine::Sequence _boxSequence;
+  engine::Vec3 _lidRest{0.0f};
+  bool _lidRestTaken = false;
   engine::Connections _connections;
 };

@@ -31,6 +31,19 @@ void UnitStageItem::Initialize(const std::string& toolSprite)
     icon->sprite = {toolSprite, {}};
   if (engine::ui::Image* mark = claimedIcon.Get())
     mark->object().SetActive(false);
+  SetLook(kLockedLook);
+}
+
+void UnitStageItem::SetLook(const char* look)
+{
+  if (engine::ui::Image* image = background.Get())
+    image->sprite = {look, {}};
+}
+
+void UnitStageItem::MarkCurrent()
+{
+  if (!IsCompleted())
+    SetLook(kCurrentLook);
 }
 
 bool UnitStageItem::IsCompleted() const
@@ -45,6 +58,7 @@ void UnitStageItem::CompleteStage(bool playAnimation)
   if (!mark)
     return;
   mark->object().SetActive(true);
+  SetLook(kDoneLook);
   _completeSequence.Kill();
   if (!playAnimation)
   {

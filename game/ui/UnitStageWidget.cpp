@@ -148,6 +148,9 @@ void UnitStageWidget::Initialize()
           separators && separatorTemplate.build)
         _separators.emplace_back(&separatorTemplate.Instantiate(scene(), &separators->object()));
   }
+  if (filled >= 0 && static_cast<size_t>(filled) < _unitStageItems.size())
+    if (UnitStageItem* cell = _unitStageItems[static_cast<size_t>(filled)].Get())
+      cell->MarkCurrent();
   SetLayoutGroups(count);
   if (engine::ui::Image* bar = fillBar.Get())
     // An empty strip counts as full.
@@ -205,6 +208,9 @@ void UnitStageWidget::NextStage()
   {
     if (UnitStageItem* cell = _unitStageItems[static_cast<size_t>(i)].Get())
       cell->CompleteStage(true);
+    if (static_cast<size_t>(i) + 1 < _unitStageItems.size())
+      if (UnitStageItem* next = _unitStageItems[static_cast<size_t>(i) + 1].Get())
+        next->MarkCurrent();
     Coins::Increment(counter);
     if (engine::ui::Image* bar = fillBar.Get())
     {

@@ -463,6 +463,74 @@ IconPainter ToolIcon(const std::string& sprite)
   return nullptr;
 }
 
+// The video upgrade's face, apart from the coin upgrade's.
+constexpr Color kVideoFace{0.55f, 0.30f, 0.88f, 1.0f};
+
+// A play symbol: a white triangle in a rounded screen, centred in the element.
+void PaintPlaySymbol(ImDrawList& list, const Quad& q, const Color& c, ImVec2 lift)
+{
+  const ImVec2 center = q.center() + lift;
+  const float r = std::min(q.width(), q.height()) * 0.32f;
+  list.AddRect(center - ImVec2(r * 1.45f, r), center + ImVec2(r * 1.45f, r), ToIm(c), r * 0.35f, 0,
+               std::max(2.0f, r * 0.16f));
+  list.AddTriangleFilled(center + ImVec2(-0.42f * r, -0.6f * r),
+                         center + ImVec2(-0.42f * r, 0.6f * r), center + ImVec2(0.62f * r, 0.0f),
+                         ToIm(c));
+}
+
+// A wrapped present: box, lid, ribbon cross and bow, in the image's colour.
+void PaintGift(ImDrawList& list, const Quad& q, const Color& c)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const ImU32 ribbon = ToIm(Color(0.92f, 0.18f, 0.30f, c.a));
+  list.AddRectFilled(at(-0.70f, -0.20f), at(0.70f, 0.85f), ToIm(c), at.r * 0.08f);
+  list.AddRectFilled(at(-0.82f, -0.45f), at(0.82f, -0.15f), ToIm(Shade(c, 1.12f)), at.r * 0.08f);
+  list.AddRectFilled(at(-0.12f, -0.45f), at(0.12f, 0.85f), ribbon);
+  list.AddCircle(at(-0.26f, -0.62f), at.r * 0.2f, ribbon, 0, std::max(2.0f, at.r * 0.1f));
+  list.AddCircle(at(0.26f, -0.62f), at.r * 0.2f, ribbon, 0, std::max(2.0f, at.r * 0.1f));
+  list.AddCircleFilled(at(0.0f, -0.5f), at.r * 0.1f, ribbon);
+}
+
+// The bow on the gift box's lid: two loops and a knot.
+void PaintGiftBow(ImDrawList& list, const Quad& q, const Color& c)
+{
+  const ImVec2 center = q.center();
+  const float w = q.width() * 0.25f;
+  const float h = q.height() * 0.38f;
+  const float thick = std::max(2.0f, h * 0.3f);
+  const float loop = std::min(w, h);
+  list.AddCircle(center - ImVec2(w, 0.0f), loop, ToIm(c), 0, thick);
+  list.AddCircle(center + ImVec2(w, 0.0f), loop, ToIm(c), 0, thick);
+  list.AddCircleFilled(center, h * 0.6f, ToIm(Shade(c, 0.8f)));
+}
+
+// A cell of the level strip: locked (a padlock), the current one (gold with a ring) or done
+// (green; its tick is drawn by the done mark above it).
+void PaintStageCell(ImDrawList& list, const Quad& q, const Color& c, std::string_view look)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const float rounding = at.r * 0.3f;
+  if (look == "UnitStageDone")
+  {
+    list.AddRectFilled(q.min, q.max, ToIm(Color(0.30f, 0.80f, 0.45f, c.a)), rounding);
+    return;
+  }
+  if (look == "UnitStageCurrent")
+  {
+    list.AddRectFilled(q.min, q.max, ToIm(Color(1.0f, 0.84f, 0.30f, c.a)), rounding);
+    list.AddRect(q.min, q.max, ToIm(Color(1, 1, 1, c.a)), rounding, 0,
+                 std::max(2.0f, at.r * 0.14f));
+    list.AddCircleFilled(at.center, at.r * 0.3f, ToIm(Color(1, 1, 1, c.a)));
+    return;
+  }
+  list.AddRectFilled(q.min, q.max, ToIm(c), rounding);
+  const ImU32 lock = ToIm(Shade(c, 0.6f));
+  list.AddRectFilled(at(-0.45f, -0.05f), at(0.45f, 0.60f), lock, at.r * 0.1f);
+  list.PathArcTo(at(0.0f, -0.1f), at.r * 0.3f, 3.14159265f, 2.0f * 3.14159265f, 12);
+  list.PathStroke(lock, 0, std::max(2.0f, at.r * 0.13f));
+  list.AddCircleFilled(at(0.0f, 0.25f), at.r * 0.1f, ToIm(c));
+}
+
 // The percentage ring's art: its fill amounts from the ring's empty to its full value draw the
 // arc from nothing to the whole circle, clockwise from the top, so it agrees with the number.
 void PaintProgressRing(ImDrawList& list, const Image& image, const Quad& q, const Color& c)
@@ -498,6 +566,12 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
     return PaintCoin(list, q, c);
   if (sprite == "Checkmark")
     return PaintCheckmark(list, q, c);
+  if (sprite == "Gift")
+    return PaintGift(list, q, c);
+  if (sprite == "GiftBow")
+    return PaintGiftBow(list, q, c);
+  if (sprite == "UnitStageLocked" || sprite == "UnitStageCurrent" || sprite == "UnitStageDone")
+    return PaintStageCell(list, q, c, sprite);
   if (const IconPainter icon = ToolIcon(sprite))
   {
     if (!sprite.ends_with("Activated"))
@@ -511,10 +585,18 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
 
   const Style style = StyleOf(q, viewport);
   const engine::ui::Selectable* control = ControlOf(image);
+  // The floor upgrade: coins on the builder's colour (its coin is a child), a video on its own
+  // colour with a play symbol.
+  const bool videoUpgrade = sprite.starts_with("UpgradeVideo");
+  const Color face = videoUpgrade ? Color(kVideoFace.r, kVideoFace.g, kVideoFace.b, c.a) : c;
   if (SwitchedOff(control))
   {
-    // Flat and grey: no drop shadow to press, no sheen.
-    FillShape(list, q, style, ToIm(Greyed(c)));
+    // Flat and grey: no drop shadow to press, no sheen. A greyed upgrade is darker, so its
+    // dimmed label (a price it cannot pay, "MAX") still reads.
+    const Color grey = sprite.starts_with("Upgrade") ? Shade(Greyed(face), 0.7f) : Greyed(face);
+    FillShape(list, q, style, ToIm(grey));
+    if (videoUpgrade)
+      PaintPlaySymbol(list, q, Color(1, 1, 1, 0.6f * c.a), {0.0f, 0.0f});
     return;
   }
   ImVec2 lift{0.0f, 0.0f};
@@ -523,12 +605,14 @@ void PaintImage(ImDrawList& list, const Image& image, const UIDrawItem& item, co
     const bool pressed = control->CurrentState() == engine::ui::SelectionState::Pressed;
     const float drop = kShadowDrop * viewport.scale();
     lift = ImVec2(0.0f, pressed ? drop * 0.6f : 0.0f);
-    FillShape(list, q, style, ToIm(Shade(c, 0.55f), 0.9f), ImVec2(0.0f, drop));
+    FillShape(list, q, style, ToIm(Shade(face, 0.55f), 0.9f), ImVec2(0.0f, drop));
   }
 
   if (image.type == engine::ui::ImageType::Simple)
   {
-    FillShape(list, q, style, ToIm(c), lift);
+    FillShape(list, q, style, ToIm(face), lift);
+    if (videoUpgrade)
+      PaintPlaySymbol(list, q, Color(1, 1, 1, c.a), lift);
     if (control && style.outline == Outline::Rounded)
     {
       // A soft sheen over the top of a button.

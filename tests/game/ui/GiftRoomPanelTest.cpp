@@ -2,8 +2,13 @@
 
 #include "UIFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace ui_test;
 
@@ -99,4 +104,39 @@ TEST_F(GiftRoomPanelTest, TheLightRaysTurnWhileTheRoomIsShown)
   gift->HidePanel();
   scene->StepSeconds(1.0f);
   EXPECT_NEAR(gift->shine1->transform().localEulerAngles().z, a1.z, 1e-3f);
+}
+
+TEST_F(GiftRoomPanelTest, TheBoxPopsInShakesAndLosesItsLidWithinTheOpeningAndRestsWhenHidden)
+{
+  data->isFreeGift = true;
+  engine::Transform& box = gift->giftBox->transform();
+  engine::Transform& lid = gift->giftBoxLid->transform();
+  const engine::Vec3 lidRest = lid.localPosition();
+  gift->ShowPanel();
+  EXPECT_LT(box.localScale().x, 0.5f) << "the box pops in from small";
+  scene->StepSeconds(GiftRoomPanel::kAppearDuration + 0.05f);
+  EXPECT_NEAR(box.localScale().x, 1.0f, 1e-3f);
+
+  Tap(*ui.openGiftButton);
+  float widestTurn = 0.0f;
+  for (float t = 0.0f; t < GiftRoomPanel::kShakeDuration - 0.05f; t += engine::Time::kHeadlessFrame)
+  {
+    scene->Step();
+    widestTurn = std::max(widestTurn, std::abs(box.localEulerAngles().z > 180.0f
+                                                   ? box.localEulerAngles().z - 360.0f
+                                                   : box.localEulerAngles().z));
+    ASSERT_NEAR(lid.localPosition().y, lidRest.y, 1e-3f) << "the lid holds while the box shakes";
+  }
+  EXPECT_GT(widestTurn, 0.5f * GiftRoomPanel::kShakeDegrees);
+  // The lid is off by the time the amount shows (0.9 s after the press).
+  scene->StepSeconds(GiftRoomPanel::kOpenDuration - GiftRoomPanel::kShakeDuration + 0.1f);
+  EXPECT_TRUE(gift->gainedCoin->activeSelf());
+  EXPECT_NEAR(lid.localPosition().y, lidRest.y + GiftRoomPanel::kLidRise, 1.0f);
+  EXPECT_NEAR(box.localScale().x, 1.12f, 1e-2f);
+  EXPECT_NEAR(std::abs(box.localEulerAngles().z - 180.0f), 180.0f, 0.5f) << "done shaking";
+
+  scene->StepSeconds(GiftRoomPanel::kShowAmountDuration + GiftRoomPanel::kPaidDuration);
+  ASSERT_FALSE(gift->IsShown());
+  EXPECT_NEAR(lid.localPosition().y, lidRest.y, 1e-3f) << "closed with its lid back on";
+  EXPECT_NEAR(box.localScale().x, 1.0f, 1e-3f);
 }
