@@ -115,8 +115,7 @@ TEST_F(SdkRunTest, ARunWithTheStandInDownPlaysOnAndTheNextRunSendsWhatWaited)
 {
   ServicesProcess services;
   ASSERT_TRUE(services.Start(_servicesDir.path(), ""));
-  const ServicesProcess::Ports ports = services.ports();
-  const std::string settings = WriteSettings(ports);
+  const std::string settings = WriteSettings(services.ports());
   services.Stop();
 
   ASSERT_EQ(Run({"autoplay", "--levels", "3", "--settings", settings}), 0) << err.str();
@@ -124,8 +123,12 @@ TEST_F(SdkRunTest, ARunWithTheStandInDownPlaysOnAndTheNextRunSendsWhatWaited)
   EXPECT_TRUE(engine::PreferenceStore(dir).HasKey(vela::Constants::EventData))
       << "the first session's events wait for the service";
 
-  ASSERT_TRUE(services.Start(_servicesDir.path(), "", {}, ports));
-  ASSERT_EQ(Run({"autoplay", "--levels", "0", "--settings", settings}), 0) << err.str();
+  // The service comes back on ports of its own: the ones it had may have been taken by another
+  // program while it was down (the stand-in refuses a taken port), and the stored events go to
+  // whatever address the next run's settings give.
+  ASSERT_TRUE(services.Start(_servicesDir.path(), ""));
+  ASSERT_EQ(Run({"autoplay", "--levels", "0", "--settings", WriteSettings(services.ports())}), 0)
+      << err.str();
   EXPECT_EQ(services.Requests("GDPRGetConsent"), 1);
   EXPECT_EQ(services.Requests("GetGameConfig"), 1);
   EXPECT_EQ(services.Requests("IdentityGeoLocation"), 1);
