@@ -1,5 +1,6 @@
 #include "services/ServicesServer.h"
 
+#include "engine/storage/Json.h"
 #include "services/AnswerBoard.h"
 #include "services/ConsentStore.h"
 #include "services/EventStore.h"
@@ -13,8 +14,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <fstream>
 #include <httplib.h>
+#include <limits>
 #include <map>
 #include <netinet/in.h>
 #include <openssl/rand.h>
@@ -602,12 +603,15 @@ struct ServicesServer::Impl
     if (ec)
       return false;
     const std::filesystem::path resolved = std::filesystem::canonical(file, ec);
-    if (ec || resolved.parent_path() != folder ||
-        !std::filesystem::is_regular_file(std::filesystem::status(resolved, ec)))
+    if (ec || resolved.parent_path() != folder)
       return false;
-    std::ifstream in(resolved, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
+    // Served whatever its size: the client's own download cap judges it.
+    std::optional<std::string> read =
+        engine::Json::ReadFile(resolved, nullptr, std::numeric_limits<size_t>::max());
+    if (!read)
+      return false;
+    bytes = std::move(*read);
+    return true;
   }
 
   static const char* VideoType(const std::string& name)

@@ -1,13 +1,12 @@
 #include "platform/analytics/Analytics.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/DurableFile.h"
 #include "engine/storage/Json.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace platform
 {
@@ -53,13 +52,11 @@ bool Analytics::UseValuesFile(const std::filesystem::path& path, std::string* er
       *error = path.string() + ": " + why;
     return false;
   };
-  std::ifstream in(path);
-  if (!in)
-    return fail("cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
   std::string problem;
-  const auto parsed = engine::Json::Parse(text.str(), &problem);
+  const std::optional<std::string> text = engine::Json::ReadFile(path, &problem);
+  if (!text)
+    return fail(problem);
+  const auto parsed = engine::Json::Parse(*text, &problem);
   if (!parsed)
     return fail("not JSON: " + problem);
   const engine::Json::Value& root = *parsed;
@@ -122,43 +119,24 @@ bool Analytics::Activate()
   if (_keepFile.empty())
     return true;
   // Written aside and renamed over the old file, so a crash leaves the old set or the new one.
-  std::filesystem::path temp = _keepFile;
-  temp += ".new";
   std::error_code ec;
   std::filesystem::create_directories(_keepFile.parent_path(), ec);
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << engine::Json::ToJson(_active);
-    if (!out.flush())
-    {
-      engine::Log::Warning("Remote values: cannot write " + temp.string() +
-                           "; the next launch starts from the defaults");
-      return true;
-    }
-  }
-  std::filesystem::rename(temp, _keepFile, ec);
-  if (ec)
-    engine::Log::Warning("Remote values: cannot replace " + _keepFile.string() + ": " +
-                         ec.message());
+  std::string problem;
+  if (!engine::WriteFileDurably(_keepFile, engine::Json::ToJson(_active), &problem))
+    engine::Log::Warning("Remote values: cannot write " + problem +
+                         "; the next launch starts from the defaults");
   return true;
 }
 
 bool Analytics::KeepActivatedValuesIn(const std::filesystem::path& file, std::string* error)
 {
   _keepFile = file;
-  std::ifstream in(file);
-  if (!in)
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
     return true; // no earlier activation
-  std::stringstream text;
-  text << in.rdbuf();
   Values values;
-  std::string problem;
-  if (!engine::Json::FromJson(text.str(), values, &problem))
-  {
-    if (error)
-      *error = file.string() + ": " + problem;
+  if (!engine::Json::FromJsonFile(file, values, error))
     return false;
-  }
   _active = std::move(values);
   return true;
 }

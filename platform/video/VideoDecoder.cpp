@@ -156,16 +156,7 @@ VideoDecoder::Result VideoDecoder::DecodeNext(std::string* error)
     Fail(error, "no video is open");
     return Result::Error;
   }
-  switch (_backend->DecodeNext(error))
-  {
-  case VideoBackend::Result::Frame:
-    return Result::Frame;
-  case VideoBackend::Result::End:
-    return Result::End;
-  case VideoBackend::Result::Error:
-    break;
-  }
-  return Result::Error;
+  return _backend->DecodeNext(error);
 }
 
 void VideoDecoder::Copy(engine::Texture2D& texture, bool held)

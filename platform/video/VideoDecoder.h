@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/video/VideoBackend.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,8 +14,6 @@ class Texture2D;
 
 namespace platform
 {
-
-class VideoBackend;
 
 // Reads the first video stream of a file frame by frame. The decoding itself (FFmpeg's
 // libavformat, libavcodec and libswscale) lives in a module of its own, libstitchworks-video.so
@@ -37,12 +37,9 @@ public:
   static constexpr int kMaxSide = 4096;
   static constexpr const char* kModuleName = "libstitchworks-video.so";
 
-  enum class Result
-  {
-    Frame, // a frame was decoded: frameTime() and CopyFrame() describe it
-    End,   // the stream ended after all the frames its header gives
-    Error,
-  };
+  // Frame: a frame was decoded (frameTime() and CopyFrame() describe it); End: the stream ended
+  // after all the frames its header gives; Error.
+  using Result = VideoBackend::Result;
 
   VideoDecoder();
   ~VideoDecoder();

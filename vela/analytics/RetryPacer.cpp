@@ -8,7 +8,7 @@ namespace vela
 
 double RetryPacer::Uniform(double low, double high)
 {
-  return std::uniform_real_distribution<double>(low, high)(_random);
+  return low + (high - low) * static_cast<double>(_random.Value());
 }
 
 double RetryPacer::FirstWait()

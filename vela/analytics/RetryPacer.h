@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/core/Random.h"
+
 #include <cstdint>
-#include <random>
 
 namespace vela
 {
@@ -34,7 +35,7 @@ public:
 private:
   double Uniform(double low, double high);
 
-  std::mt19937_64 _random;
+  engine::Random _random;
   int _failuresInARow = 0;
 };
 

@@ -62,25 +62,30 @@ bool VelaSettings::LoadFile(const std::filesystem::path& path, VelaSettings& out
   VelaSettings loaded = out;
   if (!engine::Json::FromJsonFile(path, loaded, error))
     return false;
-  const auto outOfRange = [&](const std::string& member, const std::string& expected, long found)
+  // Every bounded member, with the range it must lie in and how the range reads in a message.
+  struct Bounded
   {
-    if (error)
-      *error = path.string() + ": " + member + ": expected " + expected + ", found " +
-               std::to_string(found);
-    return false;
+    const char* member;
+    long value, low, high;
+    std::string expected;
   };
-  const int level = static_cast<int>(loaded.LogLevel);
-  if (level < 0 || level > 3)
-    return outOfRange("LogLevel", "0 (Error) to 3 (Debug)", level);
-  if (loaded.HTTPRequestTimeout < 1 || loaded.HTTPRequestTimeout > kMaxRequestTimeoutSeconds)
-    return outOfRange("HTTPRequestTimeout",
-                      "1 to " + std::to_string(kMaxRequestTimeoutSeconds) + " seconds",
-                      loaded.HTTPRequestTimeout);
-  for (const auto& [member, port] : {std::pair{"LocalPorts.Consent", loaded.LocalPorts.Consent},
-                                     {"LocalPorts.GameConfig", loaded.LocalPorts.GameConfig},
-                                     {"LocalPorts.CrossPromo", loaded.LocalPorts.CrossPromo}})
-    if (port < 1 || port > 65535)
-      return outOfRange(member, "a port from 1 to 65535", port);
+  const std::string port = "a port from 1 to 65535";
+  const Bounded bounded[] = {
+      {"LogLevel", static_cast<int>(loaded.LogLevel), 0, 3, "0 (Error) to 3 (Debug)"},
+      {"HTTPRequestTimeout", loaded.HTTPRequestTimeout, 1, kMaxRequestTimeoutSeconds,
+       "1 to " + std::to_string(kMaxRequestTimeoutSeconds) + " seconds"},
+      {"LocalPorts.Consent", loaded.LocalPorts.Consent, 1, 65535, port},
+      {"LocalPorts.GameConfig", loaded.LocalPorts.GameConfig, 1, 65535, port},
+      {"LocalPorts.CrossPromo", loaded.LocalPorts.CrossPromo, 1, 65535, port},
+  };
+  for (const Bounded& b : bounded)
+    if (b.value < b.low || b.value > b.high)
+    {
+      if (error)
+        *error = path.string() + ": " + b.member + ": expected " + b.expected + ", found " +
+                 std::to_string(b.value);
+      return false;
+    }
   out = std::move(loaded);
   return true;
 }

@@ -166,15 +166,17 @@ bool VelaCrossPromo::VideoPlays(const std::filesystem::path& file, std::string* 
 
 bool VelaCrossPromo::CheckBeforeShow()
 {
-  const char* tag = "CheckBeforeShow";
-  if (!IsReady())
-    return false;
+  return IsReady() && StoredVideoPlays("CheckBeforeShow");
+}
+
+bool VelaCrossPromo::StoredVideoPlays(const char* tag)
+{
   const std::filesystem::path file = VideoFile();
   std::string problem;
   if (VideoPlays(file, &problem))
     return true;
-  Log::Instance().Warn("Cross promo video " + file.string() + " does not play any more (" +
-                           problem + "): it is deleted and fetched again",
+  Log::Instance().Warn("Stored cross promo video " + file.string() + " does not play (" + problem +
+                           "): it is deleted and fetched again",
                        tag);
   FetchAgain();
   return false;
@@ -209,18 +211,12 @@ void VelaCrossPromo::Init(const std::string& advertisingId)
   // does not is deleted and fetched again.
   if (_promoGame && !Expired() && !VideoFile().empty())
   {
-    const std::filesystem::path file = VideoFile();
-    std::string problem;
-    if (VideoPlays(file, &problem))
+    if (StoredVideoPlays("Init"))
     {
       _videoInCache = true;
       OnCrossPromotionReady.Invoke();
-      return;
     }
-    log.Warn("Stored cross promo video " + file.string() + " does not play (" + problem +
-                 "): it is deleted and fetched again",
-             "Init");
-    DeleteLocalData();
+    return;
   }
   RequestGames();
 }

@@ -76,6 +76,9 @@ private:
   void RequestGames();
   // Deletes the current game and its video and, once Init ran, asks the service again.
   void FetchAgain();
+  // The stored video opens and gives its first frame; one that does not is deleted and fetched
+  // again (logged under `tag`).
+  bool StoredVideoPlays(const char* tag);
   void OnGetCrossPromotionResponse(const std::vector<GetCrossPromotionResponse>& list);
   void OnGetCrossPromotionError(const RequestError& error);
   void OnVideoDownloadComplete(const std::vector<uint8_t>& bytes);
