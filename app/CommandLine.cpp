@@ -53,6 +53,14 @@ constexpr std::pair<BotKind, const char*> kBotKinds[] = {{BotKind::Normal, "norm
                                                          {BotKind::Idle, "idle"},
                                                          {BotKind::Tap, "tap"},
                                                          {BotKind::Switch, "switch"}};
+
+std::vector<std::string> BotKindNames()
+{
+  std::vector<std::string> names;
+  for (const auto& [kind, name] : kBotKinds)
+    names.emplace_back(name);
+  return names;
+}
 } // namespace
 
 const char* ToString(BotKind kind)
@@ -148,7 +156,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
       ->add_option("--bot", botKind,
                    "who plays: normal, idle (never touches), tap (taps at random points), "
                    "switch (presses other tool buttons at random moments and back)")
-      ->check(CLI::IsMember({"normal", "idle", "tap", "switch"}));
+      ->check(CLI::IsMember(BotKindNames()));
   autoplay->add_option("--record", recordFile,
                        "write every touch and button press, with its frame, to FILE");
   std::string replayFile;

@@ -105,12 +105,12 @@ bool ReadInputRecord(const std::filesystem::path& file, InputRecord& record, std
         return fail("not a stitchworks record (wants \"" + std::string(kMagic) + "\")");
       continue;
     }
-    if (line.empty())
-      continue;
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string word; words >> word;)
       w.push_back(word);
+    if (w.empty())
+      continue;
     const std::string& key = w[0];
     if (ended)
       return fail("'" + key + "' after the end");

@@ -197,31 +197,43 @@ Fixture& Crowded()
   return Get<Shape::Ball, true>();
 }
 
-void Report(benchmark::State& state, const Fixture& f, long hits, long allocations)
+void ReportHits(benchmark::State& state, long hits)
 {
   state.SetItemsProcessed(state.iterations());
   state.counters["hit%"] =
       100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+void Report(benchmark::State& state, const Fixture& f, long hits, long allocations)
+{
+  ReportHits(state, hits);
   state.counters["allocs/ray"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["triangles"] = static_cast<double>(f.mesh->triangleCount());
 }
 
-// The engine's ray cast as game code calls it: layer mask, collider checks, world to local.
-void PhysicsRaycast(benchmark::State& state, Fixture& f)
+// The engine's ray cast as game code calls it (layer mask, collider checks, world to local), one
+// ray per iteration in turn; the number of hits.
+long CastInTurn(benchmark::State& state, const engine::Physics& physics,
+                const std::vector<engine::Ray>& rays, float maxDistance)
 {
-  engine::Physics& physics = f.scene.System<engine::Physics>();
   engine::RaycastHit hit;
   size_t i = 0;
   long hits = 0;
-  const long before = bench::Allocations();
   for (auto _ : state)
   {
-    const bool got = physics.Raycast(f.rays[i], hit, 100.0f, engine::LayerMask::Everything());
-    hits += got;
+    hits += physics.Raycast(rays[i], hit, maxDistance, engine::LayerMask::Everything());
     benchmark::DoNotOptimize(hit);
-    i = (i + 1) & (f.rays.size() - 1);
+    i = (i + 1) & (rays.size() - 1);
   }
+  return hits;
+}
+
+void PhysicsRaycast(benchmark::State& state, Fixture& f)
+{
+  engine::Physics& physics = f.scene.System<engine::Physics>();
+  const long before = bench::Allocations();
+  const long hits = CastInTurn(state, physics, f.rays, 100.0f);
   Report(state, f, hits, bench::Allocations() - before);
   state.counters["colliders"] = static_cast<double>(physics.colliderCount());
 }
@@ -341,18 +353,7 @@ void BodyRaycast(benchmark::State& state, bool smooth)
   static BodyFixture skin(true);
   BodyFixture& f = smooth ? skin : primitive;
   engine::Physics& physics = f.scene.System<engine::Physics>();
-  engine::RaycastHit hit;
-  size_t i = 0;
-  long hits = 0;
-  for (auto _ : state)
-  {
-    hits += physics.Raycast(f.rays[i], hit, 2.0f, engine::LayerMask::Everything());
-    benchmark::DoNotOptimize(hit);
-    i = (i + 1) & (f.rays.size() - 1);
-  }
-  state.SetItemsProcessed(state.iterations());
-  state.counters["hit%"] =
-      100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+  ReportHits(state, CastInTurn(state, physics, f.rays, 2.0f));
   state.counters["colliders"] = static_cast<double>(physics.colliderCount());
 }
 

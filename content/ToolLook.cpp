@@ -13,26 +13,6 @@
 namespace content
 {
 
-void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis,
-                 float steelLength, float steelRadius, float gripLength, float gripRadius)
-{
-  const engine::Vec3 up = glm::normalize(axis);
-  const engine::Quat along = engine::math::FromToRotation(engine::math::kUp, up);
-  const auto part =
-      [&](const char* name, float from, float length, float radius, const engine::Color& color)
-  {
-    engine::Object& o = scene.CreateObject(name, &tool);
-    o.transform().SetLocalPosition(up * (from + 0.5f * length));
-    o.transform().SetLocalRotation(along);
-    auto& renderer = o.AddComponent<engine::MeshRenderer>();
-    renderer.SetSharedMesh(primitives::Capsule(radius, length, 12, 3, name));
-    renderer.SetSharedMaterial(std::make_shared<engine::Material>(name, color));
-  };
-  part("Steel", 0.0f, steelLength, steelRadius, engine::Color{0.80f, 0.83f, 0.87f, 1.0f});
-  part("Grip", steelLength * 0.85f, gripLength, gripRadius,
-       engine::Color{0.16f, 0.42f, 0.82f, 1.0f});
-}
-
 namespace
 {
 using engine::Color;
@@ -78,6 +58,21 @@ Vec3 OnArc(const Vec3& centre, float radius, float angle)
   return centre + Vec3(-std::cos(angle), std::sin(angle), 0.0f) * radius;
 }
 } // namespace
+
+void AddToolLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis,
+                 float steelLength, float steelRadius, float gripLength, float gripRadius)
+{
+  const Vec3 up = glm::normalize(axis);
+  const engine::Quat along = engine::math::FromToRotation(engine::math::kUp, up);
+  const auto part =
+      [&](const char* name, float from, float length, float radius, const Color& color)
+  {
+    AddToolPart(scene, tool, name, primitives::Capsule(radius, length, 12, 3, name), color,
+                up * (from + 0.5f * length), along);
+  };
+  part("Steel", 0.0f, steelLength, steelRadius, kSteel);
+  part("Grip", steelLength * 0.85f, gripLength, gripRadius, kGrip);
+}
 
 void AddScalpelLook(engine::Scene& scene, engine::Object& tool, const Vec3& axis)
 {

@@ -190,12 +190,7 @@ void Physics::Refit() const
           hi = glm::max(hi, Vec3(child.hiX.v[c], child.hiY.v[c], child.hiZ.v[c]));
         }
       }
-      node.loX.v[k] = lo.x;
-      node.loY.v[k] = lo.y;
-      node.loZ.v[k] = lo.z;
-      node.hiX.v[k] = hi.x;
-      node.hiY.v[k] = hi.y;
-      node.hiZ.v[k] = hi.z;
+      lanes::SetBox(node, static_cast<int>(k), lo, hi);
     }
   }
 }
@@ -226,49 +221,25 @@ void Physics::Prepare() const
 
 namespace
 {
-// A ray's slab test against the four boxes of a node or block at once.
+// A ray's slab test against the four boxes of a node or block at once, within a fixed distance.
 template <class Node> class LaneTest
 {
 public:
   [[gnu::always_inline]] LaneTest(const Ray& ray, float maxDistance)
+      : _slabs(ray.origin, ray.direction), _far(lanes::Splat(maxDistance))
   {
-    using namespace lanes;
-    const Vec3& o = ray.origin;
-    const Vec3& d = ray.direction;
-    _ox = Splat(o.x);
-    _oy = Splat(o.y);
-    _oz = Splat(o.z);
-    const float ix = SafeInverse(d.x), iy = SafeInverse(d.y), iz = SafeInverse(d.z);
-    _ix = Splat(ix);
-    _iy = Splat(iy);
-    _iz = Splat(iz);
-    _far = Splat(maxDistance);
-    // Per axis, the slab plane the ray meets first: the low one when it runs towards +axis. So
-    // a box test needs no min/max per axis; an empty box (low above high) is never entered, and
-    // an unbounded side is always crossed.
-    _nearX = ix >= 0.0f ? &Node::loX : &Node::hiX;
-    _farX = ix >= 0.0f ? &Node::hiX : &Node::loX;
-    _nearY = iy >= 0.0f ? &Node::loY : &Node::hiY;
-    _farY = iy >= 0.0f ? &Node::hiY : &Node::loY;
-    _nearZ = iz >= 0.0f ? &Node::loZ : &Node::hiZ;
-    _farZ = iz >= 0.0f ? &Node::hiZ : &Node::loZ;
   }
 
   // Bit k set when the ray meets box k within the distance (boxes from `count` on never).
   [[gnu::always_inline]] int operator()(const Node& n) const
   {
-    using namespace lanes;
-    const F4 tmin = Max(Max((Load(n.*_nearX) - _ox) * _ix, (Load(n.*_nearY) - _oy) * _iy),
-                        Max((Load(n.*_nearZ) - _oz) * _iz, Splat(0.0f)));
-    const F4 tmax = Min(Min((Load(n.*_farX) - _ox) * _ix, (Load(n.*_farY) - _oy) * _iy),
-                        Min((Load(n.*_farZ) - _oz) * _iz, _far));
-    return MaskOf(tmin <= tmax) & ((1 << n.count) - 1);
+    lanes::F4 enter;
+    return _slabs.Meets(n, _far, enter) & ((1 << n.count) - 1);
   }
 
 private:
-  using Plane = lanes::Lane4 Node::*;
-  lanes::F4 _ox, _oy, _oz, _ix, _iy, _iz, _far;
-  Plane _nearX, _farX, _nearY, _farY, _nearZ, _farZ;
+  lanes::RaySlabs<Node> _slabs;
+  lanes::F4 _far;
 };
 } // namespace
 

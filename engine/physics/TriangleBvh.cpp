@@ -22,7 +22,6 @@ using lanes::Load;
 using lanes::MaskOf;
 using lanes::Max;
 using lanes::Min;
-using lanes::SafeInverse;
 using lanes::Splat;
 inline F4 Point(const Vec3& p)
 {
@@ -392,12 +391,7 @@ void TriangleBvh::Build(std::span<const Vec3> positions, std::span<const uint32_
     {
       // Unused lanes get an empty box, which the query never enters.
       const Box b = i < count ? binary[children[i]].box : Box{};
-      node.loX.v[i] = b.lo[0];
-      node.loY.v[i] = b.lo[1];
-      node.loZ.v[i] = b.lo[2];
-      node.hiX.v[i] = b.hi[0];
-      node.hiY.v[i] = b.hi[1];
-      node.hiZ.v[i] = b.hi[2];
+      lanes::SetBox(node, static_cast<int>(i), b.lo, b.hi);
       node.child[i] = refs[i];
     }
   }
@@ -484,12 +478,7 @@ bool TriangleBvh::Refit(std::span<const Vec3> positions, std::span<const uint32_
           hi[a] = c[3 + a];
         }
       }
-      n.loX.v[i] = lo[0];
-      n.loY.v[i] = lo[1];
-      n.loZ.v[i] = lo[2];
-      n.hiX.v[i] = hi[0];
-      n.hiY.v[i] = hi[1];
-      n.hiZ.v[i] = hi[2];
+      lanes::SetBox(n, static_cast<int>(i), lo, hi);
       for (int a = 0; a < 3; ++a)
       {
         box[a] = std::min(box[a], lo[a]);
@@ -518,19 +507,8 @@ bool TriangleBvh::Intersect(const Vec3& origin, const Vec3& direction, float max
   const Packet* packets = _packets.data();
   const F4 ox = Splat(origin.x), oy = Splat(origin.y), oz = Splat(origin.z);
   const F4 dx = Splat(direction.x), dy = Splat(direction.y), dz = Splat(direction.z);
-  const float inverse[3] = {SafeInverse(direction.x), SafeInverse(direction.y),
-                            SafeInverse(direction.z)};
-  const F4 ix = Splat(inverse[0]), iy = Splat(inverse[1]), iz = Splat(inverse[2]);
   const F4 zero = Splat(0.0f), one = Splat(1.0f);
-  // Per axis, the slab plane the ray meets first: the low one when it runs towards +axis. So a
-  // box test needs no min/max per axis; an empty box (low above high) is never entered.
-  using Plane = Lane4 Node::*;
-  const Plane nearX = inverse[0] >= 0.0f ? &Node::loX : &Node::hiX;
-  const Plane farX = inverse[0] >= 0.0f ? &Node::hiX : &Node::loX;
-  const Plane nearY = inverse[1] >= 0.0f ? &Node::loY : &Node::hiY;
-  const Plane farY = inverse[1] >= 0.0f ? &Node::hiY : &Node::loY;
-  const Plane nearZ = inverse[2] >= 0.0f ? &Node::loZ : &Node::hiZ;
-  const Plane farZ = inverse[2] >= 0.0f ? &Node::hiZ : &Node::loZ;
+  const lanes::RaySlabs<Node> slabs(origin, direction);
 
   float best = maxDistance;
   uint32_t bestId = 0;
@@ -553,11 +531,8 @@ bool TriangleBvh::Intersect(const Vec3& origin, const Vec3& direction, float max
     if ((current & kLeafBit) == 0)
     {
       const Node& n = nodes[current];
-      const F4 tmin = Max(Max((Load(n.*nearX) - ox) * ix, (Load(n.*nearY) - oy) * iy),
-                          Max((Load(n.*nearZ) - oz) * iz, zero));
-      const F4 tmax = Min(Min((Load(n.*farX) - ox) * ix, (Load(n.*farY) - oy) * iy),
-                          Min((Load(n.*farZ) - oz) * iz, Splat(best)));
-      int mask = MaskOf(tmin <= tmax);
+      F4 tmin;
+      int mask = slabs.Meets(n, Splat(best), tmin);
       if (mask != 0)
       {
         const int first = __builtin_ctz(static_cast<unsigned>(mask));

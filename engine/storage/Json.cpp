@@ -114,10 +114,14 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::stri
       *error = why;
     return std::nullopt;
   };
+  const auto failErrno = [&]
+  { return fail(std::string("cannot be read (") + std::strerror(errno) + ")"); };
+  const auto tooLarge = [&]
+  { return fail("is larger than " + std::to_string(maxBytes) + " bytes"); };
   // Opened without waiting (a FIFO would block the open itself), then checked for what it is.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
-    return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+    return failErrno();
   struct Closer
   {
     int fd;
@@ -127,11 +131,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::stri
   {
   };
   if (fstat(fd, &info) != 0)
-    return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+    return failErrno();
   if (!S_ISREG(info.st_mode))
     return fail("is not a regular file");
   if (static_cast<uint64_t>(info.st_size) > maxBytes)
-    return fail("is larger than " + std::to_string(maxBytes) + " bytes");
+    return tooLarge();
   std::string text;
   char chunk[65536];
   while (true)
@@ -140,12 +144,12 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path, std::stri
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
-      return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+      return failErrno();
     if (n == 0)
       break;
     // A file that grows while it is read is held to the cap too.
     if (text.size() + static_cast<size_t>(n) > maxBytes)
-      return fail("is larger than " + std::to_string(maxBytes) + " bytes");
+      return tooLarge();
     text.append(chunk, static_cast<size_t>(n));
   }
   return text;

@@ -17,22 +17,25 @@ void Bounds::Encapsulate(const Bounds& other)
   size = hi - lo;
 }
 
-Bounds Helper::CalculateCumulativeBounds(const engine::Object& object)
+std::optional<Bounds> Helper::RendererBounds(const engine::Object& object, bool includeInactive)
 {
-  Bounds total;
-  bool first = true;
+  std::optional<Bounds> total;
   for (const engine::MeshRenderer* renderer :
-       object.GetComponentsInChildren<engine::MeshRenderer>())
+       object.GetComponentsInChildren<engine::MeshRenderer>(includeInactive))
   {
     const engine::Bounds b = renderer->bounds();
     const Bounds world{b.center, b.extents * 2.0f};
-    if (first)
-      total = world;
+    if (total)
+      total->Encapsulate(world);
     else
-      total.Encapsulate(world);
-    first = false;
+      total = world;
   }
   return total;
+}
+
+Bounds Helper::CalculateCumulativeBounds(const engine::Object& object)
+{
+  return RendererBounds(object, false).value_or(Bounds{});
 }
 
 void Helper::DrawDebugBounds(engine::Scene& scene, const Bounds& bounds, const engine::Color& color,

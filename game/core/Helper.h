@@ -50,6 +50,9 @@ public:
   // World bounds enclosing every mesh renderer on the object and its active descendants, from
   // the first one found; the empty box at the origin when there is none.
   static Bounds CalculateCumulativeBounds(const engine::Object& object);
+  // The same over every mesh renderer below the object, inactive ones included when asked;
+  // empty when there is none.
+  static std::optional<Bounds> RendererBounds(const engine::Object& object, bool includeInactive);
   // The box's edges among the scene's drawing aids (DebugShapes) for `duration` seconds; the
   // window shows them with F3.
   static void DrawDebugBounds(engine::Scene& scene, const Bounds& bounds,

@@ -6,7 +6,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/core/BasicRoutineHandler.h"
 #include "game/core/Character.h"
 #include "game/core/Coins.h"
@@ -161,20 +160,8 @@ void HospitalManager::FocusBackToOriginalPosition()
 
 Brisk::Bounds HospitalManager::ItemBounds(const engine::Object& item)
 {
-  Brisk::Bounds total{item.transform().position(), engine::Vec3(0.0f)};
-  bool first = true;
-  for (const engine::MeshRenderer* renderer :
-       item.GetComponentsInChildren<engine::MeshRenderer>(true))
-  {
-    const engine::Bounds b = renderer->bounds();
-    const Brisk::Bounds world{b.center, b.extents * 2.0f};
-    if (first)
-      total = world;
-    else
-      total.Encapsulate(world);
-    first = false;
-  }
-  return total;
+  return Brisk::Helper::RendererBounds(item, true)
+      .value_or(Brisk::Bounds{item.transform().position(), engine::Vec3(0.0f)});
 }
 
 float HospitalManager::CalculateCameraDistance(const Brisk::Bounds& itemBounds) const

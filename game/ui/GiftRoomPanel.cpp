@@ -80,9 +80,7 @@ void GiftRoomPanel::OnShowPanel()
 void GiftRoomPanel::OnHidePanel()
 {
   BaseUIPanel::OnHidePanel();
-  _boxSequence.Kill();
-  ResetBoxPose();
-  if (engine::Object* box = giftBox.Get())
+  if (engine::Object* box = RestartBoxMotion())
     box->SetActive(false);
 }
 
@@ -105,11 +103,16 @@ void GiftRoomPanel::ResetBoxPose()
   }
 }
 
-void GiftRoomPanel::PlayAppearMotion()
+engine::Object* GiftRoomPanel::RestartBoxMotion()
 {
   _boxSequence.Kill();
   ResetBoxPose();
-  engine::Object* box = giftBox.Get();
+  return giftBox.Get();
+}
+
+void GiftRoomPanel::PlayAppearMotion()
+{
+  engine::Object* box = RestartBoxMotion();
   if (!box)
     return;
   box->transform().SetLocalScale(engine::Vec3(0.2f));
@@ -119,9 +122,7 @@ void GiftRoomPanel::PlayAppearMotion()
 
 void GiftRoomPanel::PlayOpenMotion()
 {
-  _boxSequence.Kill();
-  ResetBoxPose();
-  engine::Object* box = giftBox.Get();
+  engine::Object* box = RestartBoxMotion();
   if (!box)
     return;
   auto sequence =

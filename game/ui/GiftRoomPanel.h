@@ -79,6 +79,8 @@ private:
   void PlayAppearMotion();
   void PlayOpenMotion();
   void ResetBoxPose();
+  // Ends the running box motion and puts the box back at rest; the box, when there is one.
+  engine::Object* RestartBoxMotion();
 
   int _lastGift = 0;
   engine::RoutineHandle _giveRoutine;

@@ -142,10 +142,10 @@ void GoldParticleSystem::Update()
     return;
   }
   const engine::Vec2 destination = XY(destinationObject->transform().position());
-  std::vector<engine::Object*> snapshot;
+  _stepCoins.clear();
   for (auto& [key, entry] : _activeGoldParticles)
-    snapshot.push_back(key);
-  for (engine::Object* key : snapshot)
+    _stepCoins.push_back(key);
+  for (engine::Object* key : _stepCoins)
   {
     auto found = _activeGoldParticles.find(key);
     if (found == _activeGoldParticles.end())

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace engine
 {
@@ -62,6 +63,8 @@ private:
   std::unique_ptr<ToolScripts::PoolManager> _goldParticlePool;
   std::map<engine::Object*, std::pair<engine::Ref<engine::Object>, engine::Vec2>>
       _activeGoldParticles;
+  // The coins of this frame's step, kept between frames so the step allocates nothing.
+  std::vector<engine::Object*> _stepCoins;
   float _distanceToGo = 0.0f;
   float _launchTime = 0.0f;
   bool _isActive = false;
