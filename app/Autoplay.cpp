@@ -99,17 +99,25 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
       runner->WaitForActivity(20);
   }
 
+  // What the bot found on the way, also when the run stops short: it may say why.
+  auto reportFindings = [&]
+  {
+    for (const std::string& finding : bot.Findings())
+      err << "stitchworks autoplay: " << finding << "\n";
+  };
   long menuFrames = 0;
   while (!bot.Done())
   {
     if (!bot.Blocker().empty())
     {
+      reportFindings();
       err << "stitchworks autoplay: " << bot.Where() << " did not finish: " << bot.Blocker()
           << "\n";
       return 1;
     }
     if (bot.LevelFrames() >= levelBudget)
     {
+      reportFindings();
       err << "stitchworks autoplay: " << bot.Where() << " did not finish within " << levelBudget
           << " frames\n";
       return 1;
@@ -130,8 +138,7 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
   content::FinishSdkRequests(scene, 250);
   out << "autoplay: " << bot.LevelsFinished() << " level(s) finished in " << frames << " frames"
       << std::endl;
-  for (const std::string& finding : bot.Findings())
-    err << "stitchworks autoplay: " << finding << "\n";
+  reportFindings();
   return bot.Findings().empty() ? 0 : 1;
 }
 

@@ -126,6 +126,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   };
   addConsent(play);
   addConsent(&cli);
+  // A run without the SDK talks to no service: its record replays frame for frame.
+  auto addWithoutSdk = [&](CLI::App* app)
+  {
+    app->add_flag("--without-sdk", o.withoutSdk,
+                  "run without the publisher SDK: no consent dialog, ads or remote values, nothing "
+                  "sent (a record of such a run always replays)");
+  };
+  addWithoutSdk(play);
+  addWithoutSdk(&cli);
   std::string recordFile;
   play->add_option("--record", recordFile,
                    "write every touch and button press, with its frame, to FILE (for --replay)");
@@ -151,6 +160,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   autoplay->add_option("--kill-at-save", o.killAtSave)->group("")->check(WholeNumber(1, LONG_MAX));
   addAdSwitches(autoplay);
   addConsent(autoplay);
+  addWithoutSdk(autoplay);
   std::string botKind = "normal";
   autoplay
       ->add_option("--bot", botKind,
@@ -185,7 +195,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
   validate->add_option("DIR", validateDir, "content directory (default: the shipped content)");
   validate->add_flag("--play", o.validatePlay,
                      "also play every level headless: with the normal bot (a stage stuck past its "
-                     "budget, a needed object off screen) and with the idle and tap bots (a stage "
+                     "budget, a needed object off screen or hidden behind the room) and with the "
+                     "idle and tap bots (a stage "
                      "finished without its gesture)");
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -127,6 +127,11 @@ bool ReadInputRecord(const std::filesystem::path& file, InputRecord& record, std
       continue;
     if (key == "levels" && w.size() == 2 && Read(w[1], record.levels) && record.levels >= 0)
       continue;
+    if (key == "sdk" && w.size() == 2 && (w[1] == "on" || w[1] == "off"))
+    {
+      record.withoutSdk = w[1] == "off";
+      continue;
+    }
     if (key == "ad" && w.size() == 2)
     {
       record.adSwitches.push_back(w[1]);
@@ -190,7 +195,8 @@ bool InputRecordWriter::Open(const std::filesystem::path& file, const Options& o
     error = file.string() + ": cannot be written";
     return false;
   }
-  _out << kMagic << "\nseed " << options.seed << "\nlevels " << options.levels << "\n";
+  _out << kMagic << "\nseed " << options.seed << "\nlevels " << options.levels << "\nsdk "
+       << (options.withoutSdk ? "off" : "on") << "\n";
   for (const std::string& ad : options.adSwitches)
     _out << "ad " << ad << "\n";
   for (const ContentFileHash& f : HashContent(contentDir))

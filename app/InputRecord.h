@@ -30,7 +30,7 @@ std::string ContentDifference(const std::vector<ContentFileHash>& recorded,
 
 // A run's input as a text file, one line each (frame = the number of frames stepped before it):
 //   stitchworks-record 1
-//   seed N | levels N | ad KIND:SWITCH | content-file PATH HASH
+//   seed N | levels N | sdk on|off | ad KIND:SWITCH | content-file PATH HASH
 //   touch FRAME FINGER PHASE X Y DX DY     a touch as the game read it in that frame
 //   ad-close FRAME                         the full-screen ad's close button, before that frame
 //   end FRAMES                             the run's length (absent after a crash: the last input)
@@ -38,6 +38,7 @@ struct InputRecord
 {
   uint64_t seed = 1;
   int levels = 0;
+  bool withoutSdk = false;
   std::vector<std::string> adSwitches;
   std::vector<ContentFileHash> content;
   std::map<long, std::vector<engine::Touch>> touches;
@@ -58,7 +59,8 @@ public:
   InputRecordWriter& operator=(const InputRecordWriter&) = delete;
   ~InputRecordWriter();
 
-  // Writes the header: the run's seed, levels and ad switches and the content's identity.
+  // Writes the header: the run's seed, levels, SDK (on or off) and ad switches and the
+  // content's identity.
   bool Open(const std::filesystem::path& file, const Options& options,
             const std::filesystem::path& contentDir, std::string& error);
   void Touches(long frame, const std::vector<engine::Touch>& touches);

@@ -36,6 +36,9 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err)
     return 2;
   }
   Options run = options;
+  // The SDK as recorded: a run recorded without it replays without it, whatever this command
+  // line says.
+  run.withoutSdk = record.withoutSdk;
   run.seed = record.seed;
   run.levels = record.levels;
   run.adSwitches = record.adSwitches;

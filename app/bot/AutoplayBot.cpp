@@ -3,6 +3,7 @@
 #include "app/bot/AdBot.h"
 #include "app/bot/StageSight.h"
 #include "app/bot/UiTap.h"
+#include "engine/core/Log.h"
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -219,14 +220,23 @@ void AutoplayBot::PlayStage()
     _bot->Begin(context);
   }
   _bot->Frame(context);
+  if (std::string note = _bot->TakeOffTheGlassNote(); !note.empty())
+  {
+    // Content that needs a touch off the screen cannot be played by a person: a content check
+    // names it, any other run says so.
+    const std::string line = Where() + ": " + note;
+    engine::Log::Warning("autoplay: " + line);
+    if (_checkSight)
+      _findings.push_back(line);
+  }
   // Each time the finger goes down a person must see what the stage needs.
   const bool down = _touches.IsDown();
   if (_checkSight && down && !_wasDown)
-    for (const std::string& object : NeededObjectsOffScreen(context))
+    for (const std::string& object : NeededObjectsUnseen(context))
       if (std::find(_offScreen.begin(), _offScreen.end(), object) == _offScreen.end())
       {
         _offScreen.push_back(object);
-        _findings.push_back(Where() + ": " + object + " is off screen when a touch begins, " +
+        _findings.push_back(Where() + ": " + object + " when a touch begins, " +
                             std::to_string(_game.scene->time().frameCount() - _stageStartFrame) +
                             " frames into the stage");
       }

@@ -51,8 +51,8 @@ public:
   ~AutoplayBot();
 
   void Frame();
-  // Also name each object a stage needs (NeededObjectsOffScreen) that is off screen when one of
-  // the stage's touches begins.
+  // Also name each object a stage needs (NeededObjectsUnseen) that is off screen or hidden
+  // behind the room when one of the stage's touches begins.
   void CheckSight(bool check) { _checkSight = check; }
   // Instead of Frame when something else plays (a record played back): follows the running
   // stage for the lines, and touches nothing.
@@ -112,7 +112,7 @@ private:
   bool _counterOff = false;
   bool _checkSight = false;
   bool _wasDown = false;
-  std::vector<std::string> _offScreen; // named already in this stage
+  std::vector<std::string> _offScreen; // unseen objects named already in this stage
   std::vector<std::string> _findings;
 };
 

@@ -2,6 +2,12 @@
 
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <utility>
 
 // The bot of every stage type, one line each, keyed by the stage registry's type names (a test
 // keeps both lists equal). X(TypeName) stands for `std::unique_ptr<StageBot> MakeTypeNameBot()`,
@@ -73,15 +79,37 @@ engine::Vec2 StageBot::ScreenOf(const StageBotContext& context, const engine::Ve
   return {p.x, p.y};
 }
 
+engine::Vec2 StageBot::OnTheGlass(const StageBotContext& context, const engine::Vec2& position)
+{
+  const engine::Vec2 size = context.scene.System<engine::Screen>().size();
+  auto hold = [](float v, float edge)
+  { return std::isfinite(v) ? std::clamp(v, 0.0f, edge) : 0.0f; };
+  const engine::Vec2 held(hold(position.x, size.x), hold(position.y, size.y));
+  if (held != position && !_offTheGlassNoted)
+  {
+    _offTheGlassNoted = true;
+    std::ostringstream note;
+    note << "a touch aimed at (" << position.x << ", " << position.y << "), off the " << size.x
+         << "x" << size.y << " screen, was held at its edge (" << held.x << ", " << held.y << ")";
+    _offTheGlassNote = note.str();
+  }
+  return held;
+}
+
+std::string StageBot::TakeOffTheGlassNote()
+{
+  return std::exchange(_offTheGlassNote, {});
+}
+
 void StageBot::Press(const StageBotContext& context, const engine::Vec2& position)
 {
-  context.touches.Press(position);
+  context.touches.Press(OnTheGlass(context, position));
   _isDown = true;
 }
 
 void StageBot::MoveTo(const StageBotContext& context, const engine::Vec2& position)
 {
-  context.touches.Move(position);
+  context.touches.Move(OnTheGlass(context, position));
 }
 
 void StageBot::Release(const StageBotContext& context)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
 
   // Frames since Begin.
   int Frames() const { return _frames; }
+  // A finger cannot leave the glass: a touch the bot aims off the screen is held at its edge.
+  // The first such touch of this bot, described, once; empty otherwise.
+  std::string TakeOffTheGlassNote();
 
 protected:
   // Screen position of a world point as the camera shows it.
@@ -81,8 +85,13 @@ private:
     int hold = 0;
     int settle = 0;
   };
+  // `position` held on the screen, counted and described when it was off it.
+  engine::Vec2 OnTheGlass(const StageBotContext& context, const engine::Vec2& position);
+
   bool _isDown = false;
   int _frames = 0;
+  bool _offTheGlassNoted = false;
+  std::string _offTheGlassNote;
   Drag _drag;
 };
 

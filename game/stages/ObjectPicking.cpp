@@ -91,7 +91,6 @@ void ObjectPicking::ToggleTray(bool isEnteringView)
   engine::Object* tray = trayTransform.Get();
   if (isEnteringView)
   {
-    OnChangedIsPlaced.Invoke(true);
     if (!tray)
       return;
     tray->SetActive(true);

@@ -68,7 +68,8 @@ protected:
   // distance below the camera, the scale factor, the tray's resting place and the object count.
   void PrepareTrayAndCount();
   // Into view: the left edge of the view, half-way up, in 0.5 s. Out of view: after 0.5 s back
-  // to its resting place in 0.5 s, then OnFinishGameplayStage.
+  // to its resting place in 0.5 s, then OnFinishGameplayStage. (Whether the stage's tool is in
+  // place is each way's own: the finger is at once, the pliers when their flight ends.)
   void ToggleTray(bool isEnteringView);
   void KillTrayTween();
   // Progress after an object left the wound; starts the tray's exit when it was the last one.

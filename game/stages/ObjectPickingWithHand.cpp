@@ -35,8 +35,11 @@ void ObjectPickingWithHand::InitializeForGameplayStart(const Gameplay& gameplay)
 void ObjectPickingWithHand::OnStartGameplayStage()
 {
   PrepareTrayAndCount();
-  if (!_isEmptyFinishPending)
-    ToggleTray(true);
+  if (_isEmptyFinishPending)
+    return;
+  // The finger is the tool: it is in place at once.
+  OnChangedIsPlaced.Invoke(true);
+  ToggleTray(true);
 }
 
 void ObjectPickingWithHand::OnStopGameplayStage()

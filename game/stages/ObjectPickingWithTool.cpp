@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/core/BaseGameplayStage.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/GlassShard.h"
@@ -60,9 +61,12 @@ void ObjectPickingWithTool::OnStartGameplayStage()
   ToggleTray(true);
   engine::Object* pliers = plierParent.Get();
   const Wound* wound = _wound.Get();
+  // The pliers are in place (the stage's IsPlaced) when this flight ends, not before.
   if (pliers && wound)
     OnPlaceTool.Invoke(*pliers, wound->transform().position() + engine::Vec3(0.0f, kToolLift, 0.0f),
                        kToolPlacementSeconds);
+  else
+    OnChangedIsPlaced.Invoke(true);
 }
 
 void ObjectPickingWithTool::OnStopGameplayStage()
@@ -98,6 +102,9 @@ void ObjectPickingWithTool::CustomUpdate(bool isActive, bool isCorrectRequiredSt
     return;
   if (FinishIfNothingToPick(isActive, isCorrectRequiredStage))
     return;
+  // The pliers grab and follow the finger only once their flight to the wound has ended.
+  if (!PliersInPlace())
+    return;
   if (!_isPullingGlass)
     MovePliers();
   else
@@ -115,6 +122,14 @@ void ObjectPickingWithTool::CustomUpdate(bool isActive, bool isCorrectRequiredSt
     PlaceGlassOnTray();
     OnVibrationRequested.Invoke(HapticPattern::LightImpact);
   }
+}
+
+bool ObjectPickingWithTool::PliersInPlace() const
+{
+  // The owning stage flies the pliers in (OnPlaceTool) and knows when they have arrived; without
+  // one nothing flies them.
+  const auto* stage = GetComponentInParent<BaseGameplayStage>();
+  return !stage || stage->IsPlaced();
 }
 
 float ObjectPickingWithTool::GetDistanceToTip(const engine::Vec3& point) const

@@ -5,7 +5,8 @@
 
 class Level;
 
-// Picking foreign objects with pliers. The pliers follow the finger over the wound, their jaws
+// Picking foreign objects with pliers. At stage start the pliers fly to the wound in a second and
+// take no touch until they are there. Then they follow the finger over the wound, their jaws
 // opening with the distance to the nearest object; once the tip comes within snapRange of an
 // object while the finger is over it, they grab it. The player then drags along the object's
 // pull direction (its reference point's up axis, seen on the skin) against pullResistance until
@@ -48,6 +49,9 @@ public:
   float GetDistanceToTip(const engine::Vec3& point) const;
 
 private:
+  // Whether the pliers' flight to the wound at stage start has ended (the owning stage's
+  // IsPlaced); until then they neither follow the finger nor grab.
+  bool PliersInPlace() const;
   // A stop lets go of what the pliers hold: an object not yet on the tray goes back where it was
   // grabbed, and the grab is over.
   void LetGoOfHeldObject();

@@ -65,6 +65,16 @@ protected:
                      "\"cameraOffset\": [\n      1.0,"}});
   }
 
+  // The operating table (with the patient and the camera over it) moved to the room's left wall:
+  // the bone tray, which slides in at the view's left edge, comes to stand behind the wall.
+  std::filesystem::path TrayBehindTheRoom()
+  {
+    return Planted(
+        "behind", {"level_006.json"},
+        {{"room.json", "\"position\": [0.0, 0.0, 0.0],", "\"position\": [-0.4, 0.0, 0.0],"},
+         {"room.json", "\"floorSize\": [8.0, 8.0]", "\"floorSize\": [0.84, 8.0]"}});
+  }
+
   engine::LogCapture log;
 };
 } // namespace
@@ -136,6 +146,12 @@ TEST_F(CheatingBotsTest, ValidatePlayReportsStuckCheatableAndUnseenLevelsNamingT
       {"off screen", WoundOffScreen(),
        "levels/level_055.json: level 1 (id 55), state Gameplay, stage LanceCutGameplayStage: the "
        "wound is off screen when a touch begins"},
+      {"off the glass", WoundOffScreen(),
+       "levels/level_055.json: level 1 (id 55), state Gameplay, stage LanceCutGameplayStage: a "
+       "touch aimed at ("},
+      {"behind the room", TrayBehindTheRoom(),
+       "levels/level_006.json: level 1 (id 6), state Gameplay, stage BoneSwap: the tray is hidden "
+       "behind the room (ThemeWallLeft) when a touch begins"},
   };
   for (const Case& c : cases)
   {
@@ -149,4 +165,19 @@ TEST_F(CheatingBotsTest, ValidatePlayPassesTheShippedContent)
 {
   EXPECT_EQ(Run({"validate", "--play"}), 0) << err.str();
   EXPECT_NE(out.str().find("plays through"), std::string::npos) << out.str();
+}
+
+// A finger cannot leave the glass: the bot's touch at a wound beside the view is held at the
+// screen's edge, the run says so, and the cut the level needed a touch off the screen for is
+// not made.
+TEST_F(CheatingBotsTest, ATouchAimedOffTheScreenIsHeldAtItsEdgeAndNamed)
+{
+  EXPECT_EQ(Run({"autoplay", "--levels", "1", "--max-frames", "3000", "--content",
+                 WoundOffScreen().string()}),
+            1);
+  EXPECT_TRUE(log.Contains("stage LanceCutGameplayStage: a touch aimed at ("));
+  EXPECT_TRUE(log.Contains("screen, was held at its edge (0, "));
+  EXPECT_NE(err.str().find("stage LanceCutGameplayStage did not finish within 3000 frames"),
+            std::string::npos)
+      << err.str();
 }

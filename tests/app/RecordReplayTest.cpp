@@ -49,6 +49,32 @@ TEST_F(RecordReplayTest, ARecordedBotRunReplaysToTheSameSaveAndLines)
   EXPECT_EQ(Save(), save);
 }
 
+// The SDK is on with every service refusing at once (the fixture's settings): its answers come
+// at the same frames on a replay. A run without the SDK replays without it, though the replay's
+// command line does not say so.
+TEST_F(RecordReplayTest, TheSdkRunsAsRecordedAndARunOffTheNetworkReplays)
+{
+  for (const bool withoutSdk : {false, true})
+  {
+    SCOPED_TRACE(withoutSdk ? "without the SDK" : "with the SDK, its services refusing");
+    std::filesystem::remove_all(dir);
+    std::vector<std::string> args{"autoplay", "--levels", "2", "--record", record.string()};
+    if (withoutSdk)
+      args.push_back("--without-sdk");
+    ASSERT_EQ(Run(args), 0) << err.str();
+    const std::string lines = GameLines(out.str());
+    const std::string save = Save();
+    std::ifstream in(record);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find(withoutSdk ? "\nsdk off\n" : "\nsdk on\n"), std::string::npos) << text;
+
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(Run({"autoplay", "--replay", record.string()}), 0) << err.str();
+    EXPECT_EQ(GameLines(out.str()), lines);
+    EXPECT_EQ(Save(), save);
+  }
+}
+
 TEST_F(RecordReplayTest, ARecordOfOtherContentIsRefusedNamingTheDifference)
 {
   ASSERT_EQ(Run({"autoplay", "--levels", "0", "--record", record.string()}), 0) << err.str();

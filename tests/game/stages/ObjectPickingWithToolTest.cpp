@@ -337,3 +337,28 @@ TEST_F(ObjectPickingWithToolTest, AStageSwitchedAwayDuringItsLastTrayExitIsFinis
   EXPECT_EQ(reports.finished, 1);
   EXPECT_EQ(std::count(reports.progress.begin(), reports.progress.end(), 1.0f), 1);
 }
+
+// The pliers fly to the wound for a second at stage start: until they are there the stage does
+// not say they are in place, and a finger over an object neither moves nor closes them. Once
+// they arrive the same finger, still down, takes the object.
+TEST_F(ObjectPickingWithToolTest, ThePliersAreInPlaceAndGrabOnlyOnceTheirFlightHasEnded)
+{
+  Build();
+  world->StartPicking(1);
+  GlassShard& shard = *world->Shards().front();
+  const Vec3 target = world->wound->transform().position() + Vec3(0.0f, 0.1f, 0.0f);
+  ASSERT_GT(engine::math::Distance(PliersAt(), target), 0.05f) << "the flight has begun";
+  world->touches->Press(world->ScreenOfShard(shard));
+  for (int frame = 1; frame < 55; ++frame)
+  {
+    world->Step();
+    ASSERT_FALSE(world->stage->IsPlaced()) << "frame " << frame;
+    ASSERT_FALSE(Tool().IsSnapped()) << "frame " << frame;
+  }
+  world->Step(10);
+  EXPECT_TRUE(world->stage->IsPlaced());
+  for (int i = 0; i < 90 && !Tool().IsSnapped(); ++i)
+    world->Step();
+  EXPECT_TRUE(Tool().IsSnapped());
+  EXPECT_EQ(Tool().CurrentGlass(), &shard);
+}
