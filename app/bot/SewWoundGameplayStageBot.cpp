@@ -73,14 +73,17 @@ void SewWoundGameplayStageBot::Needle(const StageBotContext& context)
     _to = _from + away * length * 0.5f;
     _step = 0;
     _steps = strokeFrames;
-    Press(context, ScreenOf(context, _from));
+    // The needle follows how far the finger moves along the wound, not where it is.
+    _shift = ShiftOntoTheScreen(context, ScreenOf(context, _from), ScreenOf(context, _to));
+    Press(context, ScreenOf(context, _from) + _shift);
     _phase = Phase::Stroke;
     return;
   }
   case Phase::Stroke:
     ++_step;
     MoveTo(context,
-           ScreenOf(context, engine::math::Lerp(_from, _to, static_cast<float>(_step) / _steps)));
+           ScreenOf(context, engine::math::Lerp(_from, _to, static_cast<float>(_step) / _steps)) +
+               _shift);
     if (_step >= _steps)
     {
       Release(context);

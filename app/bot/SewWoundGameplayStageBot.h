@@ -31,6 +31,7 @@ private:
   Phase _phase = Phase::Look;
   engine::Vec3 _from{0.0f};
   engine::Vec3 _to{0.0f};
+  engine::Vec2 _shift{0.0f}; // onto the screen (ShiftOntoTheScreen)
   int _step = 0;
   int _steps = 0;
   int _wait = 0;

@@ -2,7 +2,6 @@
 
 #include "engine/input/ScriptedTouchSource.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +80,9 @@ engine::Vec2 StageBot::ScreenOf(const StageBotContext& context, const engine::Ve
 
 engine::Vec2 StageBot::OnTheGlass(const StageBotContext& context, const engine::Vec2& position)
 {
-  const engine::Vec2 size = context.scene.System<engine::Screen>().size();
+  // The screen the camera draws on (the bot's points are the camera's screen points).
+  const engine::Vec2 size(static_cast<float>(context.camera.pixelWidth()),
+                          static_cast<float>(context.camera.pixelHeight()));
   auto hold = [](float v, float edge)
   { return std::isfinite(v) ? std::clamp(v, 0.0f, edge) : 0.0f; };
   const engine::Vec2 held(hold(position.x, size.x), hold(position.y, size.y));
@@ -94,6 +95,28 @@ engine::Vec2 StageBot::OnTheGlass(const StageBotContext& context, const engine::
     _offTheGlassNote = note.str();
   }
   return held;
+}
+
+engine::Vec2 StageBot::ShiftOntoTheScreen(const StageBotContext& context, const engine::Vec2& a,
+                                          const engine::Vec2& b)
+{
+  const engine::Vec2 size(static_cast<float>(context.camera.pixelWidth()),
+                          static_cast<float>(context.camera.pixelHeight()));
+  const float margin = 0.02f * std::min(size.x, size.y);
+  engine::Vec2 shift(0.0f);
+  for (int axis = 0; axis < 2; ++axis)
+  {
+    const float lo = std::min(a[axis], b[axis]), hi = std::max(a[axis], b[axis]);
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+      continue;
+    if (hi - lo > size[axis] - 2.0f * margin)
+      shift[axis] = size[axis] * 0.5f - (lo + hi) * 0.5f; // longer than the screen: centred
+    else if (lo < margin)
+      shift[axis] = margin - lo;
+    else if (hi > size[axis] - margin)
+      shift[axis] = size[axis] - margin - hi;
+  }
+  return shift;
 }
 
 std::string StageBot::TakeOffTheGlassNote()

@@ -50,6 +50,12 @@ protected:
   // Screen position of a world point as the camera shows it.
   static engine::Vec2 ScreenOf(const StageBotContext& context, const engine::Vec3& world);
 
+  // The screen offset that brings a stroke from `a` to `b` (screen points) onto the screen, a
+  // little in from its edges; zero when it is on it. For a gesture that counts how far the finger
+  // moves, not where: a person starts such a stroke where the screen has room for it.
+  static engine::Vec2 ShiftOntoTheScreen(const StageBotContext& context, const engine::Vec2& a,
+                                         const engine::Vec2& b);
+
   // One finger: at most one command per frame, so each Frame says where the finger is next.
   void Press(const StageBotContext& context, const engine::Vec2& position);
   void MoveTo(const StageBotContext& context, const engine::Vec2& position);
