@@ -11,7 +11,8 @@
 // frame's work; the wall-clock maximum and the frames over 2 ms of wall time are reported
 // beside them. The first frame (the whole set-up) is reported on
 // its own and left out of the others. For each stage type, the mean frame cost in the first and
-// the last quarter of its stages shows whether a stage's frames grow as it goes on.
+// the last quarter of its stages shows whether a stage's frames grow as it goes on; the last
+// quarter is also given without the stage's last frame, which finishes it and starts the next.
 //
 // The SDK talks to a services stand-in of the benchmark's own, started on free ports (the
 // benchmark's label says so), never to the shipped ports, so the figure does not depend on
@@ -106,8 +107,14 @@ void BM_Autoplay(benchmark::State& state)
   const long frameLimit = kLevelFrameLimit * levels;
   engine::Log::SetSink([](engine::LogSeverity, std::string_view) {});
   std::map<std::string, std::vector<double>> costs; // microseconds, over every iteration
-  // Per stage type: the sums of the mean frame cost of each stage's first and last quarter.
-  std::map<std::string, std::pair<double, double>> quarters;
+  // Per stage type: the sums of the mean frame cost of each stage's first and last quarter, and
+  // of the last quarter without the stage's last frame (the one that finishes it and, in the
+  // same frame, starts what comes next).
+  struct Quarters
+  {
+    double first = 0.0, last = 0.0, lastButFinish = 0.0;
+  };
+  std::map<std::string, Quarters> quarters;
   std::map<std::string, int> stagesSeen;
   double firstFrame = 0.0;
   long frames = 0, slowFrames = 0, slowWallFrames = 0;
@@ -150,9 +157,12 @@ void BM_Autoplay(benchmark::State& state)
     {
       if (stageFrames.size() >= 8)
       {
-        const size_t q = stageFrames.size() / 4;
-        quarters[stageType].first += Mean(stageFrames, 0, q);
-        quarters[stageType].second += Mean(stageFrames, stageFrames.size() - q, stageFrames.size());
+        const size_t n = stageFrames.size();
+        const size_t q = n / 4;
+        Quarters& sums = quarters[stageType];
+        sums.first += Mean(stageFrames, 0, q);
+        sums.last += Mean(stageFrames, n - q, n);
+        sums.lastButFinish += Mean(stageFrames, n - q - 1, n - 1);
         ++stagesSeen[stageType];
       }
       stageFrames.clear();
@@ -232,7 +242,8 @@ void BM_Autoplay(benchmark::State& state)
   for (const auto& [type, sums] : quarters)
   {
     state.counters[type + " first_quarter_us"] = sums.first / stagesSeen[type];
-    state.counters[type + " last_quarter_us"] = sums.second / stagesSeen[type];
+    state.counters[type + " last_quarter_us"] = sums.last / stagesSeen[type];
+    state.counters[type + " last_quarter_but_finish_us"] = sums.lastButFinish / stagesSeen[type];
   }
   std::sort(all.begin(), all.end());
   state.counters["all med_us"] = Percentile(all, 0.5);
@@ -240,7 +251,13 @@ void BM_Autoplay(benchmark::State& state)
   state.counters["all max_us"] = all.back();
 }
 // Ten levels, as the frame-cost figures were first taken over; every stage they name is played.
-BENCHMARK(BM_Autoplay)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Thirty-five: the whole play order, as the real-time goal is set.
+BENCHMARK(BM_Autoplay)
+    ->Arg(10)
+    ->Arg(35)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

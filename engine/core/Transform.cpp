@@ -45,8 +45,12 @@ Vec3 Transform::position() const
 
 Quat Transform::rotation() const
 {
+  if (_worldRotationAt == *_poseChanges)
+    return _worldRotation;
   const Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * _localRotation) : _localRotation;
+  _worldRotation = p ? glm::normalize(p->rotation() * _localRotation) : _localRotation;
+  _worldRotationAt = *_poseChanges;
+  return _worldRotation;
 }
 
 Vec3 Transform::lossyScale() const

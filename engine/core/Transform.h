@@ -11,7 +11,8 @@ namespace engine
 class Object;
 
 // Position, rotation and scale of an object, relative to its parent. Every object has exactly one;
-// it lives inside the object. World values are computed from the parent chain on each read.
+// it lives inside the object. World values are computed from the parent chain on each read (the
+// world rotation is kept between reads while no pose in the scene changed).
 class Transform
 {
 public:
@@ -93,6 +94,10 @@ private:
   Vec3 _localPosition{0.0f};
   Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 _localScale{1.0f};
+  // The world rotation as last computed, and the pose count it was computed at: while no pose
+  // in the scene changed (every setter and every reparenting counts) it is still the value.
+  mutable uint64_t _worldRotationAt = ~uint64_t{0};
+  mutable Quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace engine

@@ -238,14 +238,26 @@ std::vector<UISystem::Resolved> UISystem::CollectGraphics(const Canvas& canvas,
 std::vector<Graphic*> UISystem::Hits(const Vec2& screenPoint, bool all) const
 {
   std::vector<Graphic*> hits;
-  const auto canvases = RootCanvases();
-  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
+  const auto& canvases = SortedRootCanvases();
+  const PlacementKey key{_scene->structureChanges(), _scene->poseChanges(), UIChanges(),
+                         screenSize()};
+  if (!(key == _hitKey) || _hitRoots != canvases)
   {
-    const ScreenRay ray = (*c)->ScreenPointToRay(screenPoint);
-    // Only the graphics that take touches are listed and tested.
-    const auto graphics = CollectGraphics(**c, true);
+    _hitGraphics.clear();
+    for (const Canvas* c : canvases)
+      _hitGraphics.push_back(CollectGraphics(*c, false));
+    _hitRoots = canvases;
+    _hitKey = key;
+  }
+  for (size_t c = canvases.size(); c-- > 0;)
+  {
+    const ScreenRay ray = canvases[c]->ScreenPointToRay(screenPoint);
+    const auto& graphics = _hitGraphics[c];
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
     {
+      // Only the graphics that take touches are tested (a plain setting, read now).
+      if (!it->graphic->raycastTarget || !it->group.blocksInput)
+        continue;
       Vec2 local;
       if (!RayToLocalPlane(it->toWorld, ray, local) || !it->rect.Contains(local))
         continue;
@@ -405,14 +417,18 @@ void UISystem::UpdateCanvases()
   for (Canvas* c : SortedRootCanvases())
     if (placeOverlays || !DrawnAsOverlay(*c))
       c->Refresh();
-  // Layouts read rectangles and the tree; tints read the tree, the interactable settings and the
-  // fingers. With none of these changed since the last pass, and no finger down then or now,
-  // there is nothing to arrange or tint. The key is taken before the pass, so that what the
-  // pass itself moves is looked at once more.
-  const PassKey key{_scene->structureChanges(), UIChanges(), !_pointers.empty()};
-  if (key == _lastPass && !key.fingersDown)
+  // Layouts read rectangles and the tree; tints read the tree, the interactable settings and
+  // what the fingers press. With none of these changed since the last pass there is nothing to
+  // arrange or tint, also while a finger is down (a drag over the scene). The key is taken
+  // before the pass, so that what the pass itself moves is looked at once more.
+  PassKey key{_scene->structureChanges(), UIChanges(), {}};
+  key.fingers.reserve(_pointers.size());
+  for (const PointerState& p : _pointers)
+    key.fingers.push_back({p.pressed.Get(), p.over.Get(), p.armed,
+                           p.phase != TouchPhase::Ended && p.phase != TouchPhase::Canceled});
+  if (key == _lastPass)
     return;
-  _lastPass = key;
+  _lastPass = std::move(key);
   // What the walks visit changes only with the scene's structure; arranging and tinting do not
   // change it.
   CollectWalks();

@@ -110,8 +110,8 @@ public:
   // Places the canvases, arranges the layout groups that need it and applies the colour
   // transitions, now. Arranging and tinting are skipped while nothing they read changed: the
   // tree, rectangle sizes, pivots and anchors, the interactable settings of controls and panel
-  // groups, the fingers. (Layout spacing and padding, colour blocks and state sprites are read
-  // when one of those changes: set them while building.)
+  // groups, for the tints the controls the fingers press and are over. (Layout spacing and padding,
+  // colour blocks and state sprites are read when one of those changes: set them while building.)
   void UpdateCanvases();
 
   void OnInput() override;
@@ -151,12 +151,23 @@ private:
   mutable std::vector<LayoutGroup*> _layouts;    // visible, parents first
   mutable std::vector<Selectable*> _selectables; // visible, in tree order
   std::vector<PointerState> _pointers;
-  // What the last layout and tint pass saw.
+  // What a finger tells the controls' tints: the control it pressed and the one it is over,
+  // whether the press counts and whether the finger is still down.
+  struct FingerKey
+  {
+    const Selectable* pressed = nullptr;
+    const Selectable* over = nullptr;
+    bool armed = false;
+    bool down = false;
+    friend bool operator==(const FingerKey&, const FingerKey&) = default;
+  };
+  // What the last layout and tint pass saw. Layouts read the tree and the rectangles; tints
+  // read those and the fingers.
   struct PassKey
   {
     uint64_t structure = ~uint64_t{0};
     uint64_t uiChanges = 0;
-    bool fingersDown = false;
+    std::vector<FingerKey> fingers;
     friend bool operator==(const PassKey&, const PassKey&) = default;
   };
   PassKey _lastPass;
@@ -170,6 +181,12 @@ private:
     friend bool operator==(const PlacementKey&, const PlacementKey&) = default;
   };
   PlacementKey _lastPlacement;
+  // The graphics of each root canvas as the last hit test collected them, kept while nothing
+  // that places, shows or hides them changed (the tree, any pose, the UI settings, the screen):
+  // the touch pass and the stages asking whether a finger is over the UI share one walk.
+  mutable PlacementKey _hitKey;
+  mutable std::vector<Canvas*> _hitRoots;
+  mutable std::vector<std::vector<Resolved>> _hitGraphics;
 };
 
 } // namespace engine::ui

@@ -120,10 +120,20 @@ void Character::LateUpdate()
     return;
   // Turn about the vertical axis only: keep x and z, take the yaw of a look along the
   // opposite of the target's forward, so the model's front faces the target.
-  const engine::Vec3 angles = transform().eulerAngles();
+  const engine::Quat own = transform().rotation();
+  const engine::Quat aim = target->transform().rotation();
+  // The same two rotations as last frame, when turning changed nothing, turn to the same again:
+  // a still camera costs the patients of the hospital nothing but these reads.
+  if (_turnSettled && own == _turnedFrom && aim == _turnedTo)
+    return;
+  const engine::Vec3 angles = engine::math::EulerAngles(own);
   const engine::Vec3 facing =
-      engine::math::EulerAngles(engine::math::LookRotation(-target->transform().forward()));
+      engine::math::EulerAngles(engine::math::LookRotation(-(aim * engine::math::kForward)));
+  const engine::Quat before = transform().localRotation();
   transform().SetRotation(engine::math::Euler(angles.x, facing.y, angles.z));
+  _turnSettled = transform().localRotation() == before;
+  _turnedFrom = own;
+  _turnedTo = aim;
 }
 
 void CharacterController::SetCharacter(const CharacterData& characterData)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
 
 #include <array>
 #include <cstdint>
@@ -109,6 +110,11 @@ protected:
 private:
   engine::Ref<engine::Object> _targetTransform;
   bool _isInitialized = false;
+  // The world rotations of the model and the target at the last turn, and whether that turn
+  // left the model as it was.
+  bool _turnSettled = false;
+  engine::Quat _turnedFrom{1.0f, 0.0f, 0.0f, 0.0f};
+  engine::Quat _turnedTo{1.0f, 0.0f, 0.0f, 0.0f};
   std::string _lastTrigger;
   std::shared_ptr<engine::Material> _skinMaterial;
 };

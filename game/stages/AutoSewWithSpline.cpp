@@ -363,8 +363,11 @@ void AutoSewWithSpline::UpdateBlendShapes()
   Wound& wound = *_wound;
   const float c = _totalInputPoint - _remainingInputPoint;
   const int last = wound.GeneralBlendShapeIndex();
+  // Only the general shape's own weight: every fragment is set just below, and its update moves
+  // the fragment's spline points with the general shape's new weight (a second update of every
+  // fragment, made before, would be overwritten point for point).
   if (last >= 0)
-    wound.SetBlendShapeWeight(last, engine::math::Clamp(100.0f - c, 0.0f, 100.0f), true);
+    wound.SetBlendShapeWeight(last, engine::math::Clamp(100.0f - c, 0.0f, 100.0f), false);
   const int n = wound.WoundFragmentCount();
   const bool bottomToTop = _sewDirection == SewDirection::BottomToTop;
   for (int k = 0; k < n; ++k)
@@ -378,7 +381,9 @@ void AutoSewWithSpline::UpdateBlendShapes()
 void AutoSewWithSpline::Wound_OnBlendShapeWeightChanged(int index, float, float actualPercentage)
 {
   platform::Spline* spline = _sewSpline.Get();
-  if (!spline || !_wound || index < 0 || static_cast<size_t>(index) >= _jointsCenterPoints.size())
+  // The general shape's own event moves no point (its weight shows in every fragment's).
+  if (!spline || !_wound || index < 0 || static_cast<size_t>(index) >= _jointsCenterPoints.size() ||
+      index >= _wound->WoundFragmentCount())
     return;
   for (int s = 0; s < 2; ++s)
   {

@@ -129,6 +129,50 @@ TEST_F(SceneTest, ReparentKeepsWorldPose)
   EXPECT_TRUE(log.Contains("own ancestor"));
 }
 
+TEST_F(SceneTest, AWorldRotationReadBeforeAChangeAboveIsReadAgainAfterIt)
+{
+  // World rotations are kept between reads while no pose changed; each change below, made after
+  // a read, must show in the next read of the grandchild.
+  struct Case
+  {
+    const char* change;
+    std::function<void(Object& root, Object& middle, Object& leaf, Object& other)> make;
+  };
+  const std::vector<Case> cases{
+      {"root turned", [](Object& r, Object&, Object&, Object&)
+       { r.transform().SetRotation(math::Euler(0, 90, 0)); }},
+      {"middle turned locally",
+       [](Object&, Object& m, Object&, Object&) {
+         m.transform().SetLocalEulerAngles({30, 0, 0});
+       }},
+      {"leaf turned",
+       [](Object&, Object&, Object& l, Object&) {
+         l.transform().Rotate({0, 0, 45});
+       }},
+      {"middle moved to another parent",
+       [](Object&, Object& m, Object&, Object& o) { m.SetParent(&o, false); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.change);
+    Scene scene;
+    Object& root = scene.CreateObject("root");
+    Object& middle = scene.CreateObject("middle", &root);
+    Object& leaf = scene.CreateObject("leaf", &middle);
+    Object& other = scene.CreateObject("other");
+    other.transform().SetRotation(math::Euler(0, 0, 60));
+    middle.transform().SetLocalEulerAngles({0, 20, 0});
+    const Quat before = leaf.transform().rotation();
+    c.make(root, middle, leaf, other);
+    Quat expected = leaf.transform().localRotation();
+    for (const Transform* p = leaf.transform().parent(); p; p = p->parent())
+      expected = glm::normalize(p->localRotation() * expected);
+    const Quat after = leaf.transform().rotation();
+    EXPECT_FALSE(after == before);
+    EXPECT_NEAR(glm::dot(after, expected), 1.0f, 1e-5f);
+  }
+}
+
 TEST_F(SceneTest, TimeScaleAffectsScaledClockOnly)
 {
   Scene scene;

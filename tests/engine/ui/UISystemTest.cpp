@@ -480,3 +480,43 @@ TEST_F(UISystemTest, AChangeAfterQuietFramesIsStillPlacedAndHit)
   scene.Step();
   EXPECT_EQ(canvas.size(), Vec2(640, 960));
 }
+
+TEST_F(UISystemTest, WhileAFingerIsHeldTintsAndHitsFollowEveryChange)
+{
+  // Frames with a finger held and nothing new pressed skip the tint work and share the hit
+  // test's walk; each change below, made while the finger is held, must show at the next frame.
+  Button& button = AddButton(canvas.object(), "play", {100, 100, 200, 80});
+  Image& image = *button.object().GetComponent<Image>();
+  scene.Step();
+  // A drag over the scene, away from the button.
+  Frame({At(0, TouchPhase::Began, {500, 600})});
+  for (int i = 0; i < 3; ++i)
+    Frame({At(0, TouchPhase::Moved, {500, 600.0f + static_cast<float>(i)})});
+  EXPECT_FALSE(ui.IsPointerOverUI(0));
+  button.interactable = false;
+  Frame({At(0, TouchPhase::Moved, {500, 602})});
+  EXPECT_EQ(image.tint, button.colors.disabledColor);
+  button.interactable = true;
+  Frame({At(0, TouchPhase::Moved, {500, 602})});
+  EXPECT_EQ(image.tint, button.colors.normalColor);
+  // The button moved under the held finger: the finger is over it at once.
+  button.object().GetComponent<RectTransform>()->SetAnchoredPosition({450, 560});
+  Frame({At(0, TouchPhase::Moved, {500, 602})});
+  EXPECT_TRUE(ui.IsPointerOverUI(0));
+  EXPECT_TRUE(ui.IsPointOverUI({500, 602}));
+  Frame({At(0, TouchPhase::Ended, {500, 602})});
+  EXPECT_TRUE(clicks.empty()); // the finger went down elsewhere
+
+  // Pressed, slid off and back on while held: the tint follows each move.
+  Frame({At(0, TouchPhase::Began, {460, 570})});
+  EXPECT_EQ(image.tint, button.colors.pressedColor);
+  Frame({At(0, TouchPhase::Moved, {100, 100})});
+  EXPECT_EQ(image.tint, button.colors.normalColor);
+  Frame({At(0, TouchPhase::Moved, {100, 101})});
+  EXPECT_EQ(image.tint, button.colors.normalColor);
+  Frame({At(0, TouchPhase::Moved, {470, 570})});
+  EXPECT_EQ(image.tint, button.colors.pressedColor);
+  Frame({At(0, TouchPhase::Ended, {470, 570})});
+  EXPECT_EQ(image.tint, button.colors.normalColor);
+  EXPECT_EQ(clicks, std::vector<std::string>{"play"});
+}

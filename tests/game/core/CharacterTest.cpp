@@ -6,6 +6,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -202,4 +204,45 @@ TEST_F(CharacterTest, FacesTheTargetAboutTheVerticalAxisOnly)
   scene.Step();
   scene.Step();
   EXPECT_NEAR(male->transform().eulerAngles().y, 45.0f, 1e-3f);
+}
+
+TEST_F(CharacterTest, KeepsFacingATargetThatTurnsOrAModelTurnedAfterStillFrames)
+{
+  const auto Yaw = [](const Character& c)
+  {
+    const float y = std::fmod(c.transform().eulerAngles().y, 360.0f);
+    return y < 0.0f ? y + 360.0f : y;
+  };
+  // After frames with a still target the model stops turning; a turn of the target, of the
+  // model's parent or of the model itself after such frames is followed at the next frame.
+  engine::Object& target = scene.CreateObject("HospitalCamera");
+  target.transform().SetRotation(engine::math::Euler(20.0f, 30.0f, 0.0f));
+  controller->SetTargetTransform(&target);
+  scene.StepFrames(5);
+  EXPECT_NEAR(male->transform().eulerAngles().y, 210.0f, 1e-3f);
+  struct Case
+  {
+    const char* turned;
+    std::function<void()> turn;
+    float yaw; // the model's yaw afterwards
+  };
+  const std::vector<Case> cases{
+      {"the target",
+       [&] { target.transform().SetRotation(engine::math::Euler(20.0f, 60.0f, 0.0f)); }, 240.0f},
+      {"the model", [&] { male->transform().SetRotation(engine::math::Euler(0.0f, 10.0f, 0.0f)); },
+       240.0f},
+      {"the model's parent",
+       [&] { controller->transform().SetRotation(engine::math::Euler(0.0f, 90.0f, 0.0f)); },
+       240.0f},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.turned);
+    c.turn();
+    scene.Step();
+    const float yaw = Yaw(*male);
+    EXPECT_NEAR(yaw, c.yaw, 1e-2f);
+    scene.StepFrames(3);
+    EXPECT_NEAR(Yaw(*male), c.yaw, 1e-2f);
+  }
 }
