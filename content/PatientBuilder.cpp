@@ -253,24 +253,28 @@ std::string BodyKey(const char* kind, const BodyDefinition& b)
                     b.headRadius});
 }
 
-// A polygonised surface of a model: the key its mesh is shared under, and how to make it (a pure
-// function of the body's definition, so it gives the same bytes on whichever thread it runs).
+// A polygonised surface of a model: the key its mesh is shared under, and how to make it on a
+// number of threads (a pure function of the body's definition, so it gives the same bytes on
+// whichever threads it runs). `large` marks the bodies, worth sharing out among threads.
 struct SurfaceRecipe
 {
   std::string key;
-  std::function<p::MeshData()> make;
+  std::function<p::MeshData(int threads)> make;
+  bool large = false;
 };
 
 template <class Distance>
-std::function<p::MeshData()> Polygonise(Distance distance, const GridBox& box, float cell)
+std::function<p::MeshData(int)> Polygonise(Distance distance, const GridBox& box, float cell)
 {
-  return [distance, box, cell] { return p::IsosurfaceData(distance, box.min, box.max, cell); };
+  return [distance, box, cell](int threads)
+  { return p::IsosurfaceData(distance, box.min, box.max, cell, threads); };
 }
 
 SurfaceRecipe BodySurface(const BodyDefinition& body, const BodyLayout& l)
 {
   return {BodyKey("body", body),
-          Polygonise([l](const Vec3& q) { return BodyDistance(l, q); }, BodyBox(l), kBodyCell)};
+          Polygonise([l](const Vec3& q) { return BodyDistance(l, q); }, BodyBox(l), kBodyCell),
+          true};
 }
 
 SurfaceRecipe HeadSurface(const BodyDefinition& body, const BodyLayout& l, const Vec3& scale)
@@ -321,7 +325,8 @@ struct PatientSurfaces
 {
   struct Job
   {
-    std::function<p::MeshData()> make;
+    std::function<p::MeshData(int)> make;
+    int threads = 1;
     std::promise<p::MeshData> promise;
     std::future<p::MeshData> result = promise.get_future();
     std::atomic<bool> claimed{false};
@@ -330,7 +335,7 @@ struct PatientSurfaces
     {
       try
       {
-        promise.set_value(make());
+        promise.set_value(make(threads));
       }
       catch (...)
       {
@@ -390,7 +395,7 @@ public:
                          std::optional<p::MeshData> ready;
                          if (_assets.surfaces)
                            ready = _assets.surfaces->Take(recipe.key);
-                         return p::MakeMesh(ready ? *ready : recipe.make(), name);
+                         return p::MakeMesh(ready ? *ready : recipe.make(1), name);
                        });
     return Draw(o, std::move(mesh), std::move(material));
   }
@@ -487,6 +492,7 @@ void PrepareSurfaces(const PatientDefinition& patient, PatientAssets& assets, Ge
   if (assets.surfaces)
     return;
   auto surfaces = std::make_unique<PatientSurfaces>();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   // The first gender's surfaces first (the first model built asks for them), then the other's.
   for (Gender gender : {first, first == Gender::Male ? Gender::Female : Gender::Male})
     for (SurfaceRecipe& recipe : SurfacesOf(patient, gender))
@@ -496,11 +502,12 @@ void PrepareSurfaces(const PatientDefinition& patient, PatientAssets& assets, Ge
       auto& job = surfaces->byKey[recipe.key];
       job = std::make_unique<PatientSurfaces::Job>();
       job->make = std::move(recipe.make);
+      // The body is what the first build waits for: shared out, it is ready sooner.
+      job->threads = recipe.large ? static_cast<int>(std::min(cores, 4u)) : 1;
       surfaces->order.push_back(job.get());
     }
   // The thread that builds the scene makes what it needs itself when no worker has begun it, so
   // one core fewer than there are works ahead.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t workers = std::min<size_t>(std::min(cores - 1u, 6u), surfaces->order.size());
   PatientSurfaces& list = *surfaces;
   try

@@ -3,10 +3,13 @@
 #include "engine/geometry/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -139,6 +142,29 @@ std::shared_ptr<engine::Mesh> Capsule(float radius, float height, int segments, 
   return b.Finish(std::move(name));
 }
 
+void detail::InParallel(int threads, int count, const std::function<void(int)>& task)
+{
+  std::atomic<int> next{0};
+  const auto work = [&]
+  {
+    for (int i = next++; i < count; i = next++)
+      task(i);
+  };
+  std::vector<std::thread> helpers;
+  try
+  {
+    for (int t = 1; t < std::min(threads, count); ++t)
+      helpers.emplace_back(work);
+  }
+  catch (const std::system_error&)
+  {
+    // Fewer helpers than asked: the ones there are (and this thread) do it all.
+  }
+  work();
+  for (std::thread& helper : helpers)
+    helper.join();
+}
+
 std::shared_ptr<engine::Mesh> MakeMesh(const MeshData& data, std::string name)
 {
   auto mesh = std::make_shared<engine::Mesh>(std::move(name));
@@ -189,7 +215,7 @@ std::string ShapeKey(const char* kind, std::initializer_list<float> values)
 std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
 {
   const float half = std::max(length * 0.5f - radius * 1.3f, 0.0f);
-  const Field bone = [=](const Vec3& p)
+  const auto bone = [=](const Vec3& p)
   {
     float d = CapsuleDistance(p, Vec3(0.0f, -half, 0.0f), Vec3(0.0f, half, 0.0f), radius);
     for (float end : {-half, half})
@@ -201,8 +227,9 @@ std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
     return d;
   };
   const Vec3 reach(radius * 2.2f, half + radius * 2.0f, radius * 1.6f);
-  return Remembered(ShapeKey("bone", {radius, length}), std::move(name),
-                    [&] { return Isosurface(bone, -reach, reach, radius * 0.4f, "Bone"); });
+  return Remembered(
+      ShapeKey("bone", {radius, length}), std::move(name),
+      [&] { return MakeMesh(IsosurfaceData(bone, -reach, reach, radius * 0.4f), "Bone"); });
 }
 
 std::shared_ptr<engine::Mesh> Shard(const Vec3& size, std::string name)
@@ -257,7 +284,7 @@ std::shared_ptr<engine::Mesh> Tray(const Vec3& size, std::string name)
   const Vec3 h = size * 0.5f;
   const float wall = std::min(std::min(size.x, size.z) * 0.06f, size.y);
   const float floor = size.y * 0.3f;
-  const Field tray = [=](const Vec3& p)
+  const auto tray = [=](const Vec3& p)
   {
     const float rounding = wall * 0.45f;
     const float outer = RoundBoxDistance(p, Vec3(0.0f), h, rounding);
@@ -269,7 +296,8 @@ std::shared_ptr<engine::Mesh> Tray(const Vec3& size, std::string name)
   const float cell = std::max(wall * 0.5f, std::max(size.x, size.z) / 90.0f);
   const Vec3 pad(cell * 3.0f);
   return Remembered(ShapeKey("tray", {size.x, size.y, size.z}), std::move(name),
-                    [&] { return Isosurface(tray, -h - pad, h + pad, cell, "Tray"); });
+                    [&]
+                    { return MakeMesh(IsosurfaceData(tray, -h - pad, h + pad, cell), "Tray"); });
 }
 
 std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
@@ -294,7 +322,7 @@ std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
     lumps.push_back({Vec3(std::cos(a) * out, radius * 0.1f * next(), std::sin(a) * out),
                      radius * (0.42f + 0.15f * next())});
   }
-  const Field blob = [=](const Vec3& p)
+  const auto blob = [=](const Vec3& p)
   {
     float d = EllipsoidDistance(p, Vec3(0.0f), Vec3(radius * 0.75f, radius * 0.6f, radius * 0.75f));
     for (const Lump& lump : lumps)
@@ -304,13 +332,14 @@ std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
     return d;
   };
   const Vec3 reach(radius * 1.4f);
-  return Remembered(ShapeKey("blob", {radius, static_cast<float>(seed)}), std::move(name),
-                    [&] { return Isosurface(blob, -reach, reach, radius * 0.18f, "Blob"); });
+  return Remembered(
+      ShapeKey("blob", {radius, static_cast<float>(seed)}), std::move(name),
+      [&] { return MakeMesh(IsosurfaceData(blob, -reach, reach, radius * 0.18f), "Blob"); });
 }
 
 std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
 {
-  const Field pad = [=](const Vec3& p)
+  const auto pad = [=](const Vec3& p)
   {
     // A flat round cushion, its top puffed by a few soft bumps.
     const float flat = std::sqrt(p.x * p.x + p.z * p.z);
@@ -328,7 +357,7 @@ std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
     return d;
   };
   const Vec3 reach(radius * 1.25f, radius * 0.8f, radius * 1.25f);
-  return Isosurface(pad, -reach, reach, radius * 0.12f, std::move(name));
+  return MakeMesh(IsosurfaceData(pad, -reach, reach, radius * 0.12f), std::move(name));
 }
 
 } // namespace content::primitives

@@ -62,14 +62,16 @@ std::shared_ptr<engine::Mesh> MakeMesh(const MeshData& data, std::string name);
 // from the surface than a few cells are skipped in blocks, so the cost follows the surface's
 // area rather than the box's volume. The field must be zero-free on the box's faces (pad it).
 // `field` is any callable from a point to its distance; called directly, so a lambda inlines.
+// With `threads` above 1 the grid is shared out among that many threads (the field is then
+// called from all of them at once); the mesh is the same bytes for any number of threads.
 template <class F>
 MeshData IsosurfaceData(const F& field, const engine::Vec3& min, const engine::Vec3& max,
-                        float cell);
+                        float cell, int threads = 1);
 std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const engine::Vec3& min,
                                          const engine::Vec3& max, float cell, std::string name);
 
 // Distances of simple solids and their smooth union (polynomial, blending within `k`).
-inline float SmoothUnion(float a, float b, float k)
+[[gnu::always_inline]] inline float SmoothUnion(float a, float b, float k)
 {
   if (k <= 0.0f)
     return std::min(a, b);
@@ -77,8 +79,8 @@ inline float SmoothUnion(float a, float b, float k)
   return std::min(a, b) - h * h * k * 0.25f;
 }
 
-inline float CapsuleDistance(const engine::Vec3& p, const engine::Vec3& a, const engine::Vec3& b,
-                             float radius)
+[[gnu::always_inline]] inline float CapsuleDistance(const engine::Vec3& p, const engine::Vec3& a,
+                                                    const engine::Vec3& b, float radius)
 {
   const engine::Vec3 ab = b - a;
   const float lengthSquared = glm::dot(ab, ab);
@@ -87,8 +89,8 @@ inline float CapsuleDistance(const engine::Vec3& p, const engine::Vec3& a, const
   return glm::length(p - (a + ab * t)) - radius;
 }
 
-inline float EllipsoidDistance(const engine::Vec3& p, const engine::Vec3& centre,
-                               const engine::Vec3& radii)
+[[gnu::always_inline]] inline float
+EllipsoidDistance(const engine::Vec3& p, const engine::Vec3& centre, const engine::Vec3& radii)
 {
   // The usual bound: exact on the surface, close to the distance near it.
   const engine::Vec3 q = p - centre;
@@ -98,17 +100,25 @@ inline float EllipsoidDistance(const engine::Vec3& p, const engine::Vec3& centre
 }
 
 // A box of half size `half` whose edges are rounded by `rounding` (its extent stays `half`).
-inline float RoundBoxDistance(const engine::Vec3& p, const engine::Vec3& centre,
-                              const engine::Vec3& half, float rounding)
+[[gnu::always_inline]] inline float RoundBoxDistance(const engine::Vec3& p,
+                                                     const engine::Vec3& centre,
+                                                     const engine::Vec3& half, float rounding)
 {
   const engine::Vec3 q = glm::abs(p - centre) - (half - engine::Vec3(rounding));
   const engine::Vec3 outside = glm::max(q, engine::Vec3(0.0f));
   return glm::length(outside) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f) - rounding;
 }
 
+namespace detail
+{
+// Calls `task` once for each of 0..count-1, spread over `threads` threads (this one among them),
+// and returns when all are done.
+void InParallel(int threads, int count, const std::function<void(int)>& task);
+} // namespace detail
+
 template <class F>
 MeshData IsosurfaceData(const F& field, const engine::Vec3& min, const engine::Vec3& max,
-                        float cell)
+                        float cell, int threads)
 {
   using engine::Vec2;
   using engine::Vec3;
@@ -159,26 +169,33 @@ MeshData IsosurfaceData(const F& field, const engine::Vec3& min, const engine::V
                   near[at(x, y, z)] = 0;
                 }
   };
-  for (int bk = 0; bk < nz; bk += kBlock)
-    for (int bj = 0; bj < ny; bj += kBlock)
-      for (int bi = 0; bi < nx; bi += kBlock)
-      {
-        const int ei = std::min(bi + kBlock, nx), ej = std::min(bj + kBlock, ny),
-                  ek = std::min(bk + kBlock, nz);
-        fill(bi, bj, bk, ei, ej, ek, skipDistance, kSubBlock,
-             [&](int si, int sj, int sk)
-             {
-               // A block near the surface, again in smaller blocks with the same margin.
-               const int fi = std::min(si + kSubBlock, ei), fj = std::min(sj + kSubBlock, ej),
-                         fk = std::min(sk + kSubBlock, ek);
-               fill(si, sj, sk, fi, fj, fk, subSkipDistance, 1,
-                    [&](int i, int j, int k)
-                    {
-                      values[at(i, j, k)] = field(point(i, j, k));
-                      near[at(i, j, k)] = 1;
-                    });
-             });
-      }
+  // Each row of blocks along y writes only its own samples.
+  detail::InParallel(threads, (ny + kBlock - 1) / kBlock,
+                     [&](int row)
+                     {
+                       const int bj = row * kBlock;
+                       for (int bk = 0; bk < nz; bk += kBlock)
+                         for (int bi = 0; bi < nx; bi += kBlock)
+                         {
+                           const int ei = std::min(bi + kBlock, nx), ej = std::min(bj + kBlock, ny),
+                                     ek = std::min(bk + kBlock, nz);
+                           fill(bi, bj, bk, ei, ej, ek, skipDistance, kSubBlock,
+                                [&](int si, int sj, int sk)
+                                {
+                                  // A block near the surface, again in smaller blocks with the same
+                                  // margin.
+                                  const int fi = std::min(si + kSubBlock, ei),
+                                            fj = std::min(sj + kSubBlock, ej),
+                                            fk = std::min(sk + kSubBlock, ek);
+                                  fill(si, sj, sk, fi, fj, fk, subSkipDistance, 1,
+                                       [&](int i, int j, int k)
+                                       {
+                                         values[at(i, j, k)] = field(point(i, j, k));
+                                         near[at(i, j, k)] = 1;
+                                       });
+                                });
+                         }
+                     });
 
   // One vertex per cube the surface crosses.
   MeshData b;
@@ -188,59 +205,89 @@ MeshData IsosurfaceData(const F& field, const engine::Vec3& min, const engine::V
   static constexpr int kEdge[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                        {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   const float h = cell * 0.5f;
-  for (int k = 0; k + 1 < nz; ++k)
-    for (int j = 0; j + 1 < ny; ++j)
-      for (int i = 0; i + 1 < nx; ++i)
+  // Each layer of cubes along z makes its vertices apart; joined in order, they come out as one
+  // pass over the grid would make them.
+  struct Layer
+  {
+    MeshData vertices;
+    std::vector<size_t> cubes;
+  };
+  std::vector<Layer> layers(static_cast<size_t>(nz - 1));
+  detail::InParallel(
+      threads, nz - 1,
+      [&](int k)
       {
-        if (!near[at(i, j, k)])
-          continue;
-        float v[8];
-        int inside = 0;
-        for (int c = 0; c < 8; ++c)
-        {
-          v[c] = values[at(i + kCorner[c][0], j + kCorner[c][1], k + kCorner[c][2])];
-          inside += v[c] < 0.0f;
-        }
-        if (inside == 0 || inside == 8)
-          continue;
-        Vec3 sum(0.0f);
-        int crossings = 0;
-        for (const auto& e : kEdge)
-        {
-          const float a = v[e[0]], c = v[e[1]];
-          if ((a < 0.0f) == (c < 0.0f))
-            continue;
-          const float t = a / (a - c);
-          const Vec3 pa(static_cast<float>(kCorner[e[0]][0]), static_cast<float>(kCorner[e[0]][1]),
-                        static_cast<float>(kCorner[e[0]][2]));
-          const Vec3 pc(static_cast<float>(kCorner[e[1]][0]), static_cast<float>(kCorner[e[1]][1]),
-                        static_cast<float>(kCorner[e[1]][2]));
-          sum += pa + (pc - pa) * t;
-          ++crossings;
-        }
-        Vec3 p = point(i, j, k) + sum / static_cast<float>(crossings) * cell;
-        const auto gradientAt = [&](const Vec3& q)
-        {
-          return Vec3(field(q + Vec3(h, 0, 0)) - field(q - Vec3(h, 0, 0)),
-                      field(q + Vec3(0, h, 0)) - field(q - Vec3(0, h, 0)),
-                      field(q + Vec3(0, 0, h)) - field(q - Vec3(0, 0, h))) /
-                 (2.0f * h);
-        };
-        // Onto the surface itself (the mean of the crossings lies off it on a curve), by a
-        // Newton step kept inside its cube; the step is short, so the gradient before it is the
-        // normal after it.
-        const Vec3 gradient = gradientAt(p);
-        const float g2 = glm::dot(gradient, gradient);
-        if (g2 > 1e-8f)
-        {
-          const Vec3 cubeMin = point(i, j, k);
-          p = glm::clamp(p - gradient * (field(p) / g2), cubeMin, cubeMin + Vec3(cell));
-        }
-        cubeVertex[at(i, j, k)] = static_cast<int32_t>(b.positions.size());
-        b.positions.push_back(p);
-        b.normals.push_back(engine::math::Normalized(gradient));
-        b.uvs.push_back(Vec2(p.x, p.y));
-      }
+        Layer& layer = layers[static_cast<size_t>(k)];
+        for (int j = 0; j + 1 < ny; ++j)
+          for (int i = 0; i + 1 < nx; ++i)
+          {
+            if (!near[at(i, j, k)])
+              continue;
+            float v[8];
+            int inside = 0;
+            for (int c = 0; c < 8; ++c)
+            {
+              v[c] = values[at(i + kCorner[c][0], j + kCorner[c][1], k + kCorner[c][2])];
+              inside += v[c] < 0.0f;
+            }
+            if (inside == 0 || inside == 8)
+              continue;
+            Vec3 sum(0.0f);
+            int crossings = 0;
+            for (const auto& e : kEdge)
+            {
+              const float a = v[e[0]], c = v[e[1]];
+              if ((a < 0.0f) == (c < 0.0f))
+                continue;
+              const float t = a / (a - c);
+              const Vec3 pa(static_cast<float>(kCorner[e[0]][0]),
+                            static_cast<float>(kCorner[e[0]][1]),
+                            static_cast<float>(kCorner[e[0]][2]));
+              const Vec3 pc(static_cast<float>(kCorner[e[1]][0]),
+                            static_cast<float>(kCorner[e[1]][1]),
+                            static_cast<float>(kCorner[e[1]][2]));
+              sum += pa + (pc - pa) * t;
+              ++crossings;
+            }
+            Vec3 p = point(i, j, k) + sum / static_cast<float>(crossings) * cell;
+            const auto gradientAt = [&](const Vec3& q)
+            {
+              return Vec3(field(q + Vec3(h, 0, 0)) - field(q - Vec3(h, 0, 0)),
+                          field(q + Vec3(0, h, 0)) - field(q - Vec3(0, h, 0)),
+                          field(q + Vec3(0, 0, h)) - field(q - Vec3(0, 0, h))) /
+                     (2.0f * h);
+            };
+            // Onto the surface itself (the mean of the crossings lies off it on a curve), by a
+            // Newton step kept inside its cube; the step is short, so the gradient before it is the
+            // normal after it.
+            const Vec3 gradient = gradientAt(p);
+            const float g2 = glm::dot(gradient, gradient);
+            if (g2 > 1e-8f)
+            {
+              const Vec3 cubeMin = point(i, j, k);
+              p = glm::clamp(p - gradient * (field(p) / g2), cubeMin, cubeMin + Vec3(cell));
+            }
+            layer.cubes.push_back(at(i, j, k));
+            layer.vertices.positions.push_back(p);
+            layer.vertices.normals.push_back(engine::math::Normalized(gradient));
+            layer.vertices.uvs.push_back(Vec2(p.x, p.y));
+          }
+      });
+  size_t vertexCount = 0;
+  for (const Layer& layer : layers)
+    vertexCount += layer.cubes.size();
+  b.positions.reserve(vertexCount);
+  b.normals.reserve(vertexCount);
+  b.uvs.reserve(vertexCount);
+  for (const Layer& layer : layers)
+  {
+    for (size_t c = 0; c < layer.cubes.size(); ++c)
+      cubeVertex[layer.cubes[c]] = static_cast<int32_t>(b.positions.size() + c);
+    b.positions.insert(b.positions.end(), layer.vertices.positions.begin(),
+                       layer.vertices.positions.end());
+    b.normals.insert(b.normals.end(), layer.vertices.normals.begin(), layer.vertices.normals.end());
+    b.uvs.insert(b.uvs.end(), layer.vertices.uvs.begin(), layer.vertices.uvs.end());
+  }
 
   // One quad per grid edge the surface crosses, joining the four cubes around that edge.
   const int n[3] = {nx, ny, nz};
