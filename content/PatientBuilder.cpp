@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -356,14 +357,26 @@ struct PatientSurfaces
       t.join();
   }
 
-  void Work()
+  // Makes the next surface no thread has begun; false when none is left.
+  bool RunNext()
   {
     for (size_t i = next++; i < order.size() && !stop; i = next++)
       if (!order[i]->claimed.exchange(true))
+      {
         order[i]->Run();
+        return true;
+      }
+    return false;
+  }
+  void Work()
+  {
+    while (RunNext())
+    {
+    }
   }
 
-  // The surface under `key` if it was prepared (made here when no thread has begun it).
+  // The surface under `key` if it was prepared: made here when no thread has begun it; while a
+  // worker makes it, this thread makes the ones after it (every surface is wanted soon).
   std::optional<p::MeshData> Take(const std::string& key)
   {
     const auto it = byKey.find(key);
@@ -372,6 +385,9 @@ struct PatientSurfaces
     Job& job = *it->second;
     if (!job.claimed.exchange(true))
       job.Run();
+    while (job.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready && RunNext())
+    {
+    }
     return job.result.get();
   }
 };
