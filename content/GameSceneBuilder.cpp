@@ -327,8 +327,15 @@ class GameSceneAssembly
 {
 public:
   GameSceneAssembly(const Content& content, const GameSceneSettings& settings, GameScene& out)
-      : _content(content), _settings(settings), _out(out), _scene(*out.scene)
+      : _content(content), _settings(settings), _out(out), _scene(*out.scene),
+        _patientAssets(MakePatientAssets(content.patient))
   {
+    // The patients' smooth surfaces take the longest to make: they are begun on other threads
+    // before anything else, the first level's patient first.
+    PrepareSurfaces(content.patient, *_patientAssets,
+                    content.levels.empty()
+                        ? Gender::Male
+                        : content.levels.front().levelTemplate.characterData.gender);
   }
 
   // The preference store, the game data and shared materials, and the services the game calls
@@ -418,7 +425,7 @@ public:
     const StageSettings& stageSettings = _content.stageSettings;
     _levelContext = std::make_shared<LevelBuildContext>();
     _levelContext->patient = _content.patient;
-    _levelContext->assets = MakePatientAssets(_content.patient);
+    _levelContext->assets = _patientAssets;
     _levelContext->referenceRotation = _operatingRoom.levelReferencePoint->transform().rotation();
     _levelContext->characterLayer = stageSettings.Layer("Character");
     _levelContext->moveAreaLayer = stageSettings.Layer("MoveArea");
@@ -577,6 +584,7 @@ private:
   OperatingRoom _operatingRoom;
   HospitalRoom _hospitalRoom;
   LightSwitcher* _lightSwitcher = nullptr;
+  std::shared_ptr<PatientAssets> _patientAssets;
   std::shared_ptr<LevelBuildContext> _levelContext;
   LevelManager* _levels = nullptr;
   HospitalManager* _hospital = nullptr;

@@ -13,7 +13,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 
 namespace content
 {
@@ -242,6 +248,152 @@ GridBox BodyBox(const BodyLayout& l)
   return {lo - pad, hi + pad};
 }
 
+std::string BodyKey(const char* kind, const BodyDefinition& b)
+{
+  return Key(kind, {b.height, b.shoulderWidth, b.hipWidth, b.torsoDepth, b.armRadius, b.legRadius,
+                    b.headRadius});
+}
+
+// A polygonised surface of a model: the key its mesh is shared under, and how to make it on a
+// number of threads (a pure function of the body's definition, so it gives the same bytes on
+// whichever threads it runs). `large` marks the bodies, worth sharing out among threads.
+struct SurfaceRecipe
+{
+  std::string key;
+  std::function<p::MeshData(int threads)> make;
+  bool large = false;
+};
+
+template <class Distance>
+std::function<p::MeshData(int)> Polygonise(Distance distance, const GridBox& box, float cell)
+{
+  return [distance, box, cell](int threads)
+  { return p::IsosurfaceData(distance, box.min, box.max, cell, threads); };
+}
+
+SurfaceRecipe BodySurface(const BodyDefinition& body, const BodyLayout& l)
+{
+  return {BodyKey("body", body),
+          Polygonise([l](const Vec3& q) { return BodyDistance(l, q); }, BodyBox(l), kBodyCell),
+          true};
+}
+
+SurfaceRecipe HeadSurface(const BodyDefinition& body, const BodyLayout& l, const Vec3& scale)
+{
+  const Vec3 reach = Vec3(1.3f * l.headRadius) * scale + Vec3(3.0f * kHeadCell);
+  return {BodyKey("head", body) + Key(":scale", {scale.x, scale.y, scale.z}),
+          Polygonise([l, scale](const Vec3& q) { return HeadDistance(l, scale, q); },
+                     {l.headCentre - reach, l.headCentre + reach}, kHeadCell)};
+}
+
+SurfaceRecipe ShirtSurface(const BodyDefinition& body, const BodyLayout& l, Sleeves sleeves)
+{
+  GridBox box = BodyBox(l);
+  box.min.y = l.belly.centre.y - l.belly.size.y * 0.5f - 3.0f * kBodyCell;
+  return {BodyKey("shirt", body) + Key(":sleeves", {static_cast<float>(sleeves)}),
+          Polygonise([l, sleeves](const Vec3& q) { return ShirtDistance(l, sleeves, q); }, box,
+                     kClothCell)};
+}
+
+SurfaceRecipe PantsSurface(const BodyDefinition& body, const BodyLayout& l, LegLength length)
+{
+  GridBox box = BodyBox(l);
+  box.max.y = l.hips.centre.y + l.hips.size.y * 0.5f + 3.0f * kBodyCell;
+  return {BodyKey("pants", body) + Key(":length", {static_cast<float>(length)}),
+          Polygonise([l, length](const Vec3& q) { return PantsDistance(l, length, q); }, box,
+                     kClothCell)};
+}
+
+// Every polygonised surface a model of `gender` can show, in the order its build asks for them.
+std::vector<SurfaceRecipe> SurfacesOf(const PatientDefinition& patient, Gender gender)
+{
+  const ModelDefinition& model = patient.Model(gender);
+  const BodyLayout l = ComputeBodyLayout(model.body);
+  std::vector<SurfaceRecipe> out{BodySurface(model.body, l)};
+  for (const HeadDefinition& head : model.heads)
+    out.push_back(HeadSurface(model.body, l, head.scale));
+  for (const ShirtDefinition& shirt : patient.shirts)
+    out.push_back(ShirtSurface(model.body, l, shirt.sleeves));
+  for (const PantsDefinition& pants : patient.pants)
+    out.push_back(PantsSurface(model.body, l, pants.length));
+  return out;
+}
+} // namespace
+
+// Surfaces being made ahead: a list of jobs that worker threads take in order. A build that needs
+// a surface no thread has begun makes it itself; one that a thread is making, it waits for.
+struct PatientSurfaces
+{
+  struct Job
+  {
+    std::function<p::MeshData(int)> make;
+    int threads = 1;
+    std::promise<p::MeshData> promise;
+    std::future<p::MeshData> result = promise.get_future();
+    std::atomic<bool> claimed{false};
+
+    void Run()
+    {
+      try
+      {
+        promise.set_value(make(threads));
+      }
+      catch (...)
+      {
+        promise.set_exception(std::current_exception());
+      }
+    }
+  };
+  std::map<std::string, std::unique_ptr<Job>> byKey;
+  std::vector<Job*> order;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+
+  ~PatientSurfaces()
+  {
+    stop = true;
+    for (std::thread& t : threads)
+      t.join();
+  }
+
+  // Makes the next surface no thread has begun; false when none is left.
+  bool RunNext()
+  {
+    for (size_t i = next++; i < order.size() && !stop; i = next++)
+      if (!order[i]->claimed.exchange(true))
+      {
+        order[i]->Run();
+        return true;
+      }
+    return false;
+  }
+  void Work()
+  {
+    while (RunNext())
+    {
+    }
+  }
+
+  // The surface under `key` if it was prepared: made here when no thread has begun it; while a
+  // worker makes it, this thread makes the ones after it (every surface is wanted soon).
+  std::optional<p::MeshData> Take(const std::string& key)
+  {
+    const auto it = byKey.find(key);
+    if (it == byKey.end() || !it->second->result.valid())
+      return std::nullopt;
+    Job& job = *it->second;
+    if (!job.claimed.exchange(true))
+      job.Run();
+    while (job.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready && RunNext())
+    {
+    }
+    return job.result.get();
+  }
+};
+
+namespace
+{
 class PartMaker
 {
 public:
@@ -249,11 +401,18 @@ public:
 
   // A solid polygonised once per key and shared by every model that shows it.
   engine::MeshRenderer& Surface(engine::Object* parent, const std::string& name,
-                                const std::string& key, const p::Field& field, const GridBox& box,
-                                float cell, std::shared_ptr<engine::Material> material)
+                                const SurfaceRecipe& recipe,
+                                std::shared_ptr<engine::Material> material)
   {
     engine::Object& o = _scene.CreateObject(name, parent);
-    auto mesh = Cached(key, [&] { return p::Isosurface(field, box.min, box.max, cell, name); });
+    auto mesh = Cached(recipe.key,
+                       [&]
+                       {
+                         std::optional<p::MeshData> ready;
+                         if (_assets.surfaces)
+                           ready = _assets.surfaces->Take(recipe.key);
+                         return p::MakeMesh(ready ? *ready : recipe.make(1), name);
+                       });
     return Draw(o, std::move(mesh), std::move(material));
   }
 
@@ -306,12 +465,6 @@ private:
   PatientAssets& _assets;
 };
 
-std::string BodyKey(const char* kind, const BodyDefinition& b)
-{
-  return Key(kind, {b.height, b.shoulderWidth, b.hipWidth, b.torsoDepth, b.armRadius, b.legRadius,
-                    b.headRadius});
-}
-
 void BuildHair(PartMaker& parts, engine::Object& head, const BodyLayout& layout,
                const HeadDefinition& definition, std::shared_ptr<engine::Material> material)
 {
@@ -345,6 +498,44 @@ std::shared_ptr<engine::Material> PatientAssets::Skin(const std::string& name) c
 {
   const auto it = skins.find(name);
   return it == skins.end() ? nullptr : it->second;
+}
+
+PatientAssets::PatientAssets() = default;
+PatientAssets::~PatientAssets() = default;
+
+void PrepareSurfaces(const PatientDefinition& patient, PatientAssets& assets, Gender first)
+{
+  if (assets.surfaces)
+    return;
+  auto surfaces = std::make_unique<PatientSurfaces>();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  // The first gender's surfaces first (the first model built asks for them), then the other's.
+  for (Gender gender : {first, first == Gender::Male ? Gender::Female : Gender::Male})
+    for (SurfaceRecipe& recipe : SurfacesOf(patient, gender))
+    {
+      if (assets.meshes.count(recipe.key) || surfaces->byKey.count(recipe.key))
+        continue;
+      auto& job = surfaces->byKey[recipe.key];
+      job = std::make_unique<PatientSurfaces::Job>();
+      job->make = std::move(recipe.make);
+      // The body is what the first build waits for: shared out, it is ready sooner.
+      job->threads = recipe.large ? static_cast<int>(std::min(cores, 4u)) : 1;
+      surfaces->order.push_back(job.get());
+    }
+  // The thread that builds the scene makes what it needs itself when no worker has begun it, so
+  // one core fewer than there are works ahead.
+  const size_t workers = std::min<size_t>(std::min(cores - 1u, 6u), surfaces->order.size());
+  PatientSurfaces& list = *surfaces;
+  try
+  {
+    for (size_t i = 0; i < workers; ++i)
+      list.threads.emplace_back([&list] { list.Work(); });
+  }
+  catch (const std::system_error&)
+  {
+    // No more threads to be had: the builds make what no thread takes.
+  }
+  assets.surfaces = std::move(surfaces);
 }
 
 std::shared_ptr<engine::AnimatorController>
@@ -414,10 +605,7 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
   { character.skinRenderers.emplace_back(&renderer); };
 
   // One surface from the neck to the toes; what the stages cast against is what is drawn.
-  const GridBox bodyBox = BodyBox(l);
-  engine::MeshRenderer& bodySkin = parts.Surface(
-      &root, "Body", BodyKey("body", model.body),
-      [&l](const Vec3& q) { return BodyDistance(l, q); }, bodyBox, kBodyCell, skin);
+  engine::MeshRenderer& bodySkin = parts.Surface(&root, "Body", BodySurface(model.body, l), skin);
   skinPart(bodySkin);
   engine::Object& body = bodySkin.object();
   if (options.colliderLayer >= 0)
@@ -440,10 +628,7 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     const Vec3 scale = definition.scale;
     const float r = l.headRadius;
     const p::Field face = [&l, scale](const Vec3& q) { return HeadDistance(l, scale, q); };
-    const Vec3 reach = Vec3(1.3f * r) * scale + Vec3(3.0f * kHeadCell);
-    skinPart(parts.Surface(&head, "Face",
-                           BodyKey("head", model.body) + Key(":scale", {scale.x, scale.y, scale.z}),
-                           face, {l.headCentre - reach, l.headCentre + reach}, kHeadCell, skin));
+    skinPart(parts.Surface(&head, "Face", HeadSurface(model.body, l, scale), skin));
     const auto front = [&](float x, float y)
     {
       return FrontOf(face, l.headCentre.x + x * scale.x, l.headCentre.y + y * scale.y,
@@ -484,14 +669,7 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     const ShirtDefinition& definition = patient.shirts[i];
     const auto& material = assets.shirts[i];
     engine::Object& shirt = scene.CreateObject(definition.name, &shirts);
-    const Sleeves sleeves = definition.sleeves;
-    GridBox box = bodyBox;
-    box.min.y = l.belly.centre.y - l.belly.size.y * 0.5f - 3.0f * kBodyCell;
-    parts.Surface(
-        &shirt, "Shell",
-        BodyKey("shirt", model.body) + Key(":sleeves", {static_cast<float>(sleeves)}),
-        [&l, sleeves](const Vec3& q) { return ShirtDistance(l, sleeves, q); }, box, kClothCell,
-        material);
+    parts.Surface(&shirt, "Shell", ShirtSurface(model.body, l, definition.sleeves), material);
     if (i != 0 && !options.allVariantsShown)
       shirt.SetActive(false);
     character.shirts.emplace_back(&shirt);
@@ -504,14 +682,7 @@ Character& BuildPatientModel(engine::Scene& scene, engine::Object* parent,
     const PantsDefinition& definition = patient.pants[i];
     const auto& material = assets.pants[i];
     engine::Object& pants = scene.CreateObject(definition.name, &pantsParent);
-    const LegLength length = definition.length;
-    GridBox box = bodyBox;
-    box.max.y = l.hips.centre.y + l.hips.size.y * 0.5f + 3.0f * kBodyCell;
-    parts.Surface(
-        &pants, "Shell",
-        BodyKey("pants", model.body) + Key(":length", {static_cast<float>(length)}),
-        [&l, length](const Vec3& q) { return PantsDistance(l, length, q); }, box, kClothCell,
-        material);
+    parts.Surface(&pants, "Shell", PantsSurface(model.body, l, definition.length), material);
     if (i != 0 && !options.allVariantsShown)
       pants.SetActive(false);
     character.pants.emplace_back(&pants);

@@ -21,11 +21,17 @@ class Character;
 
 namespace content
 {
+struct PatientSurfaces;
 
 // The shared assets of every patient model: materials by name and a cache of meshes (the
 // polygonised bodies, heads and garments are made once per body and shared by every model).
 struct PatientAssets
 {
+  PatientAssets();
+  ~PatientAssets();
+  PatientAssets(const PatientAssets&) = delete;
+  PatientAssets& operator=(const PatientAssets&) = delete;
+
   std::map<std::string, std::shared_ptr<engine::Material>> skins;
   std::vector<std::shared_ptr<engine::Material>> shirts;
   std::vector<std::shared_ptr<engine::Material>> pants;
@@ -35,11 +41,19 @@ struct PatientAssets
   std::shared_ptr<engine::Material> lips;
   std::shared_ptr<const engine::AnimatorController> animatorController;
   std::map<std::string, std::shared_ptr<engine::Mesh>> meshes;
+  // The smooth surfaces being made ahead on other threads (see PrepareSurfaces); a build takes
+  // each into `meshes` when it first needs it. Its threads stop and join when the assets go.
+  std::unique_ptr<PatientSurfaces> surfaces;
 
   std::shared_ptr<engine::Material> Skin(const std::string& name) const;
 };
 // Materials and the animation controller for `patient`.
 std::shared_ptr<PatientAssets> MakePatientAssets(const PatientDefinition& patient);
+// Starts making, on other threads, every smooth surface (bodies, faces, garments) of both genders'
+// models that `assets` does not hold yet, `first`'s model first, so that the builds after it
+// find them made. A surface comes out the same bytes as when a build makes it itself, whichever
+// thread makes it and whenever.
+void PrepareSurfaces(const PatientDefinition& patient, PatientAssets& assets, Gender first);
 // The controller with the triggers and states a Character needs.
 std::shared_ptr<engine::AnimatorController>
 MakePatientAnimatorController(const PatientAnimationDefinition& animations);

@@ -3,10 +3,13 @@
 #include "engine/geometry/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -18,12 +21,8 @@ namespace
 using engine::Vec2;
 using engine::Vec3;
 
-struct Builder
+struct Builder : MeshData
 {
-  std::vector<Vec3> positions;
-  std::vector<Vec3> normals;
-  std::vector<Vec2> uvs;
-  std::vector<uint32_t> triangles;
 
   uint32_t Add(const Vec3& p, const Vec3& n, const Vec2& uv)
   {
@@ -44,12 +43,7 @@ struct Builder
   }
   std::shared_ptr<engine::Mesh> Finish(std::string name) const
   {
-    auto mesh = std::make_shared<engine::Mesh>(std::move(name));
-    mesh->SetVertices(positions);
-    mesh->SetNormals(normals);
-    mesh->SetUVs(uvs);
-    mesh->SetTriangles(triangles);
-    return mesh;
+    return MakeMesh(*this, std::move(name));
   }
 };
 
@@ -148,217 +142,43 @@ std::shared_ptr<engine::Mesh> Capsule(float radius, float height, int segments, 
   return b.Finish(std::move(name));
 }
 
-float SmoothUnion(float a, float b, float k)
+void detail::InParallel(int threads, int count, const std::function<void(int)>& task)
 {
-  if (k <= 0.0f)
-    return std::min(a, b);
-  const float h = std::max(k - std::abs(a - b), 0.0f) / k;
-  return std::min(a, b) - h * h * k * 0.25f;
+  std::atomic<int> next{0};
+  const auto work = [&]
+  {
+    for (int i = next++; i < count; i = next++)
+      task(i);
+  };
+  std::vector<std::thread> helpers;
+  try
+  {
+    for (int t = 1; t < std::min(threads, count); ++t)
+      helpers.emplace_back(work);
+  }
+  catch (const std::system_error&)
+  {
+    // Fewer helpers than asked: the ones there are (and this thread) do it all.
+  }
+  work();
+  for (std::thread& helper : helpers)
+    helper.join();
 }
 
-float CapsuleDistance(const Vec3& p, const Vec3& a, const Vec3& b, float radius)
+std::shared_ptr<engine::Mesh> MakeMesh(const MeshData& data, std::string name)
 {
-  const Vec3 ab = b - a;
-  const float lengthSquared = glm::dot(ab, ab);
-  const float t =
-      lengthSquared > 0.0f ? std::clamp(glm::dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
-  return glm::length(p - (a + ab * t)) - radius;
-}
-
-float EllipsoidDistance(const Vec3& p, const Vec3& centre, const Vec3& radii)
-{
-  // The usual bound: exact on the surface, close to the distance near it.
-  const Vec3 q = p - centre;
-  const float k0 = glm::length(q / radii);
-  const float k1 = glm::length(q / (radii * radii));
-  return k1 > 0.0f ? k0 * (k0 - 1.0f) / k1 : -std::min(radii.x, std::min(radii.y, radii.z));
-}
-
-float RoundBoxDistance(const Vec3& p, const Vec3& centre, const Vec3& half, float rounding)
-{
-  const Vec3 q = glm::abs(p - centre) - (half - Vec3(rounding));
-  const Vec3 outside = glm::max(q, Vec3(0.0f));
-  return glm::length(outside) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f) - rounding;
+  auto mesh = std::make_shared<engine::Mesh>(std::move(name));
+  mesh->SetVertices(data.positions);
+  mesh->SetNormals(data.normals);
+  mesh->SetUVs(data.uvs);
+  mesh->SetTriangles(data.triangles);
+  return mesh;
 }
 
 std::shared_ptr<engine::Mesh> Isosurface(const Field& field, const Vec3& min, const Vec3& max,
                                          float cell, std::string name)
 {
-  const Vec3 extent = max - min;
-  const int nx = std::max(2, static_cast<int>(std::ceil(extent.x / cell)) + 1);
-  const int ny = std::max(2, static_cast<int>(std::ceil(extent.y / cell)) + 1);
-  const int nz = std::max(2, static_cast<int>(std::ceil(extent.z / cell)) + 1);
-  const auto point = [&](int i, int j, int k) {
-    return min + Vec3(static_cast<float>(i), static_cast<float>(j), static_cast<float>(k)) * cell;
-  };
-  const auto at = [&](int i, int j, int k)
-  {
-    return (static_cast<size_t>(k) * static_cast<size_t>(ny) + static_cast<size_t>(j)) *
-               static_cast<size_t>(nx) +
-           static_cast<size_t>(i);
-  };
-
-  // Samples, block by block: a block whose centre lies far from the surface takes the centre's
-  // value everywhere (only its sign matters there; no crossing can be near it).
-  std::vector<float> values(static_cast<size_t>(nx) * static_cast<size_t>(ny) *
-                            static_cast<size_t>(nz));
-  // Samples of far blocks lie over two cells from the surface: no cube or edge with one of them
-  // as its first corner is crossed, so the passes below skip those at once.
-  std::vector<uint8_t> near(values.size(), 0);
-  constexpr int kBlock = 4;
-  constexpr int kSubBlock = 2;
-  const float skipDistance = cell * (static_cast<float>(kBlock) * 0.87f + 2.0f);
-  const float subSkipDistance = cell * (static_cast<float>(kSubBlock) * 0.87f + 2.0f);
-  // Fills the samples [b, e) with the value at their centre if that lies farther than `skip`
-  // from the surface, and otherwise hands each block of `step` samples on to `nearby`.
-  const auto fill =
-      [&](int bi, int bj, int bk, int ei, int ej, int ek, float skip, int step, auto nearby)
-  {
-    const Vec3 centre = (point(bi, bj, bk) + point(ei - 1, ej - 1, ek - 1)) * 0.5f;
-    const float c = field(centre);
-    const bool far = std::abs(c) > skip;
-    for (int k = bk; k < ek; k += step)
-      for (int j = bj; j < ej; j += step)
-        for (int i = bi; i < ei; i += step)
-          if (!far)
-            nearby(i, j, k);
-          else
-            for (int z = k; z < std::min(k + step, ek); ++z)
-              for (int y = j; y < std::min(j + step, ej); ++y)
-                for (int x = i; x < std::min(i + step, ei); ++x)
-                {
-                  values[at(x, y, z)] = c;
-                  near[at(x, y, z)] = 0;
-                }
-  };
-  for (int bk = 0; bk < nz; bk += kBlock)
-    for (int bj = 0; bj < ny; bj += kBlock)
-      for (int bi = 0; bi < nx; bi += kBlock)
-      {
-        const int ei = std::min(bi + kBlock, nx), ej = std::min(bj + kBlock, ny),
-                  ek = std::min(bk + kBlock, nz);
-        fill(bi, bj, bk, ei, ej, ek, skipDistance, kSubBlock,
-             [&](int si, int sj, int sk)
-             {
-               // A block near the surface, again in smaller blocks with the same margin.
-               const int fi = std::min(si + kSubBlock, ei), fj = std::min(sj + kSubBlock, ej),
-                         fk = std::min(sk + kSubBlock, ek);
-               fill(si, sj, sk, fi, fj, fk, subSkipDistance, 1,
-                    [&](int i, int j, int k)
-                    {
-                      values[at(i, j, k)] = field(point(i, j, k));
-                      near[at(i, j, k)] = 1;
-                    });
-             });
-      }
-
-  // One vertex per cube the surface crosses.
-  Builder b;
-  std::vector<int32_t> cubeVertex(values.size(), -1);
-  static constexpr int kCorner[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                                        {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-  static constexpr int kEdge[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
-                                       {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-  const float h = cell * 0.5f;
-  for (int k = 0; k + 1 < nz; ++k)
-    for (int j = 0; j + 1 < ny; ++j)
-      for (int i = 0; i + 1 < nx; ++i)
-      {
-        if (!near[at(i, j, k)])
-          continue;
-        float v[8];
-        int inside = 0;
-        for (int c = 0; c < 8; ++c)
-        {
-          v[c] = values[at(i + kCorner[c][0], j + kCorner[c][1], k + kCorner[c][2])];
-          inside += v[c] < 0.0f;
-        }
-        if (inside == 0 || inside == 8)
-          continue;
-        Vec3 sum(0.0f);
-        int crossings = 0;
-        for (const auto& e : kEdge)
-        {
-          const float a = v[e[0]], c = v[e[1]];
-          if ((a < 0.0f) == (c < 0.0f))
-            continue;
-          const float t = a / (a - c);
-          const Vec3 pa(static_cast<float>(kCorner[e[0]][0]), static_cast<float>(kCorner[e[0]][1]),
-                        static_cast<float>(kCorner[e[0]][2]));
-          const Vec3 pc(static_cast<float>(kCorner[e[1]][0]), static_cast<float>(kCorner[e[1]][1]),
-                        static_cast<float>(kCorner[e[1]][2]));
-          sum += pa + (pc - pa) * t;
-          ++crossings;
-        }
-        Vec3 p = point(i, j, k) + sum / static_cast<float>(crossings) * cell;
-        const auto gradientAt = [&](const Vec3& q)
-        {
-          return Vec3(field(q + Vec3(h, 0, 0)) - field(q - Vec3(h, 0, 0)),
-                      field(q + Vec3(0, h, 0)) - field(q - Vec3(0, h, 0)),
-                      field(q + Vec3(0, 0, h)) - field(q - Vec3(0, 0, h))) /
-                 (2.0f * h);
-        };
-        // Onto the surface itself (the mean of the crossings lies off it on a curve), by a
-        // Newton step kept inside its cube; the step is short, so the gradient before it is the
-        // normal after it.
-        const Vec3 gradient = gradientAt(p);
-        const float g2 = glm::dot(gradient, gradient);
-        if (g2 > 1e-8f)
-        {
-          const Vec3 cubeMin = point(i, j, k);
-          p = glm::clamp(p - gradient * (field(p) / g2), cubeMin, cubeMin + Vec3(cell));
-        }
-        cubeVertex[at(i, j, k)] =
-            static_cast<int32_t>(b.Add(p, engine::math::Normalized(gradient), Vec2(p.x, p.y)));
-      }
-
-  // One quad per grid edge the surface crosses, joining the four cubes around that edge.
-  const int n[3] = {nx, ny, nz};
-  for (int k = 0; k < nz; ++k)
-    for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i)
-      {
-        if (!near[at(i, j, k)])
-          continue;
-        const int p[3] = {i, j, k};
-        const float here = values[at(i, j, k)];
-        for (int axis = 0; axis < 3; ++axis)
-        {
-          const int u = (axis + 1) % 3, w = (axis + 2) % 3;
-          if (p[axis] + 1 >= n[axis] || p[u] < 1 || p[w] < 1)
-            continue;
-          int q[3] = {i, j, k};
-          q[axis] += 1;
-          const float there = values[at(q[0], q[1], q[2])];
-          if ((here < 0.0f) == (there < 0.0f))
-            continue;
-          int32_t quad[4];
-          bool complete = true;
-          for (int c = 0; c < 4; ++c)
-          {
-            int r[3] = {i, j, k};
-            r[u] -= (c == 1 || c == 2) ? 1 : 0;
-            r[w] -= (c == 2 || c == 3) ? 1 : 0;
-            quad[c] = cubeVertex[at(r[0], r[1], r[2])];
-            complete = complete && quad[c] >= 0;
-          }
-          if (!complete)
-            continue;
-          Vec3 outward(0.0f);
-          outward[axis] = here < 0.0f ? 1.0f : -1.0f;
-          // Both halves wound alike (by the quad's diagonals, which a thin half cannot
-          // mislead), and kept even when one is degenerate, so the surface stays closed.
-          uint32_t v[4];
-          for (int c = 0; c < 4; ++c)
-            v[c] = static_cast<uint32_t>(quad[c]);
-          const Vec3 normal = glm::cross(b.positions[v[2]] - b.positions[v[0]],
-                                         b.positions[v[3]] - b.positions[v[1]]);
-          if (glm::dot(normal, outward) < 0.0f)
-            std::swap(v[1], v[3]);
-          b.triangles.insert(b.triangles.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
-        }
-      }
-  return b.Finish(std::move(name));
+  return MakeMesh(IsosurfaceData(field, min, max, cell), std::move(name));
 }
 
 namespace
@@ -395,7 +215,7 @@ std::string ShapeKey(const char* kind, std::initializer_list<float> values)
 std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
 {
   const float half = std::max(length * 0.5f - radius * 1.3f, 0.0f);
-  const Field bone = [=](const Vec3& p)
+  const auto bone = [=](const Vec3& p)
   {
     float d = CapsuleDistance(p, Vec3(0.0f, -half, 0.0f), Vec3(0.0f, half, 0.0f), radius);
     for (float end : {-half, half})
@@ -407,8 +227,9 @@ std::shared_ptr<engine::Mesh> Bone(float radius, float length, std::string name)
     return d;
   };
   const Vec3 reach(radius * 2.2f, half + radius * 2.0f, radius * 1.6f);
-  return Remembered(ShapeKey("bone", {radius, length}), std::move(name),
-                    [&] { return Isosurface(bone, -reach, reach, radius * 0.4f, "Bone"); });
+  return Remembered(
+      ShapeKey("bone", {radius, length}), std::move(name),
+      [&] { return MakeMesh(IsosurfaceData(bone, -reach, reach, radius * 0.4f), "Bone"); });
 }
 
 std::shared_ptr<engine::Mesh> Shard(const Vec3& size, std::string name)
@@ -463,7 +284,7 @@ std::shared_ptr<engine::Mesh> Tray(const Vec3& size, std::string name)
   const Vec3 h = size * 0.5f;
   const float wall = std::min(std::min(size.x, size.z) * 0.06f, size.y);
   const float floor = size.y * 0.3f;
-  const Field tray = [=](const Vec3& p)
+  const auto tray = [=](const Vec3& p)
   {
     const float rounding = wall * 0.45f;
     const float outer = RoundBoxDistance(p, Vec3(0.0f), h, rounding);
@@ -475,7 +296,8 @@ std::shared_ptr<engine::Mesh> Tray(const Vec3& size, std::string name)
   const float cell = std::max(wall * 0.5f, std::max(size.x, size.z) / 90.0f);
   const Vec3 pad(cell * 3.0f);
   return Remembered(ShapeKey("tray", {size.x, size.y, size.z}), std::move(name),
-                    [&] { return Isosurface(tray, -h - pad, h + pad, cell, "Tray"); });
+                    [&]
+                    { return MakeMesh(IsosurfaceData(tray, -h - pad, h + pad, cell), "Tray"); });
 }
 
 std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
@@ -500,7 +322,7 @@ std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
     lumps.push_back({Vec3(std::cos(a) * out, radius * 0.1f * next(), std::sin(a) * out),
                      radius * (0.42f + 0.15f * next())});
   }
-  const Field blob = [=](const Vec3& p)
+  const auto blob = [=](const Vec3& p)
   {
     float d = EllipsoidDistance(p, Vec3(0.0f), Vec3(radius * 0.75f, radius * 0.6f, radius * 0.75f));
     for (const Lump& lump : lumps)
@@ -510,13 +332,14 @@ std::shared_ptr<engine::Mesh> Blob(float radius, int seed, std::string name)
     return d;
   };
   const Vec3 reach(radius * 1.4f);
-  return Remembered(ShapeKey("blob", {radius, static_cast<float>(seed)}), std::move(name),
-                    [&] { return Isosurface(blob, -reach, reach, radius * 0.18f, "Blob"); });
+  return Remembered(
+      ShapeKey("blob", {radius, static_cast<float>(seed)}), std::move(name),
+      [&] { return MakeMesh(IsosurfaceData(blob, -reach, reach, radius * 0.18f), "Blob"); });
 }
 
 std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
 {
-  const Field pad = [=](const Vec3& p)
+  const auto pad = [=](const Vec3& p)
   {
     // A flat round cushion, its top puffed by a few soft bumps.
     const float flat = std::sqrt(p.x * p.x + p.z * p.z);
@@ -534,7 +357,7 @@ std::shared_ptr<engine::Mesh> CottonPad(float radius, std::string name)
     return d;
   };
   const Vec3 reach(radius * 1.25f, radius * 0.8f, radius * 1.25f);
-  return Isosurface(pad, -reach, reach, radius * 0.12f, std::move(name));
+  return MakeMesh(IsosurfaceData(pad, -reach, reach, radius * 0.12f), std::move(name));
 }
 
 } // namespace content::primitives

@@ -5,11 +5,11 @@
 #include "content/RoomBuilder.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
-#include "engine/geometry/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/core/Character.h"
@@ -17,6 +17,7 @@
 #include "game/stages/Wound.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -335,4 +336,71 @@ TEST_F(LevelPatientTest, EachWoundLiesOnTheSkinOfItsPartAndIsBare)
       EXPECT_GT(PartBounds(*pants, "Shell").min().z, shinWound.z) << pants->name();
     }
   }
+}
+
+namespace
+{
+// Every mesh a model draws, by the path of its object under the model.
+std::map<std::string, std::shared_ptr<const engine::Mesh>> MeshesOf(const engine::Object& o,
+                                                                    const std::string& path = "")
+{
+  std::map<std::string, std::shared_ptr<const engine::Mesh>> out;
+  if (const auto* renderer = o.GetComponent<engine::MeshRenderer>())
+    out[path] = renderer->sharedMesh();
+  for (const auto& child : o.children())
+    out.merge(MeshesOf(*child, path + "/" + child->name()));
+  return out;
+}
+
+template <class T> bool SameArray(const std::vector<T>& a, const std::vector<T>& b)
+{
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+} // namespace
+
+TEST_F(PatientBuilderTest, SurfacesMadeAheadOnOtherThreadsAreTheSameBytes)
+{
+  // Made ahead (the first gender's model being built while the workers still run), and made by
+  // the build itself: the same meshes, to the byte, on every object of both models.
+  auto ahead = content::MakePatientAssets(Shipped().patient);
+  content::PrepareSurfaces(Shipped().patient, *ahead, Gender::Female);
+  for (Gender gender : {Gender::Female, Gender::Male})
+  {
+    content::PatientModelOptions options;
+    options.allVariantsShown = true;
+    const auto mine = MeshesOf(
+        content::BuildPatientModel(scene, nullptr, Shipped().patient, gender, *ahead, options)
+            .object());
+    const auto theirs = MeshesOf(
+        content::BuildPatientModel(scene, nullptr, Shipped().patient, gender, *assets, options)
+            .object());
+    ASSERT_EQ(mine.size(), theirs.size());
+    size_t checked = 0;
+    for (const auto& [path, mesh] : mine)
+    {
+      ASSERT_TRUE(theirs.count(path)) << path;
+      const engine::Mesh& other = *theirs.at(path);
+      EXPECT_TRUE(SameArray(mesh->vertices(), other.vertices())) << path;
+      EXPECT_TRUE(SameArray(mesh->normals(), other.normals())) << path;
+      EXPECT_TRUE(SameArray(mesh->triangles(), other.triangles())) << path;
+      EXPECT_EQ(mesh->name, other.name) << path;
+      checked += mesh->vertexCount() > 1000 ? 1 : 0;
+    }
+    // The body, five faces, the shirts and the pants are all polygonised.
+    EXPECT_GE(checked, 12u);
+  }
+}
+
+TEST_F(PatientBuilderTest, AssetsDroppedWhileSurfacesAreMadeStopTheirThreads)
+{
+  for (int i = 0; i < 3; ++i)
+  {
+    auto early = content::MakePatientAssets(Shipped().patient);
+    content::PrepareSurfaces(Shipped().patient, *early, Gender::Male);
+    // Asked again: nothing is started twice.
+    content::PrepareSurfaces(Shipped().patient, *early, Gender::Male);
+    early.reset();
+  }
+  SUCCEED() << "joined without a hang or a crash";
 }

@@ -3,6 +3,7 @@
 #include "engine/geometry/Mesh.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -154,4 +155,42 @@ TEST(PrimitivesTest, TheLookSolidsAreClosedAndSized)
   ExpectClosedAndOutward(*a, Vec3(0.0f));
   EXPECT_NE(a->vertexCount(), b->vertexCount());
   EXPECT_NEAR(a->bounds().size().x, 0.02f, 0.006f);
+}
+
+namespace
+{
+bool SameBytes(const content::primitives::MeshData& a, const content::primitives::MeshData& b)
+{
+  const auto same = [](const auto& x, const auto& y)
+  {
+    return x.size() == y.size() &&
+           (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof x[0]) == 0);
+  };
+  return same(a.positions, b.positions) && same(a.normals, b.normals) && same(a.uvs, b.uvs) &&
+         same(a.triangles, b.triangles);
+}
+} // namespace
+
+TEST(PrimitivesTest, AnIsosurfaceIsTheSameBytesOnAnyNumberOfThreads)
+{
+  // Blended solids with a hole through them, so that blocks are skipped, layers are empty and
+  // the surface crosses the layers' and rows' borders at every angle.
+  using namespace content::primitives;
+  const auto field = [](const Vec3& p)
+  {
+    float d = SmoothUnion(
+        EllipsoidDistance(p, Vec3(0.05f, 0.0f, 0.0f), Vec3(0.3f, 0.2f, 0.25f)),
+        CapsuleDistance(p, Vec3(-0.3f, -0.2f, 0.0f), Vec3(0.3f, 0.25f, 0.1f), 0.08f), 0.06f);
+    return std::max(d, -CapsuleDistance(p, Vec3(0.0f, 0.0f, -1.0f), Vec3(0.0f, 0.0f, 1.0f), 0.07f));
+  };
+  const MeshData one = IsosurfaceData(field, Vec3(-0.5f), Vec3(0.5f), 0.02f, 1);
+  ASSERT_GT(one.positions.size(), 1000u);
+  for (int threads : {2, 3, 7, 64})
+    EXPECT_TRUE(SameBytes(one, IsosurfaceData(field, Vec3(-0.5f), Vec3(0.5f), 0.02f, threads)))
+        << threads << " threads";
+  // The same through the type-erased field.
+  const Field erased = field;
+  const auto mesh = Isosurface(erased, Vec3(-0.5f), Vec3(0.5f), 0.02f, "Erased");
+  const MeshData fromMesh{mesh->vertices(), mesh->normals(), mesh->uv(), mesh->triangles()};
+  EXPECT_TRUE(SameBytes(one, fromMesh));
 }
