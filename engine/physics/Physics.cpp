@@ -4,7 +4,9 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace engine
@@ -162,6 +164,15 @@ uint32_t Physics::BuildNode(uint32_t first, uint32_t count) const
 
 namespace
 {
+// The float just below x: for the positive finite distances of hits one step down in the bits
+// (std::nextafter is a call into the maths library).
+inline float JustBelow(float x)
+{
+  if (x > 0.0f && x <= std::numeric_limits<float>::max())
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(x) - 1u);
+  return std::nextafter(x, -std::numeric_limits<float>::infinity());
+}
+
 // Half the surface of a box, which the chance that a ray passes through it grows with.
 float HalfArea(const Vec3& lo, const Vec3& hi)
 {
@@ -217,14 +228,16 @@ void Physics::BuildGroups() const
       cost[i * n + j] = cost[j * n + i] = ratio(groups[i], groups[j]);
   for (uint32_t i = 0; i < n; ++i)
     refresh(i);
-  for (;;)
+  // A looser merge is still worth it when it saves a whole block of four on the root.
+  constexpr float kTight = 1.0f, kLoose = 2.0f;
+  for (uint32_t lanes = n;; --lanes)
   {
     uint32_t a = n;
     for (uint32_t i = 0; i < n; ++i)
       if (groups[i].alive && best[i] != i &&
           (a == n || cost[i * n + best[i]] < cost[a * n + best[a]]))
         a = i;
-    if (a == n || !(cost[a * n + best[a]] <= 1.0f))
+    if (a == n || !(cost[a * n + best[a]] <= (lanes % 4 == 1 ? kLoose : kTight)))
       break;
     const uint32_t b = best[a];
     Group& g = groups[a];
@@ -415,13 +428,10 @@ Collider* Physics::NearestThroughBoxes(const Ray& ray, float maxDistance, LayerM
   if (_nodes.empty())
     return nullptr;
   const lanes::RaySlabs<Node> slabs(ray.origin, ray.direction);
-  // Boxes still to visit with where the ray enters them, the nearest on top.
-  struct Pending
-  {
-    uint32_t child;
-    float enter;
-  };
-  Pending stack[kStackSize];
+  // Boxes still to visit and where the ray enters them, the nearest on top (two arrays: a pair
+  // written field by field and read whole would wait for the stores).
+  uint32_t pendingChild[kStackSize];
+  float pendingEnter[kStackSize];
   int sp = 0;
   float nearest = maxDistance;
   uint32_t nearestEntry = 0;
@@ -438,35 +448,39 @@ Collider* Physics::NearestThroughBoxes(const Ray& ray, float maxDistance, LayerM
            m &= m - 1)
       {
         const int k = __builtin_ctz(static_cast<unsigned>(m));
-        const Pending p{n.child[k], enter[k]};
-        int at = sp++;
-        for (; at > base && stack[at - 1].enter < p.enter; --at)
-          stack[at] = stack[at - 1];
-        stack[at] = p;
+        const float at = enter[k];
+        int i = sp++;
+        for (; i > base && pendingEnter[i - 1] < at; --i)
+        {
+          pendingChild[i] = pendingChild[i - 1];
+          pendingEnter[i] = pendingEnter[i - 1];
+        }
+        pendingChild[i] = n.child[k];
+        pendingEnter[i] = at;
       }
     }
   };
   push(_nodes.data(), _rootBlocks);
   while (sp > 0)
   {
-    const Pending p = stack[--sp];
+    --sp;
+    const uint32_t child = pendingChild[sp];
     // Entered beyond the nearest hit: nothing in it can be nearer (an equally near hit of a
     // collider enabled earlier can, so the test is strict).
-    if (p.enter > nearest)
+    if (pendingEnter[sp] > nearest)
       continue;
-    if (!(p.child & kEntryBit))
+    if (!(child & kEntryBit))
     {
-      push(&_nodes[p.child], 1);
+      push(&_nodes[child], 1);
       continue;
     }
-    const uint32_t entry = p.child & ~kEntryBit;
+    const uint32_t entry = child & ~kEntryBit;
     Collider& c = *_entries[entry].collider;
     if (!Participates(c, mask))
       continue;
     // The colliders write into `hit` only when they are hit within the limit: a nearer hit
     // replaces the one found, an equally near one only for a collider enabled before it.
-    const float limit =
-        !found || entry < nearestEntry ? nearest : std::nextafter(nearest, -kInfinity);
+    const float limit = !found || entry < nearestEntry ? nearest : JustBelow(nearest);
     if (c.IntersectRay(ray, limit, queriesHitBackfaces, hit))
     {
       found = &c;
@@ -496,7 +510,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerM
       if (Participates(c, mask) && c.IntersectRay(ray, limit, queriesHitBackfaces, hit))
       {
         bestCollider = &c;
-        limit = std::nextafter(hit.distance, -kInfinity);
+        limit = JustBelow(hit.distance);
       }
     }
   }
