@@ -424,10 +424,11 @@ template <class Fn> void Physics::ForEachCandidate(const Ray& ray, float maxDist
 Collider* Physics::NearestThroughBoxes(const Ray& ray, float maxDistance, LayerMask mask,
                                        RaycastHit& hit) const
 {
+  // The ray's slopes first: their division runs while the tree is checked.
+  const lanes::RaySlabs<Node> slabs(ray.origin, ray.direction);
   Prepare();
   if (_nodes.empty())
     return nullptr;
-  const lanes::RaySlabs<Node> slabs(ray.origin, ray.direction);
   // Boxes still to visit and where the ray enters them, the nearest on top (two arrays: a pair
   // written field by field and read whole would wait for the stores).
   uint32_t pendingChild[kStackSize];
@@ -436,16 +437,17 @@ Collider* Physics::NearestThroughBoxes(const Ray& ray, float maxDistance, LayerM
   float nearest = maxDistance;
   uint32_t nearestEntry = 0;
   Collider* found = nullptr;
-  // Pushes the boxes of nodes[0, count) that the ray enters within the nearest hit so far.
+  // Pushes the boxes of nodes[0, count) that the ray enters within the nearest hit so far
+  // (lanes past a node's count hold empty boxes, which no ray enters).
   const auto push = [&](const Node* nodes, uint32_t count)
   {
     const int base = sp;
+    const lanes::F4 far = lanes::Splat(nearest);
     for (uint32_t b = 0; b < count; ++b)
     {
       const Node& n = nodes[b];
       lanes::F4 enter;
-      for (int m = slabs.Meets(n, lanes::Splat(nearest), enter) & ((1 << n.count) - 1); m != 0;
-           m &= m - 1)
+      for (int m = slabs.Meets(n, far, enter); m != 0; m &= m - 1)
       {
         const int k = __builtin_ctz(static_cast<unsigned>(m));
         const float at = enter[k];
