@@ -49,6 +49,16 @@ inline int MaskOf(I4 m)
   return (m[0] & 1) | ((m[1] & 1) << 1) | ((m[2] & 1) << 2) | ((m[3] & 1) << 3);
 #endif
 }
+// 1 / d, with a zero (or tiny) d taken as a tiny one of its sign, so that slab distances stay
+// ordered numbers.
+inline float SafeInverse(float d)
+{
+  constexpr float kTiny = 1e-20f;
+  if (std::abs(d) < kTiny)
+    d = d < 0.0f ? -kTiny : kTiny;
+  return 1.0f / d;
+}
+
 // Writes box k (corners indexed 0 to 2: a Vec3, an F4 or a float[3]) into a node's lanes.
 template <class Node, class Corner>
 inline void SetBox(Node& n, int k, const Corner& lo, const Corner& hi)
@@ -71,15 +81,8 @@ public:
     _ox = Splat(origin.x);
     _oy = Splat(origin.y);
     _oz = Splat(origin.z);
-    // 1 / d in one division for the three axes, with a zero (or tiny) d taken as a tiny one of
-    // its sign, so that slab distances stay ordered numbers.
-    constexpr float kTiny = 1e-20f;
-    F4 d{direction.x, direction.y, direction.z, 1.0f};
-    const F4 tiny = Splat(kTiny), sign = d < Splat(0.0f) ? -tiny : tiny;
-    const I4 small = (d < tiny) & (d > -tiny);
-    d = small ? sign : d;
-    const F4 inverse = Splat(1.0f) / d;
-    const float ix = inverse[0], iy = inverse[1], iz = inverse[2];
+    const float ix = SafeInverse(direction.x), iy = SafeInverse(direction.y),
+                iz = SafeInverse(direction.z);
     _ix = Splat(ix);
     _iy = Splat(iy);
     _iz = Splat(iz);
