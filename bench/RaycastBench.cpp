@@ -295,6 +295,26 @@ void BM_PatchPhysicsRaycastAmong40Colliders(benchmark::State& state)
 }
 BENCHMARK(BM_PatchPhysicsRaycastAmong40Colliders);
 
+// A collider of the patch's ring switched off and on again before each cast: the broad phase is
+// built anew (the ring grouped with its neighbours) and one ray cast through it.
+void BM_PatchPhysicsRebuildAmong40Colliders(benchmark::State& state)
+{
+  Fixture& f = Get<Shape::Patch, true>();
+  engine::Physics& physics = f.scene.System<engine::Physics>();
+  engine::Collider* part = f.scene.Find("part")->GetComponent<engine::Collider>();
+  engine::RaycastHit hit;
+  size_t i = 0;
+  for (auto _ : state)
+  {
+    part->SetEnabled(false);
+    part->SetEnabled(true);
+    benchmark::DoNotOptimize(physics.Raycast(f.rays[i], hit, 100.0f));
+    i = (i + 1) & (f.rays.size() - 1);
+  }
+  state.counters["colliders"] = static_cast<double>(physics.colliderCount());
+}
+BENCHMARK(BM_PatchPhysicsRebuildAmong40Colliders)->Unit(benchmark::kMicrosecond);
+
 // Building the hierarchy over the 10,000 triangles.
 void BM_BvhBuild(benchmark::State& state)
 {

@@ -21,6 +21,7 @@ void MeshCollider::Rebuild() const
   {
     if (!_bvh.empty())
       _bvh.Clear();
+    _cornerUVs.clear();
     _builtMeshId = 0;
     return;
   }
@@ -36,6 +37,14 @@ void MeshCollider::Rebuild() const
     _bvh.Build(_mesh->vertices(), triangles);
     _builtTriangles.assign(triangles.begin(), triangles.end());
     ++_buildCount;
+  }
+  const auto& uv = _mesh->uv();
+  _cornerUVs.clear();
+  if (!uv.empty())
+  {
+    _cornerUVs.resize(triangles.size() - triangles.size() % 3);
+    for (size_t i = 0; i < _cornerUVs.size(); ++i)
+      _cornerUVs[i] = triangles[i] < uv.size() ? uv[triangles[i]] : Vec2(0.0f);
   }
   _builtMeshId = _mesh->id();
   _builtVersion = _mesh->version();
@@ -92,13 +101,10 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
   hit.normal = length2 > 1e-10f ? wn * (1.0f / std::sqrt(length2)) : Vec3(0.0f);
   hit.barycentricCoordinate = Vec3(w0, h.u, h.v);
   hit.triangleIndex = static_cast<int>(h.triangle);
-  const auto& uv = _mesh->uv();
-  if (!uv.empty())
+  if (!_cornerUVs.empty())
   {
-    const auto& tris = _mesh->triangles();
-    const uint32_t i0 = tris[3 * h.triangle], i1 = tris[3 * h.triangle + 1],
-                   i2 = tris[3 * h.triangle + 2];
-    hit.textureCoord = uv[i0] * w0 + uv[i1] * h.u + uv[i2] * h.v;
+    const Vec2* corner = &_cornerUVs[3 * size_t{h.triangle}];
+    hit.textureCoord = corner[0] * w0 + corner[1] * h.u + corner[2] * h.v;
   }
   else
     hit.textureCoord = Vec2(0.0f);

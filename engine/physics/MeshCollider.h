@@ -53,6 +53,9 @@ private:
   mutable uint64_t _builtTopology = 0;
   mutable std::vector<uint32_t> _builtTriangles; // the triangle list of the last build
   mutable size_t _builtVertexCount = 0;
+  // Per triangle, its corners' uvs side by side (empty when the mesh has none): a hit reads one
+  // place instead of the triangle list and three scattered vertices.
+  mutable std::vector<Vec2> _cornerUVs;
 };
 
 } // namespace engine

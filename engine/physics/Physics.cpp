@@ -4,7 +4,9 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace engine
@@ -84,25 +86,19 @@ void Physics::Build() const
       _external.push_back(static_cast<uint32_t>(i));
   }
   _nodes.clear();
+  _rootBlocks = 0;
   _order.resize(_entries.size());
   for (size_t i = 0; i < _order.size(); ++i)
     _order[i] = static_cast<uint32_t>(i);
   if (_entries.empty())
     return;
   if (_entries.size() <= kFlatUpTo)
-  {
-    // Blocks of four in enable order, all of them tested: for a few dozen colliders a sweep
-    // without branches beats a walk, and its candidates come out in order.
-    for (uint32_t first = 0; first < _entries.size(); first += 4)
-    {
-      Node& block = _nodes.emplace_back();
-      block.count = std::min<uint32_t>(4, static_cast<uint32_t>(_entries.size()) - first);
-      for (uint32_t k = 0; k < block.count; ++k)
-        block.child[k] = (first + k) | kEntryBit;
-    }
-  }
+    BuildGroups();
   else
+  {
+    _rootBlocks = 1;
     BuildNode(0, static_cast<uint32_t>(_order.size()));
+  }
   Refit();
 }
 
@@ -164,6 +160,140 @@ uint32_t Physics::BuildNode(uint32_t first, uint32_t count) const
   }
   _nodes[index].count = groups;
   return index;
+}
+
+namespace
+{
+// The float just below x: for the positive finite distances of hits one step down in the bits
+// (std::nextafter is a call into the maths library).
+inline float JustBelow(float x)
+{
+  if (x > 0.0f && x <= std::numeric_limits<float>::max())
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(x) - 1u);
+  return std::nextafter(x, -std::numeric_limits<float>::infinity());
+}
+
+// Half the surface of a box, which the chance that a ray passes through it grows with.
+float HalfArea(const Vec3& lo, const Vec3& hi)
+{
+  const Vec3 d = glm::max(hi - lo, Vec3(0.0f));
+  return d.x * d.y + d.y * d.z + d.z * d.x;
+}
+} // namespace
+
+void Physics::BuildGroups() const
+{
+  // Neighbours are grouped bottom-up, tightest pair first, while a group's box stays no larger
+  // than its colliders' boxes together: a ray then enters a group's box hardly more often than
+  // it would one of its colliders', and each group saves a box test for every ray. Spread-out
+  // colliders stay on their own: a group around a hole (a ring of parts around the mesh the
+  // rays aim at) would be entered by every ray.
+  struct Group
+  {
+    Vec3 lo, hi;
+    float memberArea = 0.0f;
+    uint32_t size = 1;
+    bool alive = true;
+  };
+  const uint32_t n = static_cast<uint32_t>(_entries.size());
+  std::vector<Group> groups(n);
+  std::vector<uint32_t> groupOf(n);
+  for (uint32_t i = 0; i < n; ++i)
+  {
+    groups[i].lo = _entries[i].lo;
+    groups[i].hi = _entries[i].hi;
+    groups[i].memberArea = HalfArea(_entries[i].lo, _entries[i].hi);
+    groupOf[i] = i;
+  }
+  // Area of the merged box against the colliders' own; merged while at most 1.
+  const auto ratio = [&](const Group& a, const Group& b)
+  {
+    if (a.size + b.size > 4)
+      return kInfinity;
+    const float merged = HalfArea(glm::min(a.lo, b.lo), glm::max(a.hi, b.hi));
+    const float own = a.memberArea + b.memberArea;
+    return std::isfinite(merged) && own > 0.0f ? merged / own : kInfinity;
+  };
+  std::vector<float> cost(size_t{n} * n, kInfinity);
+  std::vector<uint32_t> best(n, 0); // per group, the partner of its cheapest merge
+  const auto refresh = [&](uint32_t i)
+  {
+    best[i] = i;
+    for (uint32_t j = 0; j < n; ++j)
+      if (j != i && groups[j].alive && cost[i * n + j] < cost[i * n + best[i]])
+        best[i] = j;
+  };
+  for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t j = i + 1; j < n; ++j)
+      cost[i * n + j] = cost[j * n + i] = ratio(groups[i], groups[j]);
+  for (uint32_t i = 0; i < n; ++i)
+    refresh(i);
+  // A looser merge is still worth it when it saves a whole block of four on the root.
+  constexpr float kTight = 1.0f, kLoose = 2.0f;
+  for (uint32_t lanes = n;; --lanes)
+  {
+    uint32_t a = n;
+    for (uint32_t i = 0; i < n; ++i)
+      if (groups[i].alive && best[i] != i &&
+          (a == n || cost[i * n + best[i]] < cost[a * n + best[a]]))
+        a = i;
+    if (a == n || !(cost[a * n + best[a]] <= (lanes % 4 == 1 ? kLoose : kTight)))
+      break;
+    const uint32_t b = best[a];
+    Group& g = groups[a];
+    g.lo = glm::min(g.lo, groups[b].lo);
+    g.hi = glm::max(g.hi, groups[b].hi);
+    g.memberArea += groups[b].memberArea;
+    g.size += groups[b].size;
+    groups[b].alive = false;
+    for (uint32_t i = 0; i < n; ++i)
+      if (groupOf[i] == b)
+        groupOf[i] = a;
+    for (uint32_t k = 0; k < n; ++k)
+    {
+      cost[k * n + b] = cost[b * n + k] = kInfinity;
+      if (k != a && groups[k].alive)
+        cost[k * n + a] = cost[a * n + k] = ratio(groups[k], g);
+    }
+    refresh(a);
+    for (uint32_t k = 0; k < n; ++k)
+      if (k != a && groups[k].alive)
+      {
+        if (best[k] == a || best[k] == b)
+          refresh(k);
+        else if (cost[k * n + a] < cost[k * n + best[k]])
+          best[k] = a;
+      }
+  }
+  // The root's lanes in the order of the groups' first colliders: a lone collider is a lane of
+  // its own, a group a node after the root blocks with its colliders in enable order.
+  std::vector<uint32_t> lanesOf; // per lane: its group
+  std::vector<bool> placed(n, false);
+  for (uint32_t i = 0; i < n; ++i)
+    if (!placed[groupOf[i]])
+    {
+      placed[groupOf[i]] = true;
+      lanesOf.push_back(groupOf[i]);
+    }
+  _rootBlocks = (static_cast<uint32_t>(lanesOf.size()) + 3) / 4;
+  _nodes.resize(_rootBlocks);
+  for (uint32_t lane = 0; lane < lanesOf.size(); ++lane)
+  {
+    const uint32_t group = lanesOf[lane];
+    uint32_t child = group | kEntryBit;
+    if (groups[group].size > 1)
+    {
+      child = static_cast<uint32_t>(_nodes.size());
+      Node& node = _nodes.emplace_back();
+      node.count = 0;
+      for (uint32_t i = 0; i < n; ++i)
+        if (groupOf[i] == group)
+          node.child[node.count++] = i | kEntryBit;
+    }
+    Node& block = _nodes[lane / 4];
+    block.child[lane % 4] = child;
+    block.count = lane % 4 + 1;
+  }
 }
 
 void Physics::Refit() const
@@ -243,6 +373,11 @@ private:
 };
 } // namespace
 
+// A query's stack: the tree's walk leaves at most three siblings behind on each of its levels
+// (each level of four halves the count twice), the groups' walk holds the root's lanes and one
+// group's colliders.
+constexpr int kStackSize = 64 + 3 * 34 + 4;
+
 void Physics::Candidates(const Ray& ray, float maxDistance) const
 {
   _candidates.clear();
@@ -250,10 +385,11 @@ void Physics::Candidates(const Ray& ray, float maxDistance) const
   if (_nodes.empty())
     return;
   const LaneTest<Node> lanesMet(ray, maxDistance);
-  // Each level of four halves the count twice and leaves at most three siblings behind.
-  uint32_t stack[3 * 34 + 1];
+  static_assert(kFlatUpTo <= 64);
+  uint32_t stack[kStackSize];
   int sp = 0;
-  stack[sp++] = 0;
+  for (uint32_t b = _rootBlocks; b-- > 0;)
+    stack[sp++] = b;
   while (sp > 0)
   {
     const Node& n = _nodes[stack[--sp]];
@@ -274,22 +410,10 @@ void Physics::Candidates(const Ray& ray, float maxDistance) const
 template <class Fn> void Physics::ForEachCandidate(const Ray& ray, float maxDistance, Fn&& fn) const
 {
   // A handful of colliders: their own tests reject a ray about as fast as a box would.
-  constexpr size_t kLinearUpTo = 4;
   if (_entries.size() <= kLinearUpTo)
   {
     for (const Entry& e : _entries)
       fn(*e.collider);
-    return;
-  }
-  if (_entries.size() <= kFlatUpTo)
-  {
-    // The blocks hold the entries in enable order.
-    Prepare();
-    const LaneTest<Node> lanesMet(ray, maxDistance);
-    for (const Node& block : _nodes)
-      for (int mask = lanesMet(block); mask != 0; mask &= mask - 1)
-        fn(*_entries[block.child[__builtin_ctz(static_cast<unsigned>(mask))] & ~kEntryBit]
-                .collider);
     return;
   }
   Candidates(ray, maxDistance);
@@ -297,25 +421,101 @@ template <class Fn> void Physics::ForEachCandidate(const Ray& ray, float maxDist
     fn(*_entries[i].collider);
 }
 
+Collider* Physics::NearestThroughBoxes(const Ray& ray, float maxDistance, LayerMask mask,
+                                       RaycastHit& hit) const
+{
+  // The ray's slopes first: their division runs while the tree is checked.
+  const lanes::RaySlabs<Node> slabs(ray.origin, ray.direction);
+  Prepare();
+  if (_nodes.empty())
+    return nullptr;
+  // Boxes still to visit and where the ray enters them, the nearest on top (two arrays: a pair
+  // written field by field and read whole would wait for the stores).
+  uint32_t pendingChild[kStackSize];
+  float pendingEnter[kStackSize];
+  int sp = 0;
+  float nearest = maxDistance;
+  uint32_t nearestEntry = 0;
+  Collider* found = nullptr;
+  // Pushes the boxes of nodes[0, count) that the ray enters within the nearest hit so far
+  // (lanes past a node's count hold empty boxes, which no ray enters).
+  const auto push = [&](const Node* nodes, uint32_t count)
+  {
+    const int base = sp;
+    const lanes::F4 far = lanes::Splat(nearest);
+    for (uint32_t b = 0; b < count; ++b)
+    {
+      const Node& n = nodes[b];
+      lanes::F4 enter;
+      for (int m = slabs.Meets(n, far, enter); m != 0; m &= m - 1)
+      {
+        const int k = __builtin_ctz(static_cast<unsigned>(m));
+        const float at = enter[k];
+        int i = sp++;
+        for (; i > base && pendingEnter[i - 1] < at; --i)
+        {
+          pendingChild[i] = pendingChild[i - 1];
+          pendingEnter[i] = pendingEnter[i - 1];
+        }
+        pendingChild[i] = n.child[k];
+        pendingEnter[i] = at;
+      }
+    }
+  };
+  push(_nodes.data(), _rootBlocks);
+  while (sp > 0)
+  {
+    --sp;
+    const uint32_t child = pendingChild[sp];
+    // Entered beyond the nearest hit: nothing in it can be nearer (an equally near hit of a
+    // collider enabled earlier can, so the test is strict).
+    if (pendingEnter[sp] > nearest)
+      continue;
+    if (!(child & kEntryBit))
+    {
+      push(&_nodes[child], 1);
+      continue;
+    }
+    const uint32_t entry = child & ~kEntryBit;
+    Collider& c = *_entries[entry].collider;
+    if (!Participates(c, mask))
+      continue;
+    // The colliders write into `hit` only when they are hit within the limit: a nearer hit
+    // replaces the one found, an equally near one only for a collider enabled before it.
+    const float limit = !found || entry < nearestEntry ? nearest : JustBelow(nearest);
+    if (c.IntersectRay(ray, limit, queriesHitBackfaces, hit))
+    {
+      found = &c;
+      nearest = hit.distance;
+      nearestEntry = entry;
+    }
+  }
+  return found;
+}
+
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask) const
 {
   if (ray.direction == Vec3(0.0f) || !(maxDistance >= 0.0f))
     return false;
-  // The colliders write into `hit` only when they are hit within the limit; after a first hit
-  // the limit is just below it, so only a strictly nearer one overwrites it and equal distances
-  // keep the collider enabled first.
-  float limit = maxDistance;
   Collider* bestCollider = nullptr;
-  ForEachCandidate(ray, maxDistance,
-                   [&](Collider& c)
-                   {
-                     if (Participates(c, mask) &&
-                         c.IntersectRay(ray, limit, queriesHitBackfaces, hit))
-                     {
-                       bestCollider = &c;
-                       limit = std::nextafter(hit.distance, -kInfinity);
-                     }
-                   });
+  if (_entries.size() > kLinearUpTo)
+    bestCollider = NearestThroughBoxes(ray, maxDistance, mask, hit);
+  else
+  {
+    // The colliders write into `hit` only when they are hit within the limit; after a first hit
+    // the limit is just below it, so only a strictly nearer one overwrites it and equal
+    // distances keep the collider enabled first.
+    float limit = maxDistance;
+    for (const Entry& e : _entries)
+    {
+      Collider& c = *e.collider;
+      if (Participates(c, mask) && c.IntersectRay(ray, limit, queriesHitBackfaces, hit))
+      {
+        bestCollider = &c;
+        limit = JustBelow(hit.distance);
+      }
+    }
+  }
   if (!bestCollider)
     return false;
   // A caller casting again and again at the same collider keeps its ref.

@@ -25,10 +25,11 @@ namespace engine
 // order in which the colliders were enabled.
 //
 // A query tests only the colliders whose world bounds the ray passes through: boxes tested four
-// at a time, side by side, in a four-wide bounding-volume tree over the colliders' bounds
-// (a flat list of them for a few dozen colliders), rebuilt when colliders come or go and refitted
-// before a query when a pose in the scene, a collider's shape settings (its setters say so) or a
-// collider's mesh changed.
+// at a time, side by side, in a four-wide bounding-volume tree over the colliders' bounds (for a
+// few dozen colliders, a flat list of small groups of neighbours), rebuilt when colliders come or
+// go and refitted before a query when a pose in the scene, a collider's shape settings (its
+// setters say so) or a collider's mesh changed. The nearest-hit query visits the boxes nearest
+// first and skips those that start beyond the nearest hit found so far.
 class Physics : public FrameSystem
 {
 public:
@@ -92,23 +93,32 @@ private:
     uint32_t count;
   };
   static constexpr uint32_t kEntryBit = 0x80000000u;
-  // Up to this many colliders the broad phase is a flat list of blocks of four, past it a tree.
+  // Up to this many colliders the broad phase is a flat list of groups of up to four neighbours
+  // (the groups' boxes side by side in blocks of four, each group a node of its colliders), past
+  // it a tree.
   static constexpr size_t kFlatUpTo = 64;
+  // Up to this many colliders a query asks each of them, without boxes.
+  static constexpr size_t kLinearUpTo = 4;
   // Brings the tree up to date with the colliders as they are now.
   void Prepare() const;
   void Build() const;
   uint32_t BuildNode(uint32_t first, uint32_t count) const;
+  void BuildGroups() const;
   void Refit() const;
   void FitEntry(Entry& e) const;
   // The colliders (enable order) whose bounds the ray meets within maxDistance, into _candidates.
   void Candidates(const Ray& ray, float maxDistance) const;
   // Calls fn(Collider&) for each collider the ray may hit, in enable order.
   template <class Fn> void ForEachCandidate(const Ray& ray, float maxDistance, Fn&& fn) const;
+  // The nearest hit through the boxes, nearest box first; the collider hit, or null.
+  Collider* NearestThroughBoxes(const Ray& ray, float maxDistance, LayerMask mask,
+                                RaycastHit& hit) const;
 
   Scene* _scene;
   // In enable order.
   mutable std::vector<Entry> _entries;
-  mutable std::vector<Node> _nodes;     // the root first; children after their parent
+  mutable std::vector<Node> _nodes; // the root blocks first; children after their parent
+  mutable uint32_t _rootBlocks = 0; // the nodes a query starts from: the tree's root or the groups
   mutable std::vector<uint32_t> _order; // entry indices, grouped by node
   mutable std::vector<uint32_t> _candidates;
   // The entries whose extent depends on data outside them (meshes).

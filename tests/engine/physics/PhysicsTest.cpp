@@ -300,3 +300,61 @@ TEST_F(PhysicsTest, AnUnlimitedRayThatMissesACapsuleDoesNotHitItAtInfinity)
   EXPECT_FALSE(physics().Raycast(Ray({5, 0, -5}, {0, 0, 1})));
   EXPECT_TRUE(physics().RaycastAll(Ray({5, 0, -5}, {0, 0, 1})).empty());
 }
+
+// Colliders grouped with their neighbours, or walked as a tree, are visited nearest box first;
+// a hit at the same distance on a collider in another group or branch still goes to the one
+// enabled first. Here a small box sits among neighbours it is grouped with and a long bar, apart
+// from them, shares its front face; a ring of parts far off fills the field.
+TEST_F(PhysicsTest, EqualDistancesAcrossGroupsGoToTheColliderEnabledFirst)
+{
+  struct Case
+  {
+    bool barFirst;
+    int ringParts; // a few dozen: groups; more: a tree
+  };
+  for (const Case& c : {Case{false, 12}, Case{true, 12}, Case{false, 80}, Case{true, 80}})
+  {
+    SCOPED_TRACE(testing::Message() << "bar first " << c.barFirst << ", ring " << c.ringParts);
+    Scene local;
+    const auto box = [&](const char* name, const Vec3& at, const Vec3& size) -> Collider&
+    {
+      Object& o = local.CreateObject(name);
+      o.transform().SetPosition(at);
+      auto& b = o.AddComponent<BoxCollider>();
+      b.SetSize(size);
+      return b;
+    };
+    Collider* bar = nullptr;
+    if (c.barFirst)
+      bar = &box("bar", {10.3f, 0, 5}, {20, 0.2f, 1});
+    for (int i = 0; i < c.ringParts; ++i)
+    {
+      const float a = 2.0f * math::kPi * static_cast<float>(i) / static_cast<float>(c.ringParts);
+      box("part", Vec3(std::cos(a), std::sin(a), 0.0f) * 40.0f, Vec3(1.0f));
+    }
+    Collider& small = box("small", {0, 0, 5}, Vec3(1.0f));
+    for (const Vec3 at : {Vec3(0, 1, 5), Vec3(-1, 0, 5), Vec3(-1, 1, 5)})
+      box("neighbour", at, Vec3(1.0f));
+    if (!c.barFirst)
+      bar = &box("bar", {10.3f, 0, 5}, {20, 0.2f, 1});
+    local.AwakePending();
+    Collider& first = c.barFirst ? *bar : small;
+    Physics& physics = local.System<Physics>();
+    for (const float x : {0.35f, 0.4f, 0.45f})
+    {
+      RaycastHit hit;
+      ASSERT_TRUE(physics.Raycast(Ray({x, 0.05f, 0}, {0, 0, 1}), hit));
+      EXPECT_EQ(hit.distance, 4.5f);
+      EXPECT_EQ(hit.collider.Get(), &first) << "at x " << x;
+      const auto all = physics.RaycastAll(Ray({x, 0.05f, 0}, {0, 0, 1}));
+      ASSERT_EQ(all.size(), 2u);
+      EXPECT_EQ(all[0].collider.Get(), &first);
+    }
+    // Off the overlap each is hit alone.
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Ray({5, 0, 0}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider.Get(), bar);
+    ASSERT_TRUE(physics.Raycast(Ray({-0.2f, 0.3f, 0}, {0, 0, 1}), hit));
+    EXPECT_EQ(hit.collider.Get(), &small);
+  }
+}
