@@ -4,6 +4,8 @@
 #include "engine/geometry/Mesh.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 namespace engine
 {
@@ -15,41 +17,119 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh)
   _builtVersion = 0;
 }
 
-void MeshCollider::Rebuild() const
+namespace
 {
-  if (!_mesh)
+// The hierarchies built so far, by mesh id and version, held only while a collider uses them.
+struct ShapeKey
+{
+  uint64_t meshId;
+  uint64_t version;
+  bool operator==(const ShapeKey&) const = default;
+};
+struct ShapeKeyHash
+{
+  size_t operator()(const ShapeKey& k) const
   {
-    if (!_bvh.empty())
-      _bvh.Clear();
-    _cornerUVs.clear();
-    _builtMeshId = 0;
-    return;
+    return std::hash<uint64_t>{}(k.meshId * 0x9E3779B97F4A7C15ull ^ k.version);
   }
+};
+// A tree is kept while its mesh lives, so a level's collider finds the tree the last level's
+// collider built on the same mesh even after that collider is gone; an edit of the mesh
+// replaces its entry.
+template <class Shape> class SharedShapes
+{
+public:
+  std::shared_ptr<const Shape> Find(const ShapeKey& key)
+  {
+    std::lock_guard lock(_mutex);
+    auto found = _shapes.find(key);
+    if (found == _shapes.end() || found->second.mesh.expired())
+      return nullptr;
+    return found->second.shape;
+  }
+  void Keep(const ShapeKey& key, const std::shared_ptr<const Mesh>& mesh,
+            std::shared_ptr<const Shape> shape)
+  {
+    std::lock_guard lock(_mutex);
+    std::erase_if(_shapes, [&](const auto& entry)
+                  { return entry.second.mesh.expired() || entry.first.meshId == key.meshId; });
+    _shapes[key] = Entry{mesh, std::move(shape)};
+  }
+
+private:
+  struct Entry
+  {
+    std::weak_ptr<const Mesh> mesh;
+    std::shared_ptr<const Shape> shape;
+  };
+  std::mutex _mutex;
+  std::unordered_map<ShapeKey, Entry, ShapeKeyHash> _shapes;
+};
+} // namespace
+
+const TriangleBvh& MeshCollider::bvh() const
+{
+  static const TriangleBvh kEmpty;
+  return _shape ? _shape->bvh : kEmpty;
+}
+
+void MeshCollider::Fit(Shape& shape) const
+{
   const auto& triangles = _mesh->triangles();
   const bool sameTriangles =
-      !_bvh.empty() && _builtVertexCount == _mesh->vertexCount() &&
-      ((_builtMeshId == _mesh->id() && _builtTopology == _mesh->topologyVersion()) ||
-       _builtTriangles == triangles);
-  if (sameTriangles && _bvh.Refit(_mesh->vertices(), triangles))
+      !shape.bvh.empty() && shape.vertexCount == _mesh->vertexCount() &&
+      ((shape.meshId == _mesh->id() && shape.topology == _mesh->topologyVersion()) ||
+       shape.triangles == triangles);
+  if (sameTriangles && shape.bvh.Refit(_mesh->vertices(), triangles))
     ++_refitCount;
   else
   {
-    _bvh.Build(_mesh->vertices(), triangles);
-    _builtTriangles.assign(triangles.begin(), triangles.end());
+    shape.bvh.Build(_mesh->vertices(), triangles);
+    shape.triangles.assign(triangles.begin(), triangles.end());
     ++_buildCount;
   }
   const auto& uv = _mesh->uv();
-  _cornerUVs.clear();
+  shape.cornerUVs.clear();
   if (!uv.empty())
   {
-    _cornerUVs.resize(triangles.size() - triangles.size() % 3);
-    for (size_t i = 0; i < _cornerUVs.size(); ++i)
-      _cornerUVs[i] = triangles[i] < uv.size() ? uv[triangles[i]] : Vec2(0.0f);
+    shape.cornerUVs.resize(triangles.size() - triangles.size() % 3);
+    for (size_t i = 0; i < shape.cornerUVs.size(); ++i)
+      shape.cornerUVs[i] = triangles[i] < uv.size() ? uv[triangles[i]] : Vec2(0.0f);
   }
-  _builtMeshId = _mesh->id();
-  _builtVersion = _mesh->version();
-  _builtTopology = _mesh->topologyVersion();
-  _builtVertexCount = _mesh->vertexCount();
+  shape.meshId = _mesh->id();
+  shape.version = _mesh->version();
+  shape.topology = _mesh->topologyVersion();
+  shape.vertexCount = _mesh->vertexCount();
+}
+
+void MeshCollider::Rebuild() const
+{
+  static SharedShapes<Shape> shared;
+  if (!_mesh)
+  {
+    _shape.reset();
+    _builtMeshId = 0;
+    return;
+  }
+  const ShapeKey key{_mesh->id(), _mesh->version()};
+  if (auto found = shared.Find(key))
+    _shape = std::move(found);
+  else
+  {
+    // A tree fitted to this mesh is brought up to date in place: every collider holding it holds
+    // this mesh too and moves to its new version at its next query anyway. A tree of another
+    // mesh (the collider was just given a new one) may still serve that mesh: it is copied.
+    std::shared_ptr<Shape> shape;
+    if (_shape && _shape->meshId == key.meshId)
+      shape = std::const_pointer_cast<Shape>(std::move(_shape));
+    else
+      shape = _shape ? std::make_shared<Shape>(*_shape) : std::make_shared<Shape>();
+    Fit(*shape);
+    _shape = shape;
+    shared.Keep(key, _mesh, _shape);
+  }
+  _builtMeshId = key.meshId;
+  _builtVersion = key.version;
 }
 
 Bounds MeshCollider::bounds() const
@@ -70,8 +150,9 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
                                 RaycastHit& hit) const
 {
   RebuildIfChanged();
-  if (_bvh.empty())
+  if (!_shape || _shape->bvh.empty())
     return false;
+  const Shape& shape = *_shape;
   const Mat4& m = WorldToLocal();
   // The local direction keeps the world length of a unit step, so distances stay world units.
   // The products are written out: the query's fixed cost is mostly these.
@@ -84,7 +165,7 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
                m[0][1] * wd.x + m[1][1] * wd.y + m[2][1] * wd.z,
                m[0][2] * wd.x + m[1][2] * wd.y + m[2][2] * wd.z);
   TriangleBvh::Hit h;
-  if (!_bvh.Intersect(o, d, maxDistance, hitBackfaces, h))
+  if (!shape.bvh.Intersect(o, d, maxDistance, hitBackfaces, h))
     return false;
 
   const float w0 = 1.0f - h.u - h.v;
@@ -101,9 +182,9 @@ bool MeshCollider::IntersectRay(const Ray& ray, float maxDistance, bool hitBackf
   hit.normal = length2 > 1e-10f ? wn * (1.0f / std::sqrt(length2)) : Vec3(0.0f);
   hit.barycentricCoordinate = Vec3(w0, h.u, h.v);
   hit.triangleIndex = static_cast<int>(h.triangle);
-  if (!_cornerUVs.empty())
+  if (!shape.cornerUVs.empty())
   {
-    const Vec2* corner = &_cornerUVs[3 * size_t{h.triangle}];
+    const Vec2* corner = &shape.cornerUVs[3 * size_t{h.triangle}];
     hit.textureCoord = corner[0] * w0 + corner[1] * h.u + corner[2] * h.v;
   }
   else

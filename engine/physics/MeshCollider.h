@@ -19,6 +19,10 @@ namespace engine
 // the positions differ (the new mesh has the same triangle list, as a re-baked mesh has), the
 // hierarchy is refitted to them, which is exact and far cheaper than a build; otherwise it is
 // built anew.
+//
+// Colliders holding the same mesh at the same version share one hierarchy: a patient's body is
+// one mesh for every level, and a new level's collider on it finds the tree the last one built.
+// A shared tree is copied before it is refitted, so a collider never changes another's view.
 class MeshCollider : public Collider
 {
 public:
@@ -34,7 +38,7 @@ public:
   // How often the hierarchy was built and refitted (for tests and profiling).
   int buildCount() const { return _buildCount; }
   int refitCount() const { return _refitCount; }
-  const TriangleBvh& bvh() const { return _bvh; }
+  const TriangleBvh& bvh() const;
 
   Bounds bounds() const override;
   uint64_t ExternalShapeVersion() const override;
@@ -42,20 +46,30 @@ public:
                     RaycastHit& hit) const override;
 
 private:
+  // What a build makes of a mesh: its tree, the triangle list it was built from, and each
+  // triangle's corner uvs side by side (empty when the mesh has none) so a hit reads one place.
+  struct Shape
+  {
+    TriangleBvh bvh;
+    std::vector<uint32_t> triangles;
+    std::vector<Vec2> cornerUVs;
+    uint64_t meshId = 0;
+    uint64_t version = 0;
+    uint64_t topology = 0;
+    size_t vertexCount = 0;
+  };
+
   void Rebuild() const;
+  // Fits `shape` to the mesh as it is now: a refit when the triangles are those of its build,
+  // otherwise a build.
+  void Fit(Shape& shape) const;
 
   std::shared_ptr<Mesh> _mesh;
-  mutable TriangleBvh _bvh;
+  mutable std::shared_ptr<const Shape> _shape;
   mutable uint64_t _builtMeshId = 0;
   mutable uint64_t _builtVersion = 0;
   mutable int _buildCount = 0;
   mutable int _refitCount = 0;
-  mutable uint64_t _builtTopology = 0;
-  mutable std::vector<uint32_t> _builtTriangles; // the triangle list of the last build
-  mutable size_t _builtVertexCount = 0;
-  // Per triangle, its corners' uvs side by side (empty when the mesh has none): a hit reads one
-  // place instead of the triangle list and three scattered vertices.
-  mutable std::vector<Vec2> _cornerUVs;
 };
 
 } // namespace engine

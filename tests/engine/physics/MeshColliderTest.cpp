@@ -342,3 +342,36 @@ TEST_F(MeshColliderTest, NoMeshNoHit)
   collider.SetSharedMesh(Quad());
   EXPECT_TRUE(physics().Raycast(Ray({0, 0.2f, -5}, {0, 0, 1}), 10.0f));
 }
+
+TEST_F(MeshColliderTest, CollidersOnOneMeshShareItsTreeAndAnEditIsSeenByEach)
+{
+  // A patient's body is one mesh for every level: a later collider on it builds nothing.
+  auto mesh = Quad();
+  auto& first = AddCollider(mesh);
+  auto& second = AddCollider(mesh, {0, 0, 5});
+  first.RebuildIfChanged();
+  second.RebuildIfChanged();
+  EXPECT_EQ(first.buildCount(), 1);
+  EXPECT_EQ(second.buildCount(), 0) << "the tree of the same mesh at the same version is shared";
+  EXPECT_EQ(&first.bvh(), &second.bvh());
+
+  // An edit moves the quad 1 unit towards the ray; each collider sees it at its next query,
+  // and the one that refits does so on a copy, so the other never sees a half-done tree.
+  for (Vec3& p : mesh->EditVertices())
+    p.z -= 1.0f;
+  RaycastHit hit;
+  ASSERT_TRUE(second.Raycast(Ray({0.3f, 0.3f, -10}, {0, 0, 1}), hit, 100.0f));
+  EXPECT_NEAR(hit.distance, 14.0f, 1e-4f);
+  ASSERT_TRUE(first.Raycast(Ray({0.3f, 0.3f, -10}, {0, 0, 1}), hit, 100.0f));
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+  EXPECT_EQ(first.buildCount() + second.buildCount() + first.refitCount() + second.refitCount(), 2)
+      << "one build, then one refit for both";
+  EXPECT_EQ(&first.bvh(), &second.bvh());
+
+  // A collider given another mesh keeps the other's tree untouched.
+  second.SetSharedMesh(Quad());
+  ASSERT_TRUE(first.Raycast(Ray({0.3f, 0.3f, -10}, {0, 0, 1}), hit, 100.0f));
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+  ASSERT_TRUE(second.Raycast(Ray({0.3f, 0.3f, -10}, {0, 0, 1}), hit, 100.0f));
+  EXPECT_NEAR(hit.distance, 15.0f, 1e-4f);
+}
