@@ -4,6 +4,8 @@
 #include "content/ToolLook.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "game/core/GameCamera.h"
+#include "game/stages/Wound.h"
 
 #include <string_view>
 
@@ -132,6 +134,33 @@ engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const 
   return hand;
 }
 
+HintFrame HintFrameAlong(const engine::Vec3& position, const engine::Vec3& axis)
+{
+  engine::Vec3 x(axis.x, 0.0f, axis.z);
+  x = glm::length(x) > 1e-6f ? glm::normalize(x) : engine::math::kRight;
+  return {position, engine::math::LookRotation(glm::cross(x, engine::math::kUp))};
+}
+
+std::optional<HintFrame> WoundHintFrame(const Gameplay& gameplay)
+{
+  const Wound* wound = gameplay.wound.Get();
+  if (!wound)
+    return std::nullopt;
+  const engine::Vec3 centre = wound->transform().position();
+  if (!wound->topReferencePoint || !wound->bottomReferencePoint)
+    return HintFrameAlong(centre, wound->transform().right());
+  return HintFrameAlong(centre, wound->bottomReferencePoint->transform().position() -
+                                    wound->topReferencePoint->transform().position());
+}
+
+engine::Vec3 TowardsScreenLeft(const BaseGameplayStage& stage)
+{
+  const GameCamera* camera = stage.GetGameCamera();
+  engine::Vec3 left = camera ? -camera->transform().right() : -engine::math::kRight;
+  left.y = 0.0f;
+  return glm::length(left) > 1e-6f ? glm::normalize(left) : -engine::math::kRight;
+}
+
 GestureHint& BuildGestureHint(engine::Scene& scene, const HintLook& look, std::string name)
 {
   engine::Object& object = scene.CreateObject(std::move(name));
@@ -151,6 +180,7 @@ StageType WithHint(StageType type, HintLook look)
   {
     BaseGameplayStage& stage = build(scene, parent, settings);
     stage.hint = &BuildGestureHint(scene, look, name + "Hint").object();
+    stage.hintFrame = look.frame;
     return stage;
   };
   return type;

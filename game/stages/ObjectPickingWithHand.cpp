@@ -2,15 +2,24 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameCamera.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/GlassShard.h"
+#include "game/stages/Wound.h"
+
+#include <algorithm>
 
 namespace
 {
 const engine::Vec3 kTurnedOnTray{0.0f, 90.0f, 0.0f};
+// The hand's resting height over the wound, how fast it catches up with the finger, and how long
+// it takes to fly in (as the pliers do).
+constexpr float kHandLift = 0.1f;
+constexpr float kHandSpeed = 20.0f;
+constexpr float kHandPlacementSeconds = 1.0f;
 } // namespace
 
 void ObjectPickingWithHand::SetGameCamera(engine::Ref<GameCamera> gameCamera)
@@ -35,8 +44,12 @@ void ObjectPickingWithHand::InitializeForGameplayStart(const Gameplay& gameplay)
 void ObjectPickingWithHand::OnStartGameplayStage()
 {
   PrepareTrayAndCount();
-  if (!_isEmptyFinishPending)
-    ToggleTray(true);
+  if (_isEmptyFinishPending)
+    return;
+  ToggleTray(true);
+  if (engine::Object* h = hand.Get(); h && _wound)
+    OnPlaceTool.Invoke(*h, _wound->transform().position() + engine::Vec3(0.0f, kHandLift, 0.0f),
+                       kHandPlacementSeconds);
 }
 
 void ObjectPickingWithHand::OnStopGameplayStage()
@@ -55,6 +68,8 @@ void ObjectPickingWithHand::OnStopGameplayStage()
   KillTrayTween();
   if (engine::Object* tray = trayTransform.Get())
     tray->SetActive(false);
+  if (engine::Object* h = hand.Get())
+    h->SetActive(false);
 }
 
 void ObjectPickingWithHand::CustomUpdate(bool isActive, bool isCorrectRequiredStage)
@@ -68,6 +83,29 @@ void ObjectPickingWithHand::CustomUpdate(bool isActive, bool isCorrectRequiredSt
   // Only a drag under way is let go: a release without one has nothing to drop.
   if (InputHandler::GetMouseButtonUp() && _currentGlass && _isDragging)
     Release();
+  MoveHand();
+}
+
+void ObjectPickingWithHand::MoveHand()
+{
+  engine::Object* h = hand.Get();
+  const engine::Camera* camera = Camera();
+  if (!h || !camera || !InputHandler::GetMouseButton())
+    return;
+  engine::Transform& t = h->transform();
+  // Carrying, the fingertip holds the object; otherwise it goes under the finger at its height.
+  if (const engine::Object* glass = _currentGlass.Get(); glass && _isDragging)
+  {
+    t.SetPosition(glass->transform().position());
+    return;
+  }
+  const engine::Vec3 pointer = InputHandler::GetMousePosition();
+  const float depth = camera->WorldToScreenPoint(t.position()).z;
+  if (depth < camera->nearClipPlane || depth > camera->farClipPlane)
+    return;
+  const engine::Vec3 target = camera->ScreenToWorldPoint(engine::Vec3(pointer.x, pointer.y, depth));
+  t.SetPosition(
+      engine::math::Lerp(t.position(), target, std::min(1.0f, time().deltaTime() * kHandSpeed)));
 }
 
 void ObjectPickingWithHand::PickUp()
