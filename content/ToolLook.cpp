@@ -190,7 +190,7 @@ void StapleLook::Follow()
   f->transform().SetRotation(engine::math::LookRotation(glm::cross(x, engine::math::kUp)));
   const float half = 0.5f * std::max(length, kShortestStaple);
   if (engine::Object* c = crown.Get())
-    c->transform().SetLocalScale({1.0f, 2.0f * half, 1.0f});
+    c->transform().SetLocalScale({2.0f * half, 1.0f, 1.0f});
   if (engine::Object* leg = firstLeg.Get())
     leg->transform().SetLocalPosition({-half, 0.0f, 0.0f});
   if (engine::Object* leg = secondLeg.Get())
@@ -204,19 +204,24 @@ StapleLook& AddStapleLook(engine::Scene& scene, StaplePart& part, float wireRadi
   look.wireRadius = wireRadius;
   engine::Object& frame = scene.CreateObject("StapleLook", &part.object());
   look.frame = &frame;
-  // The crown: a unit rod along x, stretched to the staple's span.
+  // The crown: a flat steel strip of unit length along x, stretched to the staple's span.
   engine::Object& crown = scene.CreateObject("Crown", &frame);
   crown.transform().SetLocalPosition({0.0f, kCrownHeight, 0.0f});
-  crown.transform().SetLocalRotation(
-      engine::math::FromToRotation(engine::math::kUp, engine::math::kRight));
-  AddToolPart(scene, crown, "Wire", primitives::Capsule(wireRadius, 1.0f, 8, 1, "StapleCrown"),
-              kSteel, Vec3(0.0f));
-  // Each leg bends down from the crown's end and into the skin, slightly inwards.
+  AddToolPart(scene, crown, "Wire",
+              primitives::Box({1.0f, 0.8f * wireRadius, 2.2f * wireRadius}, "StapleCrown"), kSteel,
+              Vec3(0.0f));
+  // Each leg bends down at a rounded corner from the crown's end into the skin, slightly inwards,
+  // where the skin is pierced.
   const auto leg = [&](const char* name, float side) -> engine::Object&
   {
     engine::Object& end = scene.CreateObject(name, &frame);
+    AddToolPart(scene, end, "Corner", primitives::Sphere(1.25f * wireRadius, 8, 6, "StapleCorner"),
+                kSteel, Vec3(0.0f, kCrownHeight, 0.0f));
     Rod(scene, end, "Wire", Vec3(0.0f, kCrownHeight, 0.0f),
         Vec3(-side * wireRadius, -kLegDepth, 0.0f), wireRadius, kSteel, 8);
+    auto& mark = AddToolPart(scene, end, "Puncture", primitives::Sphere(0.5f, 10, 4, "Puncture"),
+                             {0.38f, 0.09f, 0.08f, 1.0f}, Vec3(0.0f));
+    mark.object().transform().SetLocalScale({4.0f * wireRadius, 0.0006f, 4.0f * wireRadius});
     return end;
   };
   look.firstLeg = &leg("FirstLeg", -1.0f);

@@ -17,13 +17,13 @@ StageType RegisterBoneRepair()
   type.needsWound = true;
   type.levelData = BoneLevelData();
   // Drag the first piece out to the tray: press on it, draw it over, lift, back.
-  return WithHint(
-      type,
-      {{{0.0f, 0.004f, 0.0f}, {0.03f, 0.004f, 0.0f}, {0.03f, 0.03f, 0.0f}, {0.0f, 0.03f, 0.0f}},
-       1.6f,
-       {},
-       true,
-       BoneHintFrame});
+  return WithHint(type, {.path = {{0.0f, 0.004f, 0.0f},
+                                  {0.03f, 0.004f, 0.0f},
+                                  {0.03f, 0.03f, 0.0f},
+                                  {0.0f, 0.03f, 0.0f}},
+                         .loopSeconds = 1.6f,
+                         .pointing = true,
+                         .frame = BoneHintFrame});
 }
 
 } // namespace content

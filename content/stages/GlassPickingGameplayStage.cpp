@@ -201,19 +201,18 @@ StageType RegisterGlassPickingGameplayStage()
   type.levelData = MakeLevelDataHooks("glass", ReadGlass, CheckGlass, BuildGlass);
   // Pull the first shard out: press on it, draw out along its axis, lift.
   return WithHint(
-      type, {{{0.0f, 0.003f, 0.0f}, {0.05f, 0.01f, 0.0f}, {0.05f, 0.04f, 0.0f}},
-             1.4f,
-             {},
-             true,
-             [](const BaseGameplayStage&, const Gameplay& gameplay) -> std::optional<HintFrame>
-             {
-               const engine::Object* glass = gameplay.glassParent.Get();
-               const GlassShard* shard =
-                   glass ? glass->GetComponentInChildren<GlassShard>() : nullptr;
-               if (!shard)
-                 return std::nullopt;
-               return HintFrameAlong(shard->ReferencePosition(), shard->PullDirection());
-             }});
+      type,
+      {.path = {{0.0f, 0.003f, 0.0f}, {0.05f, 0.01f, 0.0f}, {0.05f, 0.04f, 0.0f}},
+       .loopSeconds = 1.4f,
+       .pointing = true,
+       .frame = [](const BaseGameplayStage&, const Gameplay& gameplay) -> std::optional<HintFrame>
+       {
+         const engine::Object* glass = gameplay.glassParent.Get();
+         const GlassShard* shard = glass ? glass->GetComponentInChildren<GlassShard>() : nullptr;
+         if (!shard)
+           return std::nullopt;
+         return HintFrameAlong(shard->ReferencePosition(), shard->PullDirection());
+       }});
 }
 
 } // namespace content

@@ -108,11 +108,11 @@ StageType RegisterInfectionCleaning()
   // Hold over the first blob: press and stay.
   return WithHint(
       type,
-      {{{0.0f, 0.03f, 0.0f}, {0.0f, 0.004f, 0.0f}, {0.0f, 0.004f, 0.0f}, {0.0f, 0.004f, 0.0f}},
-       1.6f,
-       {},
-       true,
-       [](const BaseGameplayStage&, const Gameplay& gameplay) -> std::optional<HintFrame>
+      {.path =
+           {{0.0f, 0.03f, 0.0f}, {0.0f, 0.004f, 0.0f}, {0.0f, 0.004f, 0.0f}, {0.0f, 0.004f, 0.0f}},
+       .loopSeconds = 1.6f,
+       .pointing = true,
+       .frame = [](const BaseGameplayStage&, const Gameplay& gameplay) -> std::optional<HintFrame>
        {
          const engine::Object* parent = gameplay.infectionParent.Get();
          const Infection* blob = parent ? parent->GetComponentInChildren<Infection>() : nullptr;

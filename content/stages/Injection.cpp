@@ -81,16 +81,19 @@ Injection& BuildInjection(engine::Scene& scene, engine::Object* parent,
   // from the thumb rest drawn out towards the needle, lift, back.
   engine::Object& hint = scene.CreateObject("Tutorial", &syringe);
   GestureHint& hand = hint.AddComponent<GestureHint>();
-  const HintLook look{
-      {{-0.12f, 0.06f, 0.0f}, {-0.07f, 0.04f, 0.0f}, {-0.07f, 0.07f, 0.0f}, {-0.12f, 0.09f, 0.0f}},
-      1.6f,
-      {},
-      true,
-      {}};
+  const HintLook look{.path = {{-0.12f, 0.06f, 0.0f},
+                               {-0.07f, 0.04f, 0.0f},
+                               {-0.07f, 0.07f, 0.0f},
+                               {-0.12f, 0.09f, 0.0f}},
+                      .loopSeconds = 1.6f,
+                      .pointing = true,
+                      .frame = {}};
   hand.hideAtFirstTouch = false;
   hand.path = look.path;
   hand.loopSeconds = look.loopSeconds;
   hand.hand = &AddHintHand(scene, hint, look);
+  // Smaller than the other hints' hands: it works over the raised syringe, nearer the camera.
+  hand.hand->transform().SetLocalScale(engine::Vec3(0.6f));
   stage.syringeParent = &syringe;
   stage.syringePusher = &pusher;
   stage.tutorial = &hint;

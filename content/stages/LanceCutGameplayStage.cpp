@@ -54,11 +54,11 @@ StageType RegisterLanceCutGameplayStage()
   // Drag along the cut from where it starts the way it goes: press, draw, lift, back.
   return WithHint(
       type,
-      {{{0.0f, 0.003f, 0.0f}, {0.08f, 0.003f, 0.0f}, {0.08f, 0.03f, 0.0f}, {0.0f, 0.03f, 0.0f}},
-       1.6f,
-       {},
-       true,
-       [](const BaseGameplayStage& stage, const Gameplay&) -> std::optional<HintFrame>
+      {.path =
+           {{0.0f, 0.003f, 0.0f}, {0.08f, 0.003f, 0.0f}, {0.08f, 0.03f, 0.0f}, {0.0f, 0.03f, 0.0f}},
+       .loopSeconds = 1.6f,
+       .pointing = true,
+       .frame = [](const BaseGameplayStage& stage, const Gameplay&) -> std::optional<HintFrame>
        {
          const auto& lance = static_cast<const LanceCutGameplayStage&>(stage);
          if (!lance.GetWound())

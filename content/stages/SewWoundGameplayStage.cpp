@@ -132,12 +132,13 @@ SewWoundGameplayStage& BuildSewWound(engine::Scene& scene, engine::Object* paren
   // A hand drawing the needle along the wound (the stage shows and hides it, turned along the
   // wound, and lays the hand flat).
   GestureHint& hand = hint.AddComponent<GestureHint>();
-  const HintLook look{
-      {{0.0f, 0.0f, 0.03f}, {0.0f, 0.0f, -0.03f}, {0.0f, 0.02f, -0.03f}, {0.0f, 0.02f, 0.03f}},
-      1.8f,
-      {},
-      true,
-      {}};
+  const HintLook look{.path = {{0.0f, 0.0f, 0.03f},
+                               {0.0f, 0.0f, -0.03f},
+                               {0.0f, 0.02f, -0.03f},
+                               {0.0f, 0.02f, 0.03f}},
+                      .loopSeconds = 1.8f,
+                      .pointing = true,
+                      .frame = {}};
   hand.hideAtFirstTouch = false;
   hand.path = look.path;
   hand.loopSeconds = look.loopSeconds;

@@ -101,14 +101,14 @@ StageType RegisterShaveGameplayStage()
   type.needsWound = true;
   type.levelData = MakeLevelDataHooks("hair", ReadHair, CheckHair, BuildLevelHair);
   // Sweep over the hair along the wound from its bottom end up, lift, back.
-  return WithHint(
-      type,
-      {{{0.05f, 0.003f, 0.0f}, {-0.05f, 0.003f, 0.0f}, {-0.05f, 0.03f, 0.0f}, {0.05f, 0.03f, 0.0f}},
-       1.4f,
-       {},
-       false,
-       [](const BaseGameplayStage&, const Gameplay& gameplay)
-       { return WoundHintFrame(gameplay); }});
+  return WithHint(type, {.path = {{0.05f, 0.003f, 0.0f},
+                                  {-0.05f, 0.003f, 0.0f},
+                                  {-0.05f, 0.03f, 0.0f},
+                                  {0.05f, 0.03f, 0.0f}},
+                         .loopSeconds = 1.4f,
+                         .pointing = false,
+                         .frame = [](const BaseGameplayStage&, const Gameplay& gameplay)
+                         { return WoundHintFrame(gameplay); }});
 }
 
 } // namespace content

@@ -60,14 +60,15 @@ TransplantStage& BuildTransplant(engine::Scene& scene, engine::Object* parent)
 StageType RegisterTransplantStage()
 {
   // Tap the organ in the wound: press and lift.
-  return WithHint(
-      MakeStageType("TransplantStage", BuildTransplant),
-      {{{0.0f, 0.03f, 0.0f}, {0.0f, 0.004f, 0.0f}, {0.0f, 0.03f, 0.0f}, {0.0f, 0.05f, 0.0f}},
-       1.0f,
-       {},
-       true,
-       [](const BaseGameplayStage&, const Gameplay& gameplay)
-       { return WoundHintFrame(gameplay); }});
+  return WithHint(MakeStageType("TransplantStage", BuildTransplant),
+                  {.path = {{0.0f, 0.03f, 0.0f},
+                            {0.0f, 0.004f, 0.0f},
+                            {0.0f, 0.03f, 0.0f},
+                            {0.0f, 0.05f, 0.0f}},
+                   .loopSeconds = 1.0f,
+                   .pointing = true,
+                   .frame = [](const BaseGameplayStage&, const Gameplay& gameplay)
+                   { return WoundHintFrame(gameplay); }});
 }
 
 } // namespace content

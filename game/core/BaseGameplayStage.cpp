@@ -58,16 +58,10 @@ void BaseGameplayStage::ShowHint()
     const engine::Transform& t = camera->transform();
     h.transform().SetPosition(t.position() + t.forward() * kHintDistanceFromCamera);
   }
-  // The path turns with the frame; the hand stays upright on the screen, its wrist towards the
-  // bottom edge.
-  const GestureHint* gesture = h.GetComponent<GestureHint>();
-  if (GameCamera* camera = _gameCamera.Get(); camera && gesture && gesture->hand)
-  {
-    engine::Vec3 up = camera->transform().up();
-    up.y = 0.0f;
-    if (glm::length(up) > 1e-6f)
-      gesture->hand->transform().SetRotation(engine::math::LookRotation(glm::normalize(up)));
-  }
+  // The path turns with the frame; the hand stays upright on the screen.
+  if (GestureHint* gesture = h.GetComponent<GestureHint>())
+    if (const GameCamera* camera = _gameCamera.Get())
+      gesture->TurnHandUpright(camera->transform());
   h.SetActive(false);
   h.SetActive(true);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "game/core/GameCamera.h"
+#include "game/core/GestureHint.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/ToolPlacement.h"
@@ -110,6 +111,9 @@ void Injection::OnStartGameplayStage()
     const engine::Vec3 x = DragInWorld(_syringeDirection, camera->transform());
     syringe->transform().SetRotation(
         engine::math::LookRotation(glm::cross(x, engine::math::kUp), engine::math::kUp));
+    if (engine::Object* hint = tutorial.Get())
+      if (GestureHint* gesture = hint->GetComponent<GestureHint>())
+        gesture->TurnHandUpright(camera->transform());
   }
   PlaceTool(*syringe, _targetNeedlePosition + kToolAboveWound, 1.0f);
 }
