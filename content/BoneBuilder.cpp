@@ -227,6 +227,17 @@ std::optional<HintFrame> BoneHintFrame(const BaseGameplayStage& stage, const Gam
   return WoundHintFrame(gameplay);
 }
 
+HintLook BoneHint()
+{
+  return {.path = {{0.0f, 0.004f, 0.0f},
+                   {0.03f, 0.004f, 0.0f},
+                   {0.03f, 0.03f, 0.0f},
+                   {0.0f, 0.03f, 0.0f}},
+          .loopSeconds = 1.6f,
+          .pointing = true,
+          .frame = BoneHintFrame};
+}
+
 LevelDataHooks BoneLevelData()
 {
   return MakeLevelDataHooks<BonesDefinition>("bones", ReadBones, nullptr, BuildBones);

@@ -26,6 +26,8 @@ class Wound;
 
 namespace content
 {
+struct HintLook;
+
 namespace detail
 {
 class Fields;
@@ -85,5 +87,8 @@ LevelDataHooks BoneLevelData();
 // Where a bone stage's hint shows: on the first piece still in the body, its path running
 // towards the screen's left edge where the tray comes in; on the wound once none is left.
 std::optional<HintFrame> BoneHintFrame(const BaseGameplayStage& stage, const Gameplay& gameplay);
+// Both bone stages' hint: drag the first piece out to the tray (press on it, draw it over, lift,
+// back), in BoneHintFrame.
+HintLook BoneHint();
 
 } // namespace content

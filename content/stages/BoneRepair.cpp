@@ -16,14 +16,7 @@ StageType RegisterBoneRepair()
   // The pieces are those of the bone that lies in the wound.
   type.needsWound = true;
   type.levelData = BoneLevelData();
-  // Drag the first piece out to the tray: press on it, draw it over, lift, back.
-  return WithHint(type, {.path = {{0.0f, 0.004f, 0.0f},
-                                  {0.03f, 0.004f, 0.0f},
-                                  {0.03f, 0.03f, 0.0f},
-                                  {0.0f, 0.03f, 0.0f}},
-                         .loopSeconds = 1.6f,
-                         .pointing = true,
-                         .frame = BoneHintFrame});
+  return WithHint(type, BoneHint());
 }
 
 } // namespace content
