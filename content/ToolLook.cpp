@@ -207,6 +207,7 @@ StapleLook& AddStapleLook(engine::Scene& scene, StaplePart& part, float wireRadi
   // The crown: a flat steel strip of unit length along x, stretched to the staple's span.
   engine::Object& crown = scene.CreateObject("Crown", &frame);
   crown.transform().SetLocalPosition({0.0f, kCrownHeight, 0.0f});
+  look.crown = &crown;
   AddToolPart(scene, crown, "Wire",
               primitives::Box({1.0f, 0.8f * wireRadius, 2.2f * wireRadius}, "StapleCrown"), kSteel,
               Vec3(0.0f));

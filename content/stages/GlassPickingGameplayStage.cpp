@@ -199,19 +199,24 @@ StageType RegisterGlassPickingGameplayStage()
 {
   StageType type = MakeStageType("GlassPickingGameplayStage", ReadGlassPicking, BuildGlassPicking);
   type.levelData = MakeLevelDataHooks("glass", ReadGlass, CheckGlass, BuildGlass);
-  // Pull the first shard out: press on it, draw out along its axis, lift.
+  // Take the first shard out: press on it, draw it out, lift. The pliers pull it along its axis;
+  // the hand carries it off towards the tray at the screen's left edge.
   return WithHint(
       type,
       {.path = {{0.0f, 0.003f, 0.0f}, {0.05f, 0.01f, 0.0f}, {0.05f, 0.04f, 0.0f}},
        .loopSeconds = 1.4f,
        .pointing = true,
-       .frame = [](const BaseGameplayStage&, const Gameplay& gameplay) -> std::optional<HintFrame>
+       .frame = [](const BaseGameplayStage& stage,
+                   const Gameplay& gameplay) -> std::optional<HintFrame>
        {
          const engine::Object* glass = gameplay.glassParent.Get();
          const GlassShard* shard = glass ? glass->GetComponentInChildren<GlassShard>() : nullptr;
          if (!shard)
            return std::nullopt;
-         return HintFrameAlong(shard->ReferencePosition(), shard->PullDirection());
+         const auto& picking = static_cast<const GlassPickingGameplayStage&>(stage);
+         const bool byHand = dynamic_cast<const ObjectPickingWithHand*>(picking.ActivePicking());
+         return HintFrameAlong(shard->ReferencePosition(),
+                               byHand ? TowardsScreenLeft(stage) : shard->PullDirection());
        }});
 }
 
