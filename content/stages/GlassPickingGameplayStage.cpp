@@ -108,7 +108,7 @@ GlassPickingGameplayStage& BuildGlassPicking(engine::Scene& scene, engine::Objec
 
   engine::Object& handObject = scene.CreateObject("ObjectPickingWithHand", &stageObject);
   ObjectPickingWithHand& hand = handObject.AddComponent<ObjectPickingWithHand>();
-  // The picker's gloved hand, pointing down to the fingertip at its origin.
+  // The picker's gloved hand, pointing down to the fingertip at its origin (the hints' hand).
   engine::Object& glove = scene.CreateObject("Glove");
   glove.SetActive(false);
   HintLook gloveLook;

@@ -91,7 +91,12 @@ void ReadStageIdentity(Fields& f, StageIdentity& out)
 
 engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const HintLook& look)
 {
-  engine::Object& hand = scene.CreateObject("Hand", &parent);
+  engine::Object& root = scene.CreateObject("Hand", &parent);
+  // A pointing hand leans back about its fingertip, the wrist towards the screen's bottom, so
+  // that in the view from above the fingertip shows beyond the palm.
+  engine::Object& hand = look.pointing ? scene.CreateObject("Lean", &root) : root;
+  if (look.pointing)
+    hand.transform().SetLocalRotation(engine::math::Euler(-50.0f, 0.0f, 0.0f));
   const engine::Color glove = look.glove;
   const engine::Color cuff{glove.r * 0.75f, glove.g * 0.75f, glove.b * 0.75f, 1.0f};
   // The palm lies above the fingertip, the wrist towards the screen's bottom (-z).
@@ -131,7 +136,7 @@ engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const 
               {-0.02f, palmY, -0.008f},
               engine::math::FromToRotation(engine::math::kUp,
                                            glm::normalize(engine::Vec3(-0.6f, 0.0f, 1.0f))));
-  return hand;
+  return root;
 }
 
 HintFrame HintFrameAlong(const engine::Vec3& position, const engine::Vec3& axis)

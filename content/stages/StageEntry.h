@@ -122,7 +122,8 @@ struct HintLook
   HintFrameOf frame;
 };
 
-// A gloved hand from primitives under `parent`, its fingertip at the origin, the hand above it.
+// A gloved hand from primitives under `parent`, its fingertip at the origin, the hand above it
+// (a pointing one leaning back towards the screen's bottom, -z).
 engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const HintLook& look);
 
 // The hint's object (hidden, a scene root) with its hand and its GestureHint.
