@@ -16,6 +16,7 @@
 #include "game/stages/BoneRepair.h"
 #include "game/stages/BoneStageSettings.h"
 #include "game/stages/BoneSwap.h"
+#include "game/stages/Wound.h"
 
 #include <algorithm>
 #include <string>
@@ -42,6 +43,17 @@ engine::Object& AddPiece(engine::Scene& scene, engine::Object& parent, const std
   return piece;
 }
 } // namespace
+
+void SinksUnderClosingSkin::Follow()
+{
+  const Wound* w = wound.Get();
+  if (!w)
+    return;
+  const float closed = std::clamp(w->GetPercentageBlendShapeWeight() / kCoveredAt, 0.0f, 1.0f);
+  transform().SetLocalPosition(openPosition + underSkin * closed);
+  if (engine::MeshRenderer* renderer = object().GetComponent<engine::MeshRenderer>())
+    renderer->SetEnabled(closed < 1.0f);
+}
 
 void BuildLevelBones(engine::Scene& scene, engine::Object& holder, const BonesDefinition& bones,
                      const engine::Vec3& woundPosition, const engine::Quat& woundRotation,
@@ -92,8 +104,14 @@ void BuildLevelBones(engine::Scene& scene, engine::Object& holder, const BonesDe
   }
   engine::Object& healthy =
       AddPiece(scene, holder, "HealthyBone", bones.radius, bones.length, cleanMaterial);
-  healthy.transform().SetLocalPosition(woundPosition + woundRotation * engine::math::kUp * height);
+  const engine::Vec3 over = woundPosition + woundRotation * engine::math::kUp * height;
+  healthy.transform().SetLocalPosition(over);
   healthy.transform().SetLocalRotation(alongWound);
+  // Down until its top is a lift under the skin.
+  auto& sinks = healthy.AddComponent<SinksUnderClosingSkin>();
+  sinks.wound = gameplay.wound;
+  sinks.openPosition = over;
+  sinks.underSkin = woundRotation * engine::math::kDown * (2.0f * bones.radius + 2.0f * kBoneLift);
   clean.SetActive(false);
   healthy.SetActive(false);
 
@@ -199,6 +217,26 @@ void BuildBones(const GameplayBuild& b, const BonesDefinition& bones)
                   b.context.dirtyBoneMaterial, b.context.cleanBoneMaterial, b.out);
 }
 } // namespace
+
+std::optional<HintFrame> BoneHintFrame(const BaseGameplayStage& stage, const Gameplay& gameplay)
+{
+  if (const auto* bones = dynamic_cast<const BoneStage*>(&stage))
+    for (const auto& piece : bones->DirtyBoneFragments())
+      if (const BoneFragment* p = piece.Get(); p && p->object().activeInHierarchy())
+        return HintFrameAlong(p->transform().position(), TowardsScreenLeft(stage));
+  return WoundHintFrame(gameplay);
+}
+
+HintLook BoneHint()
+{
+  return {.path = {{0.0f, 0.004f, 0.0f},
+                   {0.03f, 0.004f, 0.0f},
+                   {0.03f, 0.03f, 0.0f},
+                   {0.0f, 0.03f, 0.0f}},
+          .loopSeconds = 1.6f,
+          .pointing = true,
+          .frame = BoneHintFrame};
+}
 
 LevelDataHooks BoneLevelData()
 {

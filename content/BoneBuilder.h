@@ -4,9 +4,13 @@
 #include "content/ContentLoader.h"
 #include "content/StageRegistry.h"
 #include "content/StageSettings.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/core/BaseGameplayStage.h"
 
 #include <memory>
+#include <optional>
 
 namespace engine
 {
@@ -18,9 +22,12 @@ class BoneStage;
 struct BoneStageSettings;
 struct StageSettings;
 struct Gameplay;
+class Wound;
 
 namespace content
 {
+struct HintLook;
+
 namespace detail
 {
 class Fields;
@@ -53,8 +60,35 @@ Stage& BuildBoneStage(engine::Scene& scene, engine::Object* parent, const Settin
 template <class Settings>
 void ReadBoneStage(detail::Fields& f, const StageSettings& shared, Settings& out);
 
+// On the healthy bone of a gameplay, which lies over the skin in the open wound: as the wound is
+// closed it sinks under the skin, by the share of the wound's fragments closed, until at
+// kCoveredAt of them it lies wholly under the skin and is hidden there; the closed skin never
+// shows it.
+class SinksUnderClosingSkin : public engine::Component
+{
+public:
+  static constexpr float kCoveredAt = 0.9f;
+
+  engine::Ref<Wound> wound;
+  // Its local position over the open wound, and its way (local) down under the skin.
+  engine::Vec3 openPosition{0.0f};
+  engine::Vec3 underSkin{0.0f};
+
+  void Follow();
+
+protected:
+  void LateUpdate() override { Follow(); }
+};
+
 // The "bones" of a gameplay, which both bone stages work on: read, and built in the wound (see
 // BuildLevelBones).
 LevelDataHooks BoneLevelData();
+
+// Where a bone stage's hint shows: on the first piece still in the body, its path running
+// towards the screen's left edge where the tray comes in; on the wound once none is left.
+std::optional<HintFrame> BoneHintFrame(const BaseGameplayStage& stage, const Gameplay& gameplay);
+// Both bone stages' hint: drag the first piece out to the tray (press on it, draw it over, lift,
+// back), in BoneHintFrame.
+HintLook BoneHint();
 
 } // namespace content

@@ -7,7 +7,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/stages/StaplePart.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace content
@@ -160,6 +162,73 @@ void AddPliersHandlesLook(engine::Scene& scene, engine::Object& pliers, const Ve
           centre + Vec3(std::cos(a1), std::sin(a1), 0.0f) * 0.008f, 0.0018f, kGrip, 6);
     }
   }
+}
+
+namespace
+{
+// The staple's crown stands this far over the skin, its legs reach this far under it.
+constexpr float kCrownHeight = 0.0015f;
+constexpr float kLegDepth = 0.0035f;
+// Below this span (the first touch, ends together) the staple is drawn this wide.
+constexpr float kShortestStaple = 0.002f;
+} // namespace
+
+void StapleLook::Follow()
+{
+  const StaplePart* p = part.Get();
+  engine::Object* f = frame.Get();
+  if (!p || !f)
+    return;
+  const Vec3 a = p->FirstPointPosition();
+  const Vec3 b = p->SecondPointPosition();
+  Vec3 along = b - a;
+  along.y = 0.0f;
+  const float length = glm::length(along);
+  // Local x runs from the first end to the second, y is up out of the skin.
+  const Vec3 x = length > 1e-6f ? along / length : engine::math::kRight;
+  f->transform().SetPosition((a + b) * 0.5f);
+  f->transform().SetRotation(engine::math::LookRotation(glm::cross(x, engine::math::kUp)));
+  const float half = 0.5f * std::max(length, kShortestStaple);
+  if (engine::Object* c = crown.Get())
+    c->transform().SetLocalScale({2.0f * half, 1.0f, 1.0f});
+  if (engine::Object* leg = firstLeg.Get())
+    leg->transform().SetLocalPosition({-half, 0.0f, 0.0f});
+  if (engine::Object* leg = secondLeg.Get())
+    leg->transform().SetLocalPosition({half, 0.0f, 0.0f});
+}
+
+StapleLook& AddStapleLook(engine::Scene& scene, StaplePart& part, float wireRadius)
+{
+  auto& look = part.object().AddComponent<StapleLook>();
+  look.part = &part;
+  look.wireRadius = wireRadius;
+  engine::Object& frame = scene.CreateObject("StapleLook", &part.object());
+  look.frame = &frame;
+  // The crown: a flat steel strip of unit length along x, stretched to the staple's span.
+  engine::Object& crown = scene.CreateObject("Crown", &frame);
+  crown.transform().SetLocalPosition({0.0f, kCrownHeight, 0.0f});
+  look.crown = &crown;
+  AddToolPart(scene, crown, "Wire",
+              primitives::Box({1.0f, 0.8f * wireRadius, 2.2f * wireRadius}, "StapleCrown"), kSteel,
+              Vec3(0.0f));
+  // Each leg bends down at a rounded corner from the crown's end into the skin, slightly inwards,
+  // where the skin is pierced.
+  const auto leg = [&](const char* name, float side) -> engine::Object&
+  {
+    engine::Object& end = scene.CreateObject(name, &frame);
+    AddToolPart(scene, end, "Corner", primitives::Sphere(1.25f * wireRadius, 8, 6, "StapleCorner"),
+                kSteel, Vec3(0.0f, kCrownHeight, 0.0f));
+    Rod(scene, end, "Wire", Vec3(0.0f, kCrownHeight, 0.0f),
+        Vec3(-side * wireRadius, -kLegDepth, 0.0f), wireRadius, kSteel, 8);
+    auto& mark = AddToolPart(scene, end, "Puncture", primitives::Sphere(0.5f, 10, 4, "Puncture"),
+                             {0.38f, 0.09f, 0.08f, 1.0f}, Vec3(0.0f));
+    mark.object().transform().SetLocalScale({4.0f * wireRadius, 0.0006f, 4.0f * wireRadius});
+    return end;
+  };
+  look.firstLeg = &leg("FirstLeg", -1.0f);
+  look.secondLeg = &leg("SecondLeg", 1.0f);
+  look.Follow();
+  return look;
 }
 
 engine::MeshRenderer& AddToolPart(engine::Scene& scene, engine::Object& parent, const char* name,

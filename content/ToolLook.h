@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
@@ -13,6 +15,7 @@ class Object;
 class ParticleSystem;
 class Scene;
 } // namespace engine
+class StaplePart;
 
 namespace content
 {
@@ -34,6 +37,27 @@ void AddRazorLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3
 void AddSuctionTipLook(engine::Scene& scene, engine::Object& tool, const engine::Vec3& axis);
 // The pliers' handles from `from` (the hinge) upwards: two arms, each ending in a finger ring.
 void AddPliersHandlesLook(engine::Scene& scene, engine::Object& pliers, const engine::Vec3& from);
+
+// A skin staple on a StaplePart's object: a thin bent steel wire whose crown spans the part's two
+// ends just over the skin and whose legs go down into it at the ends. It follows the ends every
+// frame (the part moves them while the finger drags and as the wound closes).
+class StapleLook : public engine::Component
+{
+public:
+  engine::Ref<StaplePart> part;
+  engine::Ref<engine::Object> frame;
+  engine::Ref<engine::Object> crown;
+  engine::Ref<engine::Object> firstLeg;
+  engine::Ref<engine::Object> secondLeg;
+  float wireRadius = 0.001f;
+
+  // Poses the wire between the part's ends now.
+  void Follow();
+
+protected:
+  void LateUpdate() override { Follow(); }
+};
+StapleLook& AddStapleLook(engine::Scene& scene, StaplePart& part, float wireRadius);
 
 // One drawn part of a tool under `parent`: `mesh` in its own colour at a local pose.
 engine::MeshRenderer& AddToolPart(engine::Scene& scene, engine::Object& parent, const char* name,

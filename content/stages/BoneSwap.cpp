@@ -16,13 +16,7 @@ StageType RegisterBoneSwap()
   // The pieces are those of the bone that lies in the wound.
   type.needsWound = true;
   type.levelData = BoneLevelData();
-  // Drag the bone: press on it, draw it over, lift, back.
-  return WithHint(
-      type,
-      {{{0.0f, -0.1f, 0.0f}, {0.08f, -0.1f, 0.0f}, {0.08f, -0.07f, 0.0f}, {0.0f, -0.07f, 0.0f}},
-       1.6f,
-       {},
-       true});
+  return WithHint(type, BoneHint());
 }
 
 } // namespace content

@@ -150,13 +150,14 @@ StageType RegisterCleanUpGameplayStage()
   StageType type = MakeStageType("CleanUpGameplayStage", ReadCleanUp, BuildCleanUp);
   type.levelData = MakeLevelDataHooks("dirt", ReadDirt, CheckDirt, BuildLevelDirt);
   // Rub the dirt: a flat hand going round over it.
-  return WithHint(type, {{{-0.02f, -0.08f, 0.0f},
-                          {0.0f, -0.08f, 0.02f},
-                          {0.02f, -0.08f, 0.0f},
-                          {0.0f, -0.08f, -0.02f}},
-                         1.0f,
-                         {},
-                         false});
+  return WithHint(type, {.path = {{-0.03f, 0.003f, 0.0f},
+                                  {0.0f, 0.003f, 0.02f},
+                                  {0.03f, 0.003f, 0.0f},
+                                  {0.0f, 0.003f, -0.02f}},
+                         .loopSeconds = 1.0f,
+                         .pointing = false,
+                         .frame = [](const BaseGameplayStage&, const Gameplay& gameplay)
+                         { return WoundHintFrame(gameplay); }});
 }
 
 } // namespace content

@@ -1,6 +1,7 @@
 // The glass picking's registry entry: its settings file and its objects, the stage with both ways
 // of picking: ObjectPickingWithTool with the pliers (a scene root, hidden until placed: the tip at
-// the root's origin, two jaws, the handles above) and ObjectPickingWithHand. Both share the tray
+// the root's origin, two jaws, the handles above) and ObjectPickingWithHand with its gloved hand
+// (a scene root, hidden until placed, the fingertip at its origin). Both share the tray
 // (a scene root, hidden until a stage slides it into view: a flat box with its collider on the
 // "Tray" layer, GlassesAtTray on its top).
 
@@ -17,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/stages/GlassPickingSettings.h"
+#include "game/stages/GlassShard.h"
 #include "game/stages/ObjectPickingWithHand.h"
 #include "game/stages/ObjectPickingWithTool.h"
 
@@ -106,6 +108,13 @@ GlassPickingGameplayStage& BuildGlassPicking(engine::Scene& scene, engine::Objec
 
   engine::Object& handObject = scene.CreateObject("ObjectPickingWithHand", &stageObject);
   ObjectPickingWithHand& hand = handObject.AddComponent<ObjectPickingWithHand>();
+  // The picker's gloved hand, pointing down to the fingertip at its origin (the hints' hand).
+  engine::Object& glove = scene.CreateObject("Glove");
+  glove.SetActive(false);
+  HintLook gloveLook;
+  gloveLook.glove = {0.42f, 0.52f, 0.92f, 1.0f};
+  AddHintHand(scene, glove, gloveLook);
+  hand.hand = &glove;
 
   for (ObjectPicking* picking :
        {static_cast<ObjectPicking*>(&tool), static_cast<ObjectPicking*>(&hand)})
@@ -190,9 +199,25 @@ StageType RegisterGlassPickingGameplayStage()
 {
   StageType type = MakeStageType("GlassPickingGameplayStage", ReadGlassPicking, BuildGlassPicking);
   type.levelData = MakeLevelDataHooks("glass", ReadGlass, CheckGlass, BuildGlass);
-  // Pull the shard out: press on it, draw out, lift.
+  // Take the first shard out: press on it, draw it out, lift. The pliers pull it along its axis;
+  // the hand carries it off towards the tray at the screen's left edge.
   return WithHint(
-      type, {{{0.0f, -0.08f, 0.0f}, {0.0f, -0.08f, 0.05f}, {0.0f, -0.04f, 0.05f}}, 1.4f, {}, true});
+      type,
+      {.path = {{0.0f, 0.003f, 0.0f}, {0.05f, 0.01f, 0.0f}, {0.05f, 0.04f, 0.0f}},
+       .loopSeconds = 1.4f,
+       .pointing = true,
+       .frame = [](const BaseGameplayStage& stage,
+                   const Gameplay& gameplay) -> std::optional<HintFrame>
+       {
+         const engine::Object* glass = gameplay.glassParent.Get();
+         const GlassShard* shard = glass ? glass->GetComponentInChildren<GlassShard>() : nullptr;
+         if (!shard)
+           return std::nullopt;
+         const auto& picking = static_cast<const GlassPickingGameplayStage&>(stage);
+         const bool byHand = dynamic_cast<const ObjectPickingWithHand*>(picking.ActivePicking());
+         return HintFrameAlong(shard->ReferencePosition(),
+                               byHand ? TowardsScreenLeft(stage) : shard->PullDirection());
+       }});
 }
 
 } // namespace content

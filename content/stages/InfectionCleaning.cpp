@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/Level.h"
+#include "game/stages/Infection.h"
 #include "game/stages/InfectionCleaningSettings.h"
 
 #include <cmath>
@@ -104,13 +105,21 @@ StageType RegisterInfectionCleaning()
   type.needsWound = true;
   type.levelData =
       MakeLevelDataHooks("infection", ReadInfection, CheckInfection, BuildLevelInfection);
-  // Hold over the blob: press and stay.
+  // Hold over the first blob: press and stay.
   return WithHint(
       type,
-      {{{0.0f, -0.07f, 0.0f}, {0.0f, -0.08f, 0.0f}, {0.0f, -0.08f, 0.0f}, {0.0f, -0.08f, 0.0f}},
-       1.6f,
-       {},
-       true});
+      {.path =
+           {{0.0f, 0.03f, 0.0f}, {0.0f, 0.004f, 0.0f}, {0.0f, 0.004f, 0.0f}, {0.0f, 0.004f, 0.0f}},
+       .loopSeconds = 1.6f,
+       .pointing = true,
+       .frame = [](const BaseGameplayStage&, const Gameplay& gameplay) -> std::optional<HintFrame>
+       {
+         const engine::Object* parent = gameplay.infectionParent.Get();
+         const Infection* blob = parent ? parent->GetComponentInChildren<Infection>() : nullptr;
+         if (!blob)
+           return WoundHintFrame(gameplay);
+         return HintFrameAlong(blob->transform().position(), engine::math::kRight);
+       }});
 }
 
 } // namespace content

@@ -1,11 +1,12 @@
 // The injection's registry entry: its settings file and its syringe (hidden until placed, a scene
 // root as the stage moves it in world space):
-//   Syringe       the needle's point at its origin
-//     Body        leaning back
-//       Needle
-//       Barrel    scaled so that the plunger travels from 1 (drawn out) to 0 (home) in its local y
+//   Syringe       the needle's point at its origin, turned by the stage along its drag
+//     Body        lying along local x, the needle ahead
+//       Needle, Hub
+//       Barrel    scaled so that the plunger travels from 1 (drawn out) to 0 (home) in its local y;
+//                 the finger flange across its end
 //         Pusher  the plunger: rod and thumb rest
-//     Tutorial    a hint beside the syringe, shown until the first touch of a gameplay
+//     Tutorial    a hint over the plunger, shown until the first touch of a gameplay
 
 #include "game/stages/Injection.h"
 
@@ -39,41 +40,60 @@ Injection& BuildInjection(engine::Scene& scene, engine::Object* parent,
   Injection& stage = scene.CreateObject("Injection", parent).AddComponent<Injection>();
   stage.settings = settings;
   const engine::Color steel{0.80f, 0.83f, 0.87f, 1.0f};
-  const engine::Color plastic{0.93f, 0.95f, 0.97f, 1.0f};
-  const engine::Color plunger{0.16f, 0.42f, 0.82f, 1.0f};
+  const engine::Color clear{0.86f, 0.93f, 0.97f, 1.0f};
+  const engine::Color hub{0.30f, 0.72f, 0.45f, 1.0f};
+  const engine::Color plunger{0.93f, 0.95f, 0.97f, 1.0f};
+  const engine::Quat across = engine::math::FromToRotation(engine::math::kUp, engine::math::kRight);
   engine::Object& syringe = scene.CreateObject("Syringe");
   syringe.SetActive(false);
-  // Leaning towards the camera's bottom edge, so that a view from above shows it along its length.
+  // The stage turns the syringe so that its local x is the way the drag goes on the screen: the
+  // body lies along it, the needle pointing that way and down into the skin, the plunger behind.
   engine::Object& body = scene.CreateObject("Body", &syringe);
   body.transform().SetLocalRotation(engine::math::FromToRotation(
-      engine::math::kUp, glm::normalize(engine::Vec3(0.0f, 1.0f, -0.8f))));
-  AddToolPart(scene, body, "Needle", primitives::Capsule(0.0007f, 0.02f, 6, 1, "Needle"), steel,
-              {0.0f, 0.01f, 0.0f});
+      engine::math::kUp, glm::normalize(engine::Vec3(-1.0f, 0.45f, 0.0f))));
+  AddToolPart(scene, body, "Needle", primitives::Capsule(0.0006f, 0.022f, 6, 1, "Needle"), steel,
+              {0.0f, 0.011f, 0.0f});
+  AddToolPart(scene, body, "Hub", primitives::Capsule(0.0022f, 0.006f, 10, 1, "NeedleHub"), hub,
+              {0.0f, 0.023f, 0.0f});
   constexpr float kBarrelLength = 0.05f;
   engine::Object& barrel = scene.CreateObject("Barrel", &body);
-  barrel.transform().SetLocalPosition({0.0f, 0.02f, 0.0f});
+  barrel.transform().SetLocalPosition({0.0f, 0.025f, 0.0f});
   barrel.transform().SetLocalScale(engine::Vec3(kBarrelLength));
-  AddToolPart(scene, barrel, "BarrelBody", primitives::Capsule(0.12f, 1.0f, 12, 2, "Barrel"),
-              plastic, {0.0f, 0.5f, 0.0f});
+  // In barrel units: the barrel from 0 to 1, the finger flange across its open end.
+  AddToolPart(scene, barrel, "Tip", primitives::Capsule(0.05f, 0.12f, 10, 1, "BarrelTip"), clear,
+              {0.0f, 0.02f, 0.0f});
+  AddToolPart(scene, barrel, "BarrelBody", primitives::Capsule(0.12f, 1.0f, 14, 2, "Barrel"), clear,
+              {0.0f, 0.5f, 0.0f});
+  for (int i = 1; i <= 4; ++i)
+    AddToolPart(scene, barrel, "Mark", primitives::Box({0.02f, 0.012f, 0.2f}, "BarrelMark"), steel,
+                {0.115f, 0.18f * static_cast<float>(i), 0.0f});
+  AddToolPart(scene, barrel, "Flange", primitives::Capsule(0.05f, 0.6f, 10, 2, "Flange"), clear,
+              {0.0f, 1.0f, 0.0f}, across);
   engine::Object& pusher = scene.CreateObject("Pusher", &barrel);
   pusher.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-  AddToolPart(scene, pusher, "Rod", primitives::Capsule(0.04f, 1.0f, 8, 1, "PusherRod"), plunger,
-              {0.0f, 0.5f, 0.0f});
-  AddToolPart(scene, pusher, "ThumbRest", primitives::Box({0.35f, 0.05f, 0.35f}, "ThumbRest"),
-              plunger, {0.0f, 1.0f, 0.0f});
+  AddToolPart(scene, pusher, "Rod", primitives::Box({0.1f, 1.0f, 0.03f}, "PusherRod"), plunger,
+              {0.0f, 0.55f, 0.0f});
+  AddToolPart(scene, pusher, "RodCross", primitives::Box({0.03f, 1.0f, 0.1f}, "PusherRodCross"),
+              plunger, {0.0f, 0.55f, 0.0f});
+  AddToolPart(scene, pusher, "ThumbRest", primitives::Capsule(0.16f, 0.04f, 16, 1, "ThumbRest"),
+              plunger, {0.0f, 1.06f, 0.0f});
+  // A hand pushing the plunger home with a drag the stage's way (the stage shows and hides it):
+  // from the thumb rest drawn out towards the needle, lift, back.
   engine::Object& hint = scene.CreateObject("Tutorial", &syringe);
-  hint.transform().SetLocalPosition({0.03f, 0.12f, 0.0f});
-  // A hand pushing the plunger home with a drag across (the stage shows and hides it).
   GestureHint& hand = hint.AddComponent<GestureHint>();
-  const HintLook look{
-      {{-0.03f, 0.0f, 0.0f}, {0.03f, 0.0f, 0.0f}, {0.03f, 0.02f, 0.0f}, {-0.03f, 0.02f, 0.0f}},
-      1.6f,
-      {},
-      true};
+  const HintLook look{.path = {{-0.12f, 0.06f, 0.0f},
+                               {-0.07f, 0.04f, 0.0f},
+                               {-0.07f, 0.07f, 0.0f},
+                               {-0.12f, 0.09f, 0.0f}},
+                      .loopSeconds = 1.6f,
+                      .pointing = true,
+                      .frame = {}};
   hand.hideAtFirstTouch = false;
   hand.path = look.path;
   hand.loopSeconds = look.loopSeconds;
   hand.hand = &AddHintHand(scene, hint, look);
+  // Smaller than the other hints' hands: it works over the raised syringe, nearer the camera.
+  hand.hand->transform().SetLocalScale(engine::Vec3(0.6f));
   stage.syringeParent = &syringe;
   stage.syringePusher = &pusher;
   stage.tutorial = &hint;

@@ -51,13 +51,20 @@ StageType RegisterLanceCutGameplayStage()
 {
   StageType type = MakeStageType("LanceCutGameplayStage", ReadLanceCut, BuildLanceCut);
   type.woundUse = StageType::WoundUse::Opens;
-  // Drag along the cut: press, draw, lift, back.
+  // Drag along the cut from where it starts the way it goes: press, draw, lift, back.
   return WithHint(
       type,
-      {{{0.0f, -0.08f, 0.0f}, {0.06f, -0.08f, 0.0f}, {0.06f, -0.05f, 0.0f}, {0.0f, -0.05f, 0.0f}},
-       1.6f,
-       {},
-       true});
+      {.path =
+           {{0.0f, 0.003f, 0.0f}, {0.08f, 0.003f, 0.0f}, {0.08f, 0.03f, 0.0f}, {0.0f, 0.03f, 0.0f}},
+       .loopSeconds = 1.6f,
+       .pointing = true,
+       .frame = [](const BaseGameplayStage& stage, const Gameplay&) -> std::optional<HintFrame>
+       {
+         const auto& lance = static_cast<const LanceCutGameplayStage&>(stage);
+         if (!lance.GetWound())
+           return std::nullopt;
+         return HintFrameAlong(lance.CutStart(), lance.CutEnd() - lance.CutStart());
+       }});
 }
 
 } // namespace content

@@ -1,7 +1,7 @@
 // The sewing stage's registry entry: its settings file and its objects, the stage with both ways
 // of sewing: AutoSewWithSpline (needle, spline node, hint, yarn template) and StapleTypeStitch
-// (staple template: two ends and a line). The tools are scene roots, as the stages move them in
-// world space.
+// (staple template: two ends and the staple drawn between them). The tools are scene roots, as the
+// stages move them in world space.
 
 #include "game/stages/SewWoundGameplayStage.h"
 
@@ -9,7 +9,6 @@
 #include "content/stages/StageEntry.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Prefab.h"
 #include "game/stages/AutoSewWithSpline.h"
@@ -93,7 +92,8 @@ Prefab SewingPartPrefab(float yarnRadius)
   return prefab;
 }
 
-// The staple template: two end markers and a two-point line.
+// The staple template: two end markers and a steel staple drawn between them (no line: the
+// part's line positions stay unset).
 Prefab StaplePartPrefab(float width)
 {
   Prefab prefab;
@@ -101,13 +101,10 @@ Prefab StaplePartPrefab(float width)
   prefab.build = [width](engine::Scene& scene, engine::Object* parent) -> engine::Object&
   {
     engine::Object& object = scene.CreateObject("StaplePart", parent);
-    auto& line = object.AddComponent<engine::LineRenderer>();
-    line.SetPositionCount(2);
-    line.startWidth = line.endWidth = width;
     auto& part = object.AddComponent<StaplePart>();
     part.firstPoint = &scene.CreateObject("FirstPoint", &object);
     part.secondPoint = &scene.CreateObject("SecondPoint", &object);
-    part.lineRenderer = &line;
+    AddStapleLook(scene, part, 0.5f * width);
     return object;
   };
   return prefab;
@@ -135,11 +132,13 @@ SewWoundGameplayStage& BuildSewWound(engine::Scene& scene, engine::Object* paren
   // A hand drawing the needle along the wound (the stage shows and hides it, turned along the
   // wound, and lays the hand flat).
   GestureHint& hand = hint.AddComponent<GestureHint>();
-  const HintLook look{
-      {{0.0f, 0.0f, 0.03f}, {0.0f, 0.0f, -0.03f}, {0.0f, 0.02f, -0.03f}, {0.0f, 0.02f, 0.03f}},
-      1.8f,
-      {},
-      true};
+  const HintLook look{.path = {{0.0f, 0.0f, 0.03f},
+                               {0.0f, 0.0f, -0.03f},
+                               {0.0f, 0.02f, -0.03f},
+                               {0.0f, 0.02f, 0.03f}},
+                      .loopSeconds = 1.8f,
+                      .pointing = true,
+                      .frame = {}};
   hand.hideAtFirstTouch = false;
   hand.path = look.path;
   hand.loopSeconds = look.loopSeconds;

@@ -100,13 +100,15 @@ StageType RegisterShaveGameplayStage()
   StageType type = MakeStageType("ShaveGameplayStage", ReadShave, BuildShave);
   type.needsWound = true;
   type.levelData = MakeLevelDataHooks("hair", ReadHair, CheckHair, BuildLevelHair);
-  // Sweep over the hair from the wound's bottom up, lift, back.
-  return WithHint(
-      type,
-      {{{0.0f, -0.08f, 0.0f}, {0.0f, -0.08f, 0.07f}, {0.0f, -0.05f, 0.07f}, {0.0f, -0.05f, 0.0f}},
-       1.4f,
-       {},
-       false});
+  // Sweep over the hair along the wound from its bottom end up, lift, back.
+  return WithHint(type, {.path = {{0.05f, 0.003f, 0.0f},
+                                  {-0.05f, 0.003f, 0.0f},
+                                  {-0.05f, 0.03f, 0.0f},
+                                  {0.05f, 0.03f, 0.0f}},
+                         .loopSeconds = 1.4f,
+                         .pointing = false,
+                         .frame = [](const BaseGameplayStage&, const Gameplay& gameplay)
+                         { return WoundHintFrame(gameplay); }});
 }
 
 } // namespace content

@@ -4,6 +4,8 @@
 #include "content/ToolLook.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "game/core/GameCamera.h"
+#include "game/stages/Wound.h"
 
 #include <string_view>
 
@@ -89,7 +91,12 @@ void ReadStageIdentity(Fields& f, StageIdentity& out)
 
 engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const HintLook& look)
 {
-  engine::Object& hand = scene.CreateObject("Hand", &parent);
+  engine::Object& root = scene.CreateObject("Hand", &parent);
+  // A pointing hand leans back about its fingertip, the wrist towards the screen's bottom, so
+  // that in the view from above the fingertip shows beyond the palm.
+  engine::Object& hand = look.pointing ? scene.CreateObject("Lean", &root) : root;
+  if (look.pointing)
+    hand.transform().SetLocalRotation(engine::math::Euler(-50.0f, 0.0f, 0.0f));
   const engine::Color glove = look.glove;
   const engine::Color cuff{glove.r * 0.75f, glove.g * 0.75f, glove.b * 0.75f, 1.0f};
   // The palm lies above the fingertip, the wrist towards the screen's bottom (-z).
@@ -129,7 +136,34 @@ engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const 
               {-0.02f, palmY, -0.008f},
               engine::math::FromToRotation(engine::math::kUp,
                                            glm::normalize(engine::Vec3(-0.6f, 0.0f, 1.0f))));
-  return hand;
+  return root;
+}
+
+HintFrame HintFrameAlong(const engine::Vec3& position, const engine::Vec3& axis)
+{
+  engine::Vec3 x(axis.x, 0.0f, axis.z);
+  x = glm::length(x) > 1e-6f ? glm::normalize(x) : engine::math::kRight;
+  return {position, engine::math::LookRotation(glm::cross(x, engine::math::kUp))};
+}
+
+std::optional<HintFrame> WoundHintFrame(const Gameplay& gameplay)
+{
+  const Wound* wound = gameplay.wound.Get();
+  if (!wound)
+    return std::nullopt;
+  const engine::Vec3 centre = wound->transform().position();
+  if (!wound->topReferencePoint || !wound->bottomReferencePoint)
+    return HintFrameAlong(centre, wound->transform().right());
+  return HintFrameAlong(centre, wound->bottomReferencePoint->transform().position() -
+                                    wound->topReferencePoint->transform().position());
+}
+
+engine::Vec3 TowardsScreenLeft(const BaseGameplayStage& stage)
+{
+  const GameCamera* camera = stage.GetGameCamera();
+  engine::Vec3 left = camera ? -camera->transform().right() : -engine::math::kRight;
+  left.y = 0.0f;
+  return glm::length(left) > 1e-6f ? glm::normalize(left) : -engine::math::kRight;
 }
 
 GestureHint& BuildGestureHint(engine::Scene& scene, const HintLook& look, std::string name)
@@ -151,6 +185,7 @@ StageType WithHint(StageType type, HintLook look)
   {
     BaseGameplayStage& stage = build(scene, parent, settings);
     stage.hint = &BuildGestureHint(scene, look, name + "Hint").object();
+    stage.hintFrame = look.frame;
     return stage;
   };
   return type;

@@ -11,7 +11,9 @@
 #include "game/core/GestureHint.h"
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,8 +96,21 @@ StageType MakeStageType(std::string typeName,
   return type;
 }
 
-// A stage's gesture hint: a gloved hand that goes round `path` (points relative to the stage's
-// target, the last one joining the first) in `loopSeconds`.
+// Where a stage's hint shows for a gameplay (see BaseGameplayStage::hintFrame).
+using HintFrameOf = std::function<std::optional<HintFrame>(const BaseGameplayStage& stage,
+                                                           const Gameplay& gameplay)>;
+
+// A hint's frame at `position` whose local x runs along `axis` levelled with the ground (world x
+// when it is upright or zero), y up.
+HintFrame HintFrameAlong(const engine::Vec3& position, const engine::Vec3& axis);
+// On the gameplay's wound, x along it from its top end to its bottom end; empty without a wound.
+std::optional<HintFrame> WoundHintFrame(const Gameplay& gameplay);
+// The way a drag goes towards the left edge of the screen (where the trays slide in), levelled;
+// world -x without a game camera.
+engine::Vec3 TowardsScreenLeft(const BaseGameplayStage& stage);
+
+// A stage's gesture hint: a gloved hand that goes round `path` (points in the hint's frame, the
+// last one joining the first; y is up from the skin) in `loopSeconds`.
 struct HintLook
 {
   std::vector<engine::Vec3> path;
@@ -103,9 +118,12 @@ struct HintLook
   engine::Color glove{0.55f, 0.80f, 0.95f, 1.0f};
   // Pointing with the index finger (a tap, a drag) or flat (a rub, a sweep, a hold).
   bool pointing = true;
+  // Where it shows; unset: over the tool's target in world axes.
+  HintFrameOf frame;
 };
 
-// A gloved hand from primitives under `parent`, its fingertip at the origin, the hand above it.
+// A gloved hand from primitives under `parent`, its fingertip at the origin, the hand above it
+// (a pointing one leaning back towards the screen's bottom, -z).
 engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const HintLook& look);
 
 // The hint's object (hidden, a scene root) with its hand and its GestureHint.

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "game/core/GameCamera.h"
 #include "game/core/GameData.h"
+#include "game/core/GestureHint.h"
 
 namespace
 {
@@ -16,6 +17,12 @@ void BaseGameplayStage::Initialize(engine::Ref<GameCamera> gameCamera,
 {
   _gameData = gameData;
   _gameCamera = gameCamera;
+}
+
+void BaseGameplayStage::BeginGameplay(const Gameplay& gameplay)
+{
+  _gameplay = gameplay;
+  InitializeForGameplayStart(gameplay);
 }
 
 void BaseGameplayStage::StartGameplayStage(bool isCorrectStage)
@@ -38,13 +45,23 @@ void BaseGameplayStage::StartGameplayStage(bool isCorrectStage)
 void BaseGameplayStage::ShowHint()
 {
   engine::Object& h = *hint.Get();
-  if (_hasToolTarget)
+  h.transform().SetRotation(engine::math::Identity());
+  if (const std::optional<HintFrame> frame = hintFrame ? hintFrame(*this, _gameplay) : std::nullopt)
+  {
+    h.transform().SetPosition(frame->position);
+    h.transform().SetRotation(frame->rotation);
+  }
+  else if (_hasToolTarget)
     h.transform().SetPosition(_toolTarget);
   else if (GameCamera* camera = _gameCamera.Get())
   {
     const engine::Transform& t = camera->transform();
     h.transform().SetPosition(t.position() + t.forward() * kHintDistanceFromCamera);
   }
+  // The path turns with the frame; the hand stays upright on the screen.
+  if (GestureHint* gesture = h.GetComponent<GestureHint>())
+    if (const GameCamera* camera = _gameCamera.Get())
+      gesture->TurnHandUpright(camera->transform());
   h.SetActive(false);
   h.SetActive(true);
 }

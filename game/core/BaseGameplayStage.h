@@ -7,13 +7,14 @@
 #include "engine/math/Math.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameState.h"
+#include "game/core/Level.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 class GameCamera;
 class GameData;
-class Level;
-struct Gameplay;
 
 // Name and icons of a stage's tool, shown by the progress bar and the tool selector.
 struct GameplayStageToolData
@@ -24,6 +25,14 @@ struct GameplayStageToolData
 };
 
 class BaseGameplayStage;
+
+// Where a stage's gesture hint is shown: its object's world position and rotation (the hint's
+// path is laid out in that rotation's axes).
+struct HintFrame
+{
+  engine::Vec3 position{0.0f};
+  engine::Quat rotation = engine::math::Identity();
+};
 
 // The designer-set values every stage has: its id and its tool.
 struct StageIdentity
@@ -50,6 +59,11 @@ public:
   // places its tool at (without a tool, in front of the game camera), hidden at the first touch
   // and when the stage stops; never shown at a wrong start.
   engine::Ref<engine::Object> hint;
+  // Where the hint shows for the gameplay the stage began with (on the wound along its axis, on
+  // a piece...; set by the stage's registry entry). Unset or empty: over the target the stage
+  // places its tool at, else in front of the game camera, in world axes.
+  std::function<std::optional<HintFrame>(const BaseGameplayStage& stage, const Gameplay& gameplay)>
+      hintFrame;
 
   // The object that shows this stage's gesture; stages with hint rules of their own return theirs.
   virtual engine::Object* HintObject() const { return hint.Get(); }
@@ -62,6 +76,7 @@ public:
   bool IsActive() const { return _isActive; }
   bool IsPlaced() const { return _isPlaced; }
   bool IsCorrectRequriedStage() const { return _isCorrectRequiredStage; }
+  GameCamera* GetGameCamera() const { return _gameCamera.Get(); }
   // Scaled game time at the last start.
   float StageStartTime() const { return _stageStartTime; }
 
@@ -73,6 +88,9 @@ public:
   virtual void Initialize(engine::Ref<GameCamera> gameCamera, engine::Ref<GameData> gameData);
   virtual void InitializeForLevelStart(Level& level) = 0;
   virtual void InitializeForGameplayStart(const Gameplay& gameplay) = 0;
+  // What the gameplay controller calls: keeps the gameplay for the hint's frame, then
+  // InitializeForGameplayStart.
+  void BeginGameplay(const Gameplay& gameplay);
 
   void StartGameplayStage(bool isCorrectStage);
   // Stops the stage, then kills the placement without completing it.
@@ -112,5 +130,6 @@ private:
   engine::Ref<GameCamera> _gameCamera;
   bool _hasToolTarget = false;
   engine::Vec3 _toolTarget{0.0f};
+  Gameplay _gameplay;
   engine::Tween _placementTween;
 };

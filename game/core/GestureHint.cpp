@@ -18,6 +18,15 @@ engine::Vec3 GestureHint::PointAt(float t) const
   return path[i] + (path[(i + 1) % n] - path[i]) * f;
 }
 
+void GestureHint::TurnHandUpright(const engine::Transform& camera)
+{
+  engine::Object* h = hand.Get();
+  engine::Vec3 up = camera.up();
+  up.y = 0.0f;
+  if (h && glm::length(up) > 1e-6f)
+    h->transform().SetRotation(engine::math::LookRotation(glm::normalize(up)));
+}
+
 void GestureHint::OnEnable()
 {
   if (!hand || path.size() < 2 || loopSeconds <= 0.0f)

@@ -10,7 +10,8 @@
 namespace engine
 {
 class Object;
-}
+class Transform;
+} // namespace engine
 
 // The hand of a stage's gesture hint, on the hint's object: while the object is shown, a looping
 // tween moves `hand` through `path` (local points, straight from one to the next, back to the
@@ -25,6 +26,9 @@ public:
 
   // Where the hand is `t` (0..1) of the way round the path.
   engine::Vec3 PointAt(float t) const;
+  // Turns the hand upright on the screen of `camera` (fingers to its top edge, wrist to its
+  // bottom), whatever the frame its path is laid out in.
+  void TurnHandUpright(const engine::Transform& camera);
 
 protected:
   void OnEnable() override;

@@ -122,7 +122,7 @@ void GameplayController::StartGameplay(Level& level)
     if (BaseGameplayStage* stage = gameplayStages[static_cast<size_t>(k)].Get())
     {
       stage->InitializeForLevelStart(level);
-      stage->InitializeForGameplayStart(first);
+      stage->BeginGameplay(first);
     }
   }
   OnGameplayStarted.Invoke();
@@ -304,7 +304,7 @@ void GameplayController::ChangeGameplay()
   const Gameplay& gameplay = ActiveLevelGameplay();
   for (int k : _levelRequiredGameplayStageIndexes)
     if (BaseGameplayStage* stage = gameplayStages[static_cast<size_t>(k)].Get())
-      stage->InitializeForGameplayStart(gameplay);
+      stage->BeginGameplay(gameplay);
   OnGameplayChanged.Invoke();
 }
 

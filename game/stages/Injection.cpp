@@ -1,6 +1,8 @@
 #include "game/stages/Injection.h"
 
 #include "engine/core/Object.h"
+#include "game/core/GameCamera.h"
+#include "game/core/GestureHint.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/ToolPlacement.h"
@@ -11,6 +13,30 @@
 namespace
 {
 constexpr float kHomeTolerance = 0.01f;
+
+// The world direction, level with the ground, that a drag `direction` on the screen of `camera`
+// goes.
+engine::Vec3 DragInWorld(SyringeDirection direction, const engine::Transform& camera)
+{
+  engine::Vec3 d{0.0f};
+  switch (direction)
+  {
+  case SyringeDirection::LeftToRight:
+    d = camera.right();
+    break;
+  case SyringeDirection::RightToLeft:
+    d = -camera.right();
+    break;
+  case SyringeDirection::BottomToTop:
+    d = camera.up();
+    break;
+  case SyringeDirection::TopToBottom:
+    d = -camera.up();
+    break;
+  }
+  d.y = 0.0f;
+  return glm::length(d) > 1e-6f ? glm::normalize(d) : engine::math::kRight;
+}
 } // namespace
 
 const char* ToString(SyringeDirection direction)
@@ -79,6 +105,16 @@ void Injection::OnStartGameplayStage()
   engine::Object* syringe = syringeParent.Get();
   if (IsPlaced() || !syringe || !_hasWound)
     return;
+  // Drawn along the drag it wants: its local x is the drag's way on the screen.
+  if (const GameCamera* camera = GetGameCamera())
+  {
+    const engine::Vec3 x = DragInWorld(_syringeDirection, camera->transform());
+    syringe->transform().SetRotation(
+        engine::math::LookRotation(glm::cross(x, engine::math::kUp), engine::math::kUp));
+    if (engine::Object* hint = tutorial.Get())
+      if (GestureHint* gesture = hint->GetComponent<GestureHint>())
+        gesture->TurnHandUpright(camera->transform());
+  }
   PlaceTool(*syringe, _targetNeedlePosition + kToolAboveWound, 1.0f);
 }
 

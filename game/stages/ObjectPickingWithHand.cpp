@@ -2,15 +2,24 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameCamera.h"
 #include "game/core/InputHandler.h"
 #include "game/core/Level.h"
 #include "game/stages/GlassShard.h"
+#include "game/stages/Wound.h"
+
+#include <algorithm>
 
 namespace
 {
 const engine::Vec3 kTurnedOnTray{0.0f, 90.0f, 0.0f};
+// The hand's resting height over the wound, how fast it catches up with the finger, and how long
+// it takes to fly in (as the pliers do).
+constexpr float kHandLift = 0.1f;
+constexpr float kHandSpeed = 20.0f;
+constexpr float kHandPlacementSeconds = 1.0f;
 } // namespace
 
 void ObjectPickingWithHand::SetGameCamera(engine::Ref<GameCamera> gameCamera)
@@ -37,9 +46,13 @@ void ObjectPickingWithHand::OnStartGameplayStage()
   PrepareTrayAndCount();
   if (_isEmptyFinishPending)
     return;
-  // The finger is the tool: it is in place at once.
+  // The finger is the tool: it is in place at once. The glove flies in over the wound only to
+  // be seen there.
   OnChangedIsPlaced.Invoke(true);
   ToggleTray(true);
+  if (engine::Object* h = hand.Get(); h && _wound)
+    OnPlaceTool.Invoke(*h, _wound->transform().position() + engine::Vec3(0.0f, kHandLift, 0.0f),
+                       kHandPlacementSeconds);
 }
 
 void ObjectPickingWithHand::OnStopGameplayStage()
@@ -58,6 +71,8 @@ void ObjectPickingWithHand::OnStopGameplayStage()
   KillTrayTween();
   if (engine::Object* tray = trayTransform.Get())
     tray->SetActive(false);
+  if (engine::Object* h = hand.Get())
+    h->SetActive(false);
 }
 
 void ObjectPickingWithHand::CustomUpdate(bool isActive, bool isCorrectRequiredStage)
@@ -71,6 +86,29 @@ void ObjectPickingWithHand::CustomUpdate(bool isActive, bool isCorrectRequiredSt
   // Only a drag under way is let go: a release without one has nothing to drop.
   if (InputHandler::GetMouseButtonUp() && _currentGlass && _isDragging)
     Release();
+  MoveHand();
+}
+
+void ObjectPickingWithHand::MoveHand()
+{
+  engine::Object* h = hand.Get();
+  const engine::Camera* camera = Camera();
+  if (!h || !camera || !InputHandler::GetMouseButton())
+    return;
+  engine::Transform& t = h->transform();
+  // Carrying, the fingertip holds the object; otherwise it goes under the finger at its height.
+  if (const engine::Object* glass = _currentGlass.Get(); glass && _isDragging)
+  {
+    t.SetPosition(glass->transform().position());
+    return;
+  }
+  const engine::Vec3 pointer = InputHandler::GetMousePosition();
+  const float depth = camera->WorldToScreenPoint(t.position()).z;
+  if (depth < camera->nearClipPlane || depth > camera->farClipPlane)
+    return;
+  const engine::Vec3 target = camera->ScreenToWorldPoint(engine::Vec3(pointer.x, pointer.y, depth));
+  t.SetPosition(
+      engine::math::Lerp(t.position(), target, std::min(1.0f, time().deltaTime() * kHandSpeed)));
 }
 
 void ObjectPickingWithHand::PickUp()

@@ -13,6 +13,10 @@ class ObjectPickingWithHand : public ObjectPicking
 public:
   // Designer-set (stages/*.json, read by the content).
   PickingHandSettings settings;
+  // The gloved hand drawn for the finger (a scene root, hidden until placed; the fingertip at
+  // its origin): it flies in over the wound at each start, follows the touch while the stage
+  // takes touches, holds what it carries, and goes at the stop.
+  engine::Ref<engine::Object> hand;
   void SetGameCamera(engine::Ref<GameCamera> gameCamera) override;
   void InitializeForGameplayStart(const Gameplay& gameplay) override;
   void OnStartGameplayStage() override;
@@ -28,6 +32,7 @@ public:
 private:
   void PickUp();
   void Release();
+  void MoveHand();
 
   engine::Ref<engine::Object> _currentGlass;
   engine::Ref<GlassShard> _currentGlassShard;

@@ -8,6 +8,8 @@
 #include "game/stages/ToolPlacement.h"
 #include "game/stages/Wound.h"
 
+#include <limits>
+
 namespace
 {
 constexpr float kFollowSpeed = 20.0f;
@@ -70,6 +72,12 @@ void ShaveGameplayStage::Update()
   if (IsCorrectRequriedStage() && !_hasFinished && controller->ActiveHairCount() <= 0)
   {
     _hasFinished = true;
+    // The strands around the shave area, which never count, fall with the last one that does:
+    // no hair is left standing on the skin of a stage that is done.
+    controller->CutHair(shaverTransform->transform().position(),
+                        std::numeric_limits<float>::infinity(), nullptr, nullptr);
+    if (engine::ParticleSystem* particle = hairParticle.Get())
+      particle->Play();
     FinishGameplayStage();
   }
 }

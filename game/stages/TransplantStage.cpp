@@ -4,18 +4,39 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/InputHandler.h"
+#include "game/stages/Wound.h"
+
+namespace
+{
+// The organ rests this far over the wound's middle, in its opening.
+const engine::Vec3 kOrganLift{0.0f, 0.004f, 0.0f};
+} // namespace
 
 void TransplantStage::InitializeForLevelStart(Level&) {}
 
-void TransplantStage::InitializeForGameplayStart(const Gameplay&) {}
+void TransplantStage::InitializeForGameplayStart(const Gameplay& gameplay)
+{
+  _wound = gameplay.wound;
+}
 
 void TransplantStage::OnStartGameplayStage()
 {
   _tapStarted = false;
   _finished = false;
+  engine::Object* o = organ.Get();
+  const Wound* wound = _wound.Get();
+  if (!o || !wound || !IsCorrectRequriedStage())
+    return;
+  o->transform().SetPosition(wound->transform().position() + kOrganLift);
+  o->transform().SetRotation(wound->transform().rotation());
+  o->SetActive(true);
 }
 
-void TransplantStage::OnStopGameplayStage() {}
+void TransplantStage::OnStopGameplayStage()
+{
+  if (engine::Object* o = organ.Get())
+    o->SetActive(false);
+}
 
 bool TransplantStage::IsFirstFingerOverUI() const
 {

@@ -12,6 +12,9 @@ class TransplantStage : public BaseGameplayStage
 {
 public:
   bool finishOnTap = true;
+  // What is to be tapped: the donor organ (a scene root, hidden), shown lying in the gameplay's
+  // wound while the stage runs as the required one and hidden at the stop.
+  engine::Ref<engine::Object> organ;
 
   void InitializeForLevelStart(Level& level) override;
   void InitializeForGameplayStart(const Gameplay& gameplay) override;
@@ -24,6 +27,7 @@ protected:
 private:
   bool IsFirstFingerOverUI() const;
 
+  engine::Ref<Wound> _wound;
   bool _tapStarted = false;
   bool _finished = false;
 };

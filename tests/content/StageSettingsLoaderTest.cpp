@@ -1,6 +1,6 @@
 #include "content/StageSettingsLoader.h"
 
-#include "engine/render/LineRenderer.h"
+#include "content/ToolLook.h"
 #include "game/stages/InfectionCleaning.h"
 #include "game/stages/InfectionCleaningSettings.h"
 #include "game/stages/Injection.h"
@@ -212,7 +212,7 @@ TEST_F(StageSettingsLoaderTest, SettingsReachTheStages)
                   s.Of<SewWoundSettings>().autoSewWithSpline.yarnRadius);
   engine::Object& staple =
       world.sewWound->stapleTypeStitch->staplePartTemplate.Instantiate(*world.scene, nullptr);
-  EXPECT_FLOAT_EQ(staple.GetComponent<engine::LineRenderer>()->startWidth,
+  EXPECT_FLOAT_EQ(staple.GetComponent<content::StapleLook>()->wireRadius * 2.0f,
                   s.Of<SewWoundSettings>().stapleTypeStitch.stapleWidth);
 }
 

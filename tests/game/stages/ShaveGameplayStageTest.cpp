@@ -72,6 +72,7 @@ TEST_F(ShaveGameplayStageTest, SweepingTheShaverOverTheFieldFinishesOnceCounting
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(hair.ActiveHairCount(), 0);
   EXPECT_GT(Count(hair, false, true), 0) << "strands outside the area go too";
+  EXPECT_EQ(Count(hair, false, false), 0) << "a strand outside the area is left standing";
   ASSERT_EQ(static_cast<int>(progress.size()), required) << "one report per required strand";
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   for (size_t i = 0; i < progress.size(); ++i)
@@ -94,6 +95,7 @@ TEST_F(ShaveGameplayStageTest, AFieldWithNothingInsideTheShaveAreaFinishesOnTheF
   EXPECT_EQ(finished, 1);
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), 1.0f);
+  EXPECT_EQ(Count(hair, false, false), 0) << "the field stays on the skin of a finished stage";
 }
 
 TEST_F(ShaveGameplayStageTest, StrandsWithinReachOfThePlacementPointGoWhenTheShaverArrives)

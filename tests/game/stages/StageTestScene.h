@@ -172,7 +172,7 @@ public:
   {
     stage.Initialize(gameCamera, gameData.get());
     stage.InitializeForLevelStart(*level);
-    stage.InitializeForGameplayStart(level->gameplays.front());
+    stage.BeginGameplay(level->gameplays.front());
   }
   void Start(BaseGameplayStage& stage, bool isCorrect = true)
   {
