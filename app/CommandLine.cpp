@@ -158,6 +158,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
       ->group("")
       ->check(WholeNumber(1, LONG_MAX));
   autoplay->add_option("--kill-at-save", o.killAtSave)->group("")->check(WholeNumber(1, LONG_MAX));
+  autoplay->add_option("--kill-at-journal-write", o.killAtJournalWrite)
+      ->group("")
+      ->check(WholeNumber(1, LONG_MAX));
+  autoplay->add_option("--kill-at-checkpoint-write", o.killAtCheckpointWrite)
+      ->group("")
+      ->check(WholeNumber(1, LONG_MAX));
   addAdSwitches(autoplay);
   addConsent(autoplay);
   addWithoutSdk(autoplay);

@@ -74,9 +74,12 @@ struct Options
   // many frames (0: when the player closes it), a failure with --bot unless every level finished.
   long maxFrames = 0;
   // autoplay, crash tests only (hidden from --help): the process kills itself (SIGKILL) after
-  // this frame, or inside the commit of this preference-store save (0: never).
+  // this frame, or inside the commit of this preference-store save, or halfway through this write
+  // of the store's journal, or of its database file inside a checkpoint (0: never).
   long killAtFrame = 0;
   long killAtSave = 0;
+  long killAtJournalWrite = 0;
+  long killAtCheckpointWrite = 0;
 
   // play
   bool bot = false;

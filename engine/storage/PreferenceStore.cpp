@@ -122,13 +122,10 @@ struct PreferenceStore::Db
       sqlite3_extended_result_codes(handle, 1);
       // Another process (the `prefs` command beside a running game) may hold the lock briefly.
       sqlite3_busy_timeout(handle, 2000);
-      // Write-ahead journaling with NORMAL sync: a commit no longer waits for the disk, a killed
-      // process loses nothing committed, and a power cut may lose the last commits but never
-      // leaves a torn store.
-      code = Exec("PRAGMA journal_mode=WAL");
+      // Nothing is written to a file before it proved sound: a damaged one is moved aside as it
+      // was found.
+      code = CheckSound(problem);
     }
-    if (code == SQLITE_OK)
-      code = Exec("PRAGMA synchronous=NORMAL");
     if (code == SQLITE_OK)
       code = Exec(kCreateTable);
     if (code == SQLITE_OK)
@@ -139,9 +136,50 @@ struct PreferenceStore::Db
       code = Prepare("DELETE FROM prefs WHERE key = ?1", remove);
     if (code == SQLITE_OK)
       code = Prepare("DELETE FROM prefs", removeAll);
+    if (code != SQLITE_OK && problem.empty())
+      problem = Error();
+    return code;
+  }
+
+  // Write-ahead journaling with NORMAL sync: a commit no longer waits for the disk, a killed
+  // process loses nothing committed, and a power cut may lose the last commits but never leaves
+  // a torn store. Switched on once the file read whole (the switch writes its header).
+  int UseJournal(std::string& problem)
+  {
+    int code = Exec("PRAGMA journal_mode=WAL");
+    if (code == SQLITE_OK)
+      code = Exec("PRAGMA synchronous=NORMAL");
     if (code != SQLITE_OK)
       problem = Error();
     return code;
+  }
+
+  // Reads every page of the file (and of its journal) without writing: SQLITE_CORRUPT, with
+  // `problem` saying what is wrong, when the file is damaged or its schema does not read.
+  int CheckSound(std::string& problem)
+  {
+    sqlite3_stmt* check = nullptr;
+    int code = sqlite3_prepare_v2(handle, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    if (code == SQLITE_OK)
+    {
+      code = sqlite3_step(check);
+      if (code == SQLITE_ROW)
+      {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        const std::string verdict = text ? text : "";
+        code = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        if (code != SQLITE_OK)
+          problem = "the integrity check says: " + verdict;
+      }
+      else if (code == SQLITE_DONE)
+        code = SQLITE_OK;
+    }
+    if (code != SQLITE_OK && problem.empty())
+      problem = Error();
+    sqlite3_finalize(check);
+    // A file that opened but whose schema does not read (an unsupported format number in its
+    // header, say) never becomes usable, however often a save retries: it is damage too.
+    return (code & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : code;
   }
 
   // Every statement is valid SQL for our table: one that does not prepare on a file that opened
@@ -202,10 +240,16 @@ bool PreferenceStore::Connect()
   if (code == SQLITE_OK)
     code = Load(*db, problem);
   if (code == SQLITE_OK)
+    code = db->UseJournal(problem);
+  if (code == SQLITE_OK)
   {
     _db = std::move(db);
     return true;
   }
+  // Closing the last connection would copy its journal into the file: a damaged file is left as
+  // it was found.
+  if (db->handle)
+    sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   db.reset();
 
   if (!IsDamaged(code))
@@ -256,6 +300,8 @@ bool PreferenceStore::Connect()
   std::string freshProblem;
   db = std::make_unique<Db>();
   code = db->Open(_path, freshProblem);
+  if (code == SQLITE_OK)
+    code = db->UseJournal(freshProblem);
   if (code != SQLITE_OK)
   {
     Log::Error("Preferences: " + _path.string() + " was damaged (" + problem + ") and moved to " +

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,6 +91,57 @@ inline std::string ReadTail(const fs::path& file)
   std::ifstream in(file);
   std::string text(std::istreambuf_iterator<char>(in), {});
   return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+
+inline std::string Bytes(const fs::path& file)
+{
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The regular files of `dir` by name, with their bytes.
+inline std::map<std::string, std::string> Files(const fs::path& dir)
+{
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.is_regular_file())
+      files[entry.path().filename().string()] = Bytes(entry.path());
+  return files;
+}
+
+// The files of `dataDir` the store moved aside as damaged ("<name>.corrupt-<n>", journals with
+// their file); each must hold exactly the bytes `before` (the data dir's files before that start)
+// had under its original name. Returns how many there are (journals left out).
+inline int CheckMovedAsideFiles(const fs::path& dataDir,
+                                const std::map<std::string, std::string>& before)
+{
+  int moved = 0;
+  for (const auto& [name, bytes] : Files(dataDir))
+  {
+    const size_t mark = name.find(".corrupt-");
+    if (mark == std::string::npos)
+      continue;
+    std::string original = name.substr(0, mark);
+    const size_t suffix = name.find_first_not_of("0123456789", mark + 9);
+    if (suffix != std::string::npos)
+      original += name.substr(suffix); // "prefs.sqlite.corrupt-1-wal" was "prefs.sqlite-wal"
+    // The shared-memory index is no data (it is rebuilt from the journal), and a journal the
+    // start itself opened beside the damaged file holds nothing.
+    if (original.ends_with("-shm"))
+      continue;
+    auto it = before.find(original);
+    if (it == before.end())
+    {
+      EXPECT_TRUE(original.ends_with("-wal") && bytes.empty())
+          << name << " was moved aside but " << original << " was not in the data dir";
+      continue;
+    }
+    ++moved;
+    EXPECT_TRUE(it->second == bytes)
+        << name << " is not byte for byte the " << original << " it was moved from ("
+        << bytes.size() << " bytes, the original " << it->second.size() << ")";
+  }
+  return moved;
 }
 
 // The stored progress as the next start reads it: its played-level count, or -1 (and a test

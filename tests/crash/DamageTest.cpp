@@ -18,6 +18,27 @@ void Sql(const fs::path& file, const std::string& sql)
   sqlite3_close(db);
 }
 
+// The text of a row's value as the store file holds it (a number as its digits).
+std::string StoredValue(const fs::path& file, const std::string& key)
+{
+  sqlite3* db = nullptr;
+  sqlite3_stmt* select = nullptr;
+  std::string text;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &select, nullptr) ==
+          SQLITE_OK)
+  {
+    sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(select) == SQLITE_ROW)
+      text.assign(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                  static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+  }
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  EXPECT_FALSE(text.empty()) << key << " does not read from " << file;
+  return text;
+}
+
 void Write(const fs::path& file, const std::string& bytes)
 {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -104,18 +125,30 @@ TEST(DamageTest, EveryDamageStartsKeepsTheDamagedDataAsideAndGoesOn)
     ASSERT_EQ(Stitchworks({"autoplay", "--levels", "1"}, data).code, 0);
     ASSERT_EQ(PlayedLevels(data), 1);
     damage.apply(data);
+    const std::string original = damage.asideKey ? StoredValue(data / file, "SaveData") : "";
+    const auto damaged = Files(data);
 
     const ProgramRun run = Stitchworks({"autoplay", "--levels", "1"}, data);
     ASSERT_EQ(run.code, 0) << ReadTail(root.path() / "stderr.log");
+    // What was moved aside is the damaged file as the game found it, byte for byte (a folder in
+    // the place of the file is moved whole).
+    const int moved = CheckMovedAsideFiles(data, damaged);
     EXPECT_EQ(PlayedLevels(data, true), damage.played);
     if (damage.asideFile)
     {
       EXPECT_TRUE(fs::exists(data / damage.asideFile));
+      EXPECT_GE(moved, fs::is_regular_file(data / damage.asideFile) ? 1 : 0);
+    }
+    else
+    {
+      EXPECT_EQ(moved, 0);
     }
     if (damage.asideKey)
     {
       engine::LogCapture log;
-      EXPECT_TRUE(engine::PreferenceStore(data).HasKey(damage.asideKey));
+      engine::PreferenceStore store(data);
+      EXPECT_TRUE(store.HasKey(damage.asideKey));
+      EXPECT_EQ(store.GetString(damage.asideKey), original) << "the kept copy is not the original";
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "engine/storage/Json.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,12 +62,27 @@ inline std::string_view Text(const uint8_t* data, size_t size)
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// Reads `text` as a T and, when it reads, writes it again.
-template <class T> void RoundTrip(std::string_view text)
+// Stops the run with `what` on stderr when `ok` is false.
+inline void Check(bool ok, const char* what)
+{
+  if (ok)
+    return;
+  std::fprintf(stderr, "oracle: %s\n", what);
+  __builtin_trap();
+}
+
+// Reads `text` as a T and, when it reads, writes it again: the written text reads back to the
+// same record (written again, it is the same text). Returns whether `text` read.
+template <class T> bool RoundTrip(std::string_view text)
 {
   T record;
-  if (engine::Json::FromJson(text, record))
-    (void)engine::Json::ToJson(record);
+  if (!engine::Json::FromJson(text, record))
+    return false;
+  const std::string written = engine::Json::ToJson(record);
+  T again;
+  Check(engine::Json::FromJson(written, again), "a written record does not read back");
+  Check(engine::Json::ToJson(again) == written, "a written record reads back to another record");
+  return true;
 }
 
 // The first byte picks one of `count` cases; the rest is that case's input.

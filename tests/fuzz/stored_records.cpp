@@ -1,6 +1,8 @@
 // What the SDK reads back from the store and from its settings file: the stored event queue,
 // the analytics user record, the consent dialog's texts, the promoted game and the settings. The
-// first byte picks which.
+// first byte picks which. Each that reads round-trips: written again, it reads back to the same
+// record. Settings that load are written out and load again to the same settings; settings that
+// are refused leave the record they were read into untouched.
 
 #include "fuzz/FuzzSupport.h"
 #include "vela/analytics/AnalyticsMessages.h"
@@ -17,19 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   switch (fuzz::Pick(data, size, 5))
   {
   case 0:
-  {
-    std::vector<vela::EventQueueItem> queue;
-    if (engine::Json::FromJson(fuzz::Text(data, size), queue))
-      (void)engine::Json::ToJson(queue);
+    fuzz::RoundTrip<std::vector<vela::EventQueueItem>>(fuzz::Text(data, size));
     break;
-  }
   case 1:
-  {
-    vela::UserData user;
-    if (engine::Json::FromJson(fuzz::Text(data, size), user))
-      (void)engine::Json::ToJson(user);
+    fuzz::RoundTrip<vela::UserData>(fuzz::Text(data, size));
     break;
-  }
   case 2:
     fuzz::RoundTrip<vela::GDPRLocalization>(fuzz::Text(data, size));
     break;
@@ -39,11 +33,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   default:
   {
     const auto file = fuzz::Scratch() / "settings.json";
-    std::ofstream(file, std::ios::binary)
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     vela::VelaSettings settings;
+    const std::string defaults = engine::Json::ToJson(settings);
     std::string error;
-    (void)vela::VelaSettings::LoadFile(file, settings, &error);
+    if (!vela::VelaSettings::LoadFile(file, settings, &error))
+    {
+      fuzz::Check(!error.empty(), "refused settings name no reason");
+      fuzz::Check(engine::Json::ToJson(settings) == defaults,
+                  "refused settings changed the record");
+      break;
+    }
+    const std::string written = engine::Json::ToJson(settings);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << written;
+    vela::VelaSettings again;
+    fuzz::Check(vela::VelaSettings::LoadFile(file, again, &error), "written settings do not load");
+    fuzz::Check(engine::Json::ToJson(again) == written, "written settings load differently");
     break;
   }
   }

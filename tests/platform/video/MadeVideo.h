@@ -28,6 +28,12 @@ struct VideoRecipe
 // Writes the video to `file` (the container from its extension); false with `error` saying why.
 bool MakeVideo(const std::filesystem::path& file, const VideoRecipe& recipe, std::string* error);
 
+// Writes an audio file with a cover picture to `file` (".m4a": AAC, ".flac": FLAC; a tenth of a
+// second of silence), the cover a JPEG of `width` x `height` painted as the videos' frames are:
+// what a music file uploaded in the place of a video holds. False with `error` saying why.
+bool MakeAudioWithCover(const std::filesystem::path& file, int width, int height,
+                        std::string* error);
+
 inline constexpr int kBright = 200; // the top-left quarter's luma after conversion, at least
 inline constexpr int kDark = 60;    // the rest, at most
 } // namespace testsupport

@@ -220,6 +220,28 @@ std::filesystem::path Made(const std::filesystem::path& dir, const std::string& 
   return file;
 }
 
+// Decodes `file` to its end, converting every frame into `texture`; the frames converted, or -1
+// (and a failure) when the file does not open or does not decode to its end.
+int ConvertEveryFrame(const std::filesystem::path& file, engine::Texture2D& texture)
+{
+  VideoDecoder decoder;
+  std::string error;
+  if (!decoder.Open(file, &error))
+  {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+  int frames = 0;
+  VideoDecoder::Result result;
+  while ((result = decoder.DecodeNext(&error)) == VideoDecoder::Result::Frame)
+  {
+    decoder.CopyFrame(texture);
+    ++frames;
+  }
+  EXPECT_EQ(result, VideoDecoder::Result::End) << error;
+  return frames;
+}
+
 class VideoWidths : public VideoTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -232,24 +254,34 @@ TEST_P(VideoWidths, EveryFrameConvertsIntoATextureOfItsSize)
 {
   const int width = GetParam();
   const auto file = Made(_dir, "w" + std::to_string(width) + ".mp4", {.width = width, .height = 6});
-  VideoDecoder decoder;
-  std::string error;
-  ASSERT_TRUE(decoder.Open(file, &error)) << error;
   engine::Texture2D texture;
-  int frames = 0;
-  VideoDecoder::Result result;
-  while ((result = decoder.DecodeNext(&error)) == VideoDecoder::Result::Frame)
-  {
-    decoder.CopyFrame(texture);
-    ++frames;
-  }
-  EXPECT_EQ(result, VideoDecoder::Result::End) << error;
-  EXPECT_EQ(frames, 4);
+  EXPECT_EQ(ConvertEveryFrame(file, texture), 4);
   ASSERT_EQ(texture.width(), width);
   ASSERT_EQ(texture.height(), 6);
   // Top left bright (the texture's last rows), bottom right dark.
   EXPECT_GE(Brightness(texture, 0, 5), testsupport::kBright);
   EXPECT_LE(Brightness(texture, width - 1, 0), testsupport::kDark);
+}
+
+// A music file in the place of a video: the decoder sees its cover picture as a video of one
+// frame (a JPEG in full-range YUV). It converts as the video frames do, within the texture, at
+// every width of the table (the scaler's overrun aborted the MORE GAMES panel on such a file).
+TEST_P(VideoWidths, AudioFileWithACoverImageShowsTheCoverAsOneFrame)
+{
+  const int width = GetParam();
+  for (const char* extension : {".m4a", ".flac"})
+  {
+    SCOPED_TRACE(extension);
+    const auto file = _dir / ("cover" + std::to_string(width) + extension);
+    std::string error;
+    ASSERT_TRUE(testsupport::MakeAudioWithCover(file, width, 8, &error)) << error;
+    engine::Texture2D texture;
+    EXPECT_EQ(ConvertEveryFrame(file, texture), 1);
+    ASSERT_EQ(texture.width(), width);
+    ASSERT_EQ(texture.height(), 8);
+    EXPECT_GE(Brightness(texture, 0, 7), testsupport::kBright);
+    EXPECT_LE(Brightness(texture, width - 1, 0), testsupport::kDark);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OrdinaryAndOddWidths, VideoWidths,
