@@ -145,9 +145,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
                    "write every frame's duration and a summary per game state to FILE");
   std::string shadows = "auto";
   play->add_option("--shadows", shadows,
-                   "the key light's shadow: off, low, high, or auto (stepped down from high while "
-                   "frames with shadows take longer than 14 ms)")
-      ->check(CLI::IsMember({"auto", "off", "low", "high"}));
+                   "the key light's shadow: off, low, high, vertex (no shadow, lights per vertex), "
+                   "or auto (stepped down from high while frames take longer than 14 ms)")
+      ->check(CLI::IsMember({"auto", "vertex", "off", "low", "high"}));
 
   auto* autoplay = cli.add_subcommand("autoplay", "headless: a bot plays levels through touches");
   common(autoplay);

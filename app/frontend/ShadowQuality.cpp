@@ -9,6 +9,8 @@ const char* ToString(ShadowQuality quality)
 {
   switch (quality)
   {
+  case ShadowQuality::Vertex:
+    return "vertex";
   case ShadowQuality::Off:
     return "off";
   case ShadowQuality::Low:
@@ -21,22 +23,32 @@ const char* ToString(ShadowQuality quality)
 
 std::optional<ShadowQuality> ParseShadowQuality(const std::string& word)
 {
-  for (ShadowQuality q : {ShadowQuality::Off, ShadowQuality::Low, ShadowQuality::High})
+  for (ShadowQuality q :
+       {ShadowQuality::Vertex, ShadowQuality::Off, ShadowQuality::Low, ShadowQuality::High})
     if (word == ToString(q))
       return q;
   return std::nullopt;
 }
 
-void ShadowQualityChooser::AddShadowedFrame(double milliseconds)
+void ShadowQualityChooser::AddFrame(double milliseconds, bool shadowed)
 {
-  if (!_automatic || _quality == ShadowQuality::Off)
+  // The shadow's levels end at off; below that only frames without a shadow judge.
+  if (!_automatic || _quality == ShadowQuality::Vertex ||
+      (shadowed && _quality == ShadowQuality::Off))
     return;
-  _window.push_back(milliseconds);
-  if (_window.size() < kWindow)
+  std::vector<double>& window = shadowed ? _shadowed : _plain;
+  window.push_back(milliseconds);
+  if (window.size() < kWindow)
     return;
-  if (Percentile(_window, 0.5) > kBudgetMs)
-    _quality = static_cast<ShadowQuality>(static_cast<int>(_quality) - 1);
-  _window.clear();
+  const bool slow = Percentile(window, 0.5) > kBudgetMs;
+  window.clear();
+  if (!slow)
+    return;
+  // Frames without a shadow that are still slow: only cheaper lights help.
+  _quality =
+      shadowed ? static_cast<ShadowQuality>(static_cast<int>(_quality) - 1) : ShadowQuality::Vertex;
+  _shadowed.clear();
+  _plain.clear();
 }
 
 } // namespace app

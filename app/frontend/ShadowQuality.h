@@ -7,27 +7,31 @@
 namespace app
 {
 
-// How the key light's shadow is drawn: not at all, one filtered tap of a 1024 map, or four taps
-// of a 2048 map.
+// How the key light's shadow, and the lights, are drawn: with four taps of a 2048 map, one
+// filtered tap of a 1024 map, no shadow, or no shadow and the lights worked out at the vertices
+// and blended across the triangles instead of at every pixel (the cheapest, for software
+// renderers; highlights get softer).
 enum class ShadowQuality
 {
-  Off = 0,
-  Low = 1,
-  High = 2,
+  Vertex = 0,
+  Off = 1,
+  Low = 2,
+  High = 3,
 };
 
 const char* ToString(ShadowQuality quality);
-// "off", "low", "high"; nothing for another word.
+// "vertex", "off", "low", "high"; nothing for another word.
 std::optional<ShadowQuality> ParseShadowQuality(const std::string& word);
 
-// Picks the shadow quality from measured frame times. Automatic, it starts high and, whenever the
-// median of the last `kWindow` frames drawn with shadows is over `kBudgetMs`, steps down one
-// level and measures again; it never steps back up, so the picture does not flicker between
-// looks. Forced, it keeps the quality it was given.
+// Picks the quality from measured frame times. Automatic, it starts high; whenever the median of
+// the last `kWindow` frames drawn with shadows is over `kBudgetMs`, it steps the shadow down one
+// level (high, low, off), and whenever the median of the last `kWindow` frames drawn without any
+// shadow is over it (the lights alone cost too much), it goes to vertex. It never steps back up,
+// so the picture does not flicker between looks. Forced, it keeps the quality it was given.
 class ShadowQualityChooser
 {
 public:
-  // Milliseconds a frame with shadows may take: the 60 Hz frame (16.7 ms) less room for the
+  // Milliseconds a frame may take: the 60 Hz frame (16.7 ms) less room for the
   // frames that do more than the measured ones.
   static constexpr double kBudgetMs = 14.0;
   static constexpr size_t kWindow = 30;
@@ -35,15 +39,16 @@ public:
   ShadowQualityChooser() = default;
   explicit ShadowQualityChooser(ShadowQuality forced) : _quality(forced), _automatic(false) {}
 
-  // One frame drawn with shadows at the current quality took `milliseconds`.
-  void AddShadowedFrame(double milliseconds);
+  // One frame at the current quality took `milliseconds`; `shadowed`: it drew a shadow map.
+  void AddFrame(double milliseconds, bool shadowed);
   ShadowQuality quality() const { return _quality; }
   bool automatic() const { return _automatic; }
 
 private:
   ShadowQuality _quality = ShadowQuality::High;
   bool _automatic = true;
-  std::vector<double> _window;
+  std::vector<double> _shadowed;
+  std::vector<double> _plain;
 };
 
 } // namespace app

@@ -61,7 +61,39 @@ struct MeshDraw
   const std::vector<std::shared_ptr<engine::Material>>* materials;
   int layer;
   Vec3 center;
+  // A sphere round the mesh's bounds in world space, for culling.
+  float radius;
 };
+
+// The six planes of a view-projection's frustum (normals pointing in, not normalised).
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m)
+{
+  const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  return {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+}
+
+// Whether any of the sphere may lie inside the frustum.
+bool MayBeSeen(const std::array<Vec4, 6>& planes, const Vec3& center, float radius)
+{
+  for (const Vec4& plane : planes)
+  {
+    const float length = glm::length(Vec3(plane));
+    if (glm::dot(Vec3(plane), center) + plane.w < -radius * length)
+      return false;
+  }
+  return true;
+}
+
+// The radius of the sphere round a mesh's bounds after `world` (its largest axis scale).
+float WorldRadius(const engine::Mesh& mesh, const Mat4& world)
+{
+  const float scale = std::max(
+      {glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+  return glm::length(mesh.bounds().extents) * scale;
+}
 
 // Area-weighted vertex normals for meshes that come without any.
 std::vector<Vec3> ComputeNormals(const engine::Mesh& mesh)
@@ -146,8 +178,12 @@ GlRenderer::~GlRenderer()
 bool GlRenderer::Init(std::string& error)
 {
   for (size_t q = 0; q < _programs.size(); ++q)
-    if (!_programs[q].Build(q == 0 ? 0 : q == 1 ? 1 : 4, error))
+  {
+    const auto quality = static_cast<ShadowQuality>(q);
+    const int taps = quality == ShadowQuality::High ? 4 : quality == ShadowQuality::Low ? 1 : 0;
+    if (!_programs[q].Build(taps, quality == ShadowQuality::Vertex, error))
       return false;
+  }
   if (!_depthProgram.Build(error))
     return false;
   glGenFramebuffers(1, &_shadowFramebuffer);
@@ -181,14 +217,16 @@ void CollectComponent(engine::Component& component, const Mat4& world, GlRendere
   {
     if (const engine::Mesh* m = mesh->sharedMesh().get(); m && m->vertexCount() > 0)
       frame.meshes.push_back({m, world, &mesh->sharedMaterials(), layer,
-                              Vec3(world * Vec4(m->bounds().center, 1.0f))});
+                              Vec3(world * Vec4(m->bounds().center, 1.0f)),
+                              WorldRadius(*m, world)});
   }
   else if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(&component))
   {
     // The engine bakes the blend-shape weights into this mesh only when a weight changed.
     if (const engine::Mesh* m = skinned->deformedMesh(); m && m->vertexCount() > 0)
       frame.meshes.push_back({m, world, &skinned->sharedMaterials(), layer,
-                              Vec3(world * Vec4(m->bounds().center, 1.0f))});
+                              Vec3(world * Vec4(m->bounds().center, 1.0f)),
+                              WorldRadius(*m, world)});
   }
   else if (auto* line = dynamic_cast<engine::LineRenderer*>(&component))
   {
@@ -262,11 +300,13 @@ void GlRenderer::Render(engine::Scene& scene, const PixelRect& viewport, const V
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   _drewShadows =
-      _shadowQuality != ShadowQuality::Off && frame.shadowLight >= 0 && DrawShadowMap(frame);
+      _shadowQuality >= ShadowQuality::Low && frame.shadowLight >= 0 && DrawShadowMap(frame);
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
 
   // Without a shadow this frame, the program without any shadow code.
-  _program = &_programs[_drewShadows ? static_cast<size_t>(_shadowQuality) : 0];
+  const ShadowQuality program =
+      _drewShadows || _shadowQuality == ShadowQuality::Vertex ? _shadowQuality : ShadowQuality::Off;
+  _program = &_programs[static_cast<size_t>(program)];
   glUseProgram(_program->program);
   glUniform1i(_program->texture, 0);
   glUniform1i(_program->shadowMap, 1);
@@ -280,8 +320,14 @@ void GlRenderer::Render(engine::Scene& scene, const PixelRect& viewport, const V
   glUniform1f(_program->shadowTexel,
               _shadowSize > 0 ? 0.75f / static_cast<float>(_shadowSize) : 0.0f);
   glActiveTexture(GL_TEXTURE0);
-  for (const engine::Camera* camera : frame.cameras)
-    DrawCamera(*camera, frame);
+  // Every camera covers the whole screen, so one that clears it hides all drawn before it (the
+  // game camera under the hospital's in the menu): those are not drawn at all.
+  size_t firstShown = 0;
+  for (size_t i = 0; i < frame.cameras.size(); ++i)
+    if (frame.cameras[i]->clearColor)
+      firstShown = i;
+  for (size_t i = firstShown; i < frame.cameras.size(); ++i)
+    DrawCamera(*frame.cameras[i], frame);
 
   glUseProgram(0);
   glBindVertexArray(0);
@@ -378,10 +424,12 @@ void GlRenderer::DrawCamera(const engine::Camera& camera, Frame& frame)
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   // Near meshes first, so the depth test spares the shading of what they hide.
+  // What lies outside the view is not sent at all.
+  const auto planes = FrustumPlanes(viewProjection);
   std::vector<const MeshDraw*> order;
   order.reserve(frame.meshes.size());
   for (const MeshDraw& draw : frame.meshes)
-    if (camera.cullingMask.Contains(draw.layer))
+    if (camera.cullingMask.Contains(draw.layer) && MayBeSeen(planes, draw.center, draw.radius))
       order.push_back(&draw);
   std::sort(order.begin(), order.end(),
             [&eye](const MeshDraw* a, const MeshDraw* b)
@@ -581,10 +629,12 @@ bool GlRenderer::DrawShadowMap(Frame& frame)
                      glm::value_ptr(frame.shadowViewProjection));
   // Only what lies near the lit box casts: the rest of the world is far outside the map.
   const float reach = 3.0f * frame.shadowRadius;
+  const auto planes = FrustumPlanes(frame.shadowViewProjection);
   int drawn = 0;
   for (const MeshDraw& draw : frame.meshes)
   {
-    if (glm::distance(draw.center, light.position) > reach)
+    if (glm::distance(draw.center, light.position) > reach ||
+        !MayBeSeen(planes, draw.center, draw.radius))
       continue;
     GpuMesh* gpu = Upload(*draw.mesh);
     if (!gpu)

@@ -108,8 +108,8 @@ private:
                   std::vector<float>& vertices, std::vector<uint32_t>& indices) const;
   void Evict();
 
-  // One surface program per shadow quality (Off, Low, High); _program is the one in use.
-  std::array<SurfaceProgram, 3> _programs;
+  // One surface program per quality (Vertex, Off, Low, High); _program is the one in use.
+  std::array<SurfaceProgram, 4> _programs;
   SurfaceProgram* _program = &_programs[0];
   DepthProgram _depthProgram;
   GLuint _shadowFramebuffer = 0;

@@ -7,47 +7,10 @@ namespace app::gl
 {
 namespace
 {
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-uniform vec4 uUvTransform;
-uniform mat4 uShadowMatrix;
-out vec3 vWorldPosition;
-out vec3 vShadowPosition;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main()
-{
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorldPosition = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vColor = aColor;
-  vec4 shadow = uShadowMatrix * world;
-  vShadowPosition = shadow.xyz / shadow.w;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// Compiled once per shadow quality, with SHADOW_TAPS 0 (no shadow code at all: a software
-// renderer runs both sides of a branch), 1 or 4 defined in front.
-const char* kFragmentShader = R"(
-in vec3 vWorldPosition;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vShadowPosition;
+// The scene's lights, shared by both stages: the fragment stage lights every pixel, or, with
+// VERTEX_LIGHTING, the vertex stage lights the corners and the pixels blend them.
+const char* kLighting = R"(
 uniform vec3 uCameraPosition;
-uniform vec4 uColor;
-uniform int uMode;
-uniform bool uHasTexture;
-uniform sampler2D uTexture;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform int uLightCount;
@@ -59,8 +22,115 @@ uniform float uLightRange[8];
 uniform float uLightCosCutoff[8];
 // Light wrapped round the terminator (0: plain Lambert), for skin.
 uniform float uWrap;
-// The shadow map of light uShadowLight (-1: none): 1 one filtered tap, 2 four.
+// The light whose shadow map is drawn (-1: none).
 uniform int uShadowLight;
+// Adds the lights' diffuse and highlight at `position` with normal `normal` (either side), the
+// shadow light's scaled by `shadow`.
+void Light(vec3 position, vec3 normal, float shadow, out vec3 diffuse, out vec3 specular)
+{
+  vec3 n = normalize(normal);
+  vec3 v = normalize(uCameraPosition - position);
+  // Surfaces are lit from the side the camera sees, whatever their winding.
+  if (dot(n, v) < 0.0)
+    n = -n;
+  diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  specular = vec3(0.0);
+  for (int i = 0; i < uLightCount; ++i)
+  {
+    vec3 l;
+    float attenuation = 1.0;
+    if (uLightType[i] == 0)
+    {
+      l = -uLightDirection[i];
+    }
+    else
+    {
+      vec3 toLight = uLightPosition[i] - position;
+      float distance = length(toLight);
+      l = toLight / max(distance, 1e-4);
+      // Inverse-square-like falloff over the light's range, faded to nothing at its end.
+      float d = distance / max(uLightRange[i], 1e-4);
+      attenuation = 1.0 / (1.0 + 25.0 * d * d) * clamp(5.0 * (1.0 - d), 0.0, 1.0);
+      if (uLightType[i] == 2)
+      {
+        float cosAngle = dot(-l, uLightDirection[i]);
+        attenuation *= smoothstep(uLightCosCutoff[i], mix(uLightCosCutoff[i], 1.0, 0.2), cosAngle);
+      }
+    }
+    if (i == uShadowLight)
+      attenuation *= shadow;
+    float cosine = dot(n, l);
+    // Wrapped light reaches past the terminator, warmer there: light scattered under the skin.
+    float wrapped = max((cosine + uWrap) / (1.0 + uWrap), 0.0);
+    vec3 scatter = mix(vec3(1.0), vec3(1.0, 0.6, 0.5), uWrap * (wrapped - max(cosine, 0.0)));
+    diffuse += uLightColor[i] * scatter * (wrapped * attenuation);
+    // The highlight's power 40 by squaring: pow costs a software renderer an exp and a log.
+    float s = max(dot(n, normalize(l + v)), 0.0);
+    float s8 = s * s;
+    s8 *= s8;
+    s8 *= s8;
+    float s32 = s8 * s8;
+    s32 *= s32;
+    specular += uLightColor[i] * (s32 * s8 * 0.18 * attenuation * step(0.0, cosine));
+  }
+}
+)";
+
+const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;
+uniform mat4 uShadowMatrix;
+uniform int uMode;
+out vec3 vWorldPosition;
+out vec3 vShadowPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+#if VERTEX_LIGHTING
+out vec3 vDiffuse;
+out vec3 vSpecular;
+#endif
+void main()
+{
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPosition = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vColor = aColor;
+  vec4 shadow = uShadowMatrix * world;
+  vShadowPosition = shadow.xyz / shadow.w;
+  gl_Position = uViewProjection * world;
+#if VERTEX_LIGHTING
+  vDiffuse = vec3(1.0);
+  vSpecular = vec3(0.0);
+  if (uMode == 0)
+    Light(vWorldPosition, vNormal, 1.0, vDiffuse, vSpecular);
+#endif
+}
+)";
+
+// Compiled once per shadow quality, with SHADOW_TAPS 0 (no shadow code at all: a software
+// renderer runs both sides of a branch), 1 or 4 defined in front, and VERTEX_LIGHTING 0 or 1.
+const char* kFragmentShader = R"(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vShadowPosition;
+#if VERTEX_LIGHTING
+in vec3 vDiffuse;
+in vec3 vSpecular;
+#endif
+uniform vec4 uColor;
+uniform int uMode;
+uniform bool uHasTexture;
+uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
@@ -109,52 +179,13 @@ void main()
   // Lighting adds up in linear light; colours and the screen are sRGB, taken as gamma 2 (a
   // square and a square root: a software renderer pays dearly for pow).
   vec3 albedo = base.rgb * base.rgb;
-  vec3 n = normalize(vNormal);
-  vec3 v = normalize(uCameraPosition - vWorldPosition);
-  // Surfaces are lit from the side the camera sees, whatever their winding.
-  if (dot(n, v) < 0.0)
-    n = -n;
-  vec3 diffuse = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 specular = vec3(0.0);
-  float shadow = Lit(vShadowPosition);
-  for (int i = 0; i < uLightCount; ++i)
-  {
-    vec3 l;
-    float attenuation = 1.0;
-    if (uLightType[i] == 0)
-    {
-      l = -uLightDirection[i];
-    }
-    else
-    {
-      vec3 toLight = uLightPosition[i] - vWorldPosition;
-      float distance = length(toLight);
-      l = toLight / max(distance, 1e-4);
-      // Inverse-square-like falloff over the light's range, faded to nothing at its end.
-      float d = distance / max(uLightRange[i], 1e-4);
-      attenuation = 1.0 / (1.0 + 25.0 * d * d) * clamp(5.0 * (1.0 - d), 0.0, 1.0);
-      if (uLightType[i] == 2)
-      {
-        float cosAngle = dot(-l, uLightDirection[i]);
-        attenuation *= smoothstep(uLightCosCutoff[i], mix(uLightCosCutoff[i], 1.0, 0.2), cosAngle);
-      }
-    }
-    if (i == uShadowLight)
-      attenuation *= shadow;
-    float cosine = dot(n, l);
-    // Wrapped light reaches past the terminator, warmer there: light scattered under the skin.
-    float wrapped = max((cosine + uWrap) / (1.0 + uWrap), 0.0);
-    vec3 scatter = mix(vec3(1.0), vec3(1.0, 0.6, 0.5), uWrap * (wrapped - max(cosine, 0.0)));
-    diffuse += uLightColor[i] * scatter * (wrapped * attenuation);
-    // The highlight's power 40 by squaring: pow costs a software renderer an exp and a log.
-    float s = max(dot(n, normalize(l + v)), 0.0);
-    float s8 = s * s;
-    s8 *= s8;
-    s8 *= s8;
-    float s32 = s8 * s8;
-    s32 *= s32;
-    specular += uLightColor[i] * (s32 * s8 * 0.18 * attenuation * step(0.0, cosine));
-  }
+#if VERTEX_LIGHTING
+  vec3 diffuse = vDiffuse;
+  vec3 specular = vSpecular;
+#else
+  vec3 diffuse, specular;
+  Light(vWorldPosition, vNormal, Lit(vShadowPosition), diffuse, specular);
+#endif
   // Colours stay as they are up to the knee; above it they roll off towards white instead of
   // clipping, so a skin under the lamp and the room's fill keeps its shading.
   vec3 x = sqrt(max(albedo * diffuse + specular, vec3(0.0)));
@@ -229,11 +260,14 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error)
 }
 } // namespace
 
-bool SurfaceProgram::Build(int shadowTaps, std::string& error)
+bool SurfaceProgram::Build(int shadowTaps, bool vertexLighting, std::string& error)
 {
-  const std::string fragment = "#version 330 core\n#define SHADOW_TAPS " +
-                               std::to_string(shadowTaps) + "\n" + kFragmentShader;
-  program = Link(kVertexShader, fragment.c_str(), error);
+  const std::string head = std::string("#version 330 core\n#define SHADOW_TAPS ") +
+                           std::to_string(shadowTaps) + "\n#define VERTEX_LIGHTING " +
+                           (vertexLighting ? "1" : "0") + "\n" + kLighting;
+  const std::string vertex = head + kVertexShader;
+  const std::string fragment = head + kFragmentShader;
+  program = Link(vertex.c_str(), fragment.c_str(), error);
   if (!program)
     return false;
   auto at = [this](const char* name) { return glGetUniformLocation(program, name); };

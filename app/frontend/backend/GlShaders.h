@@ -45,9 +45,10 @@ struct SurfaceProgram
   GLint shadowMap = -1;
   GLint shadowTexel = -1;
 
-  // Compiles and links with `shadowTaps` shadow-map taps per pixel (0: no shadow code); false
-  // with the compiler's log in `error`.
-  bool Build(int shadowTaps, std::string& error);
+  // Compiles and links with `shadowTaps` shadow-map taps per pixel (0: no shadow code), the
+  // lights evaluated per pixel or, with `vertexLighting`, per vertex; false with the compiler's
+  // log in `error`.
+  bool Build(int shadowTaps, bool vertexLighting, std::string& error);
   void Destroy();
 };
 

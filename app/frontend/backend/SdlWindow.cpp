@@ -345,13 +345,14 @@ public:
           std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
       if (!_options.frameTimesFile.empty())
         _frameTimes.Add(FrameGroup(_game), milliseconds);
-      if (_window.renderer().drewShadows())
-        _shadows.AddShadowedFrame(milliseconds);
+      const bool shadowed = _window.renderer().drewShadows();
+      _shadows.AddFrame(milliseconds, shadowed);
       if (_shadows.quality() != _window.renderer().shadowQuality())
       {
         _out << "stitchworks play: shadows " << ToString(_shadows.quality()) << " from frame "
-             << frame + 1 << " (frames with shadows took longer than "
-             << ShadowQualityChooser::kBudgetMs << " ms)" << std::endl;
+             << frame + 1 << " (frames " << (shadowed ? "with" : "without")
+             << " shadows took longer than " << ShadowQualityChooser::kBudgetMs << " ms)"
+             << std::endl;
         _window.renderer().SetShadowQuality(_shadows.quality());
       }
       DecideEnd(frame);
