@@ -394,7 +394,7 @@ engine::Routine RequestRunner::InternalHttpWorker(const char* service, std::stri
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, method, encrypted ? "text/plain" : "application/json", std::move(body),
                     RequestTimeoutMs(), kMaxAnswerBytes);
-  if (!Arrived(*transfer))
+  if (!transfer->done)
     co_await engine::WaitUntil{[this, t = transfer.get()] { return Arrived(*t); }};
   HandOver(*transfer);
 
@@ -470,7 +470,7 @@ engine::Routine RequestRunner::Background(std::string url, bool encrypted, std::
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, HttpMethod::Post, encrypted ? "text/plain" : "application/json",
                     std::move(body), RequestTimeoutMs(), kMaxAnswerBytes);
-  if (!Arrived(*transfer))
+  if (!transfer->done)
     co_await engine::WaitUntil{[this, t = transfer.get()] { return Arrived(*t); }};
   HandOver(*transfer);
 }
@@ -484,7 +484,7 @@ engine::Routine RequestRunner::Track(std::string url)
 {
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, HttpMethod::Get, nullptr, {}, RequestTimeoutMs(), kMaxAnswerBytes);
-  if (!Arrived(*transfer))
+  if (!transfer->done)
     co_await engine::WaitUntil{[this, t = transfer.get()] { return Arrived(*t); }};
   HandOver(*transfer);
   Log& log = Log::Instance();
@@ -515,7 +515,7 @@ engine::Routine RequestRunner::DownloadFile(std::string url,
 {
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, HttpMethod::Get, nullptr, {}, 0, kMaxDownloadBytes);
-  if (!Arrived(*transfer))
+  if (!transfer->done)
     co_await engine::WaitUntil{[this, t = transfer.get()] { return Arrived(*t); }};
   HandOver(*transfer);
   if (transfer->tooLarge)
