@@ -37,23 +37,35 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
   if (!options.replayFile.empty())
     return RunReplay(options, out, err);
   ArmCrashSwitches(options, out);
-  content::GameScene game = BuildGameForRun(options, err);
-  if (!game.ok())
-    return 1;
-
-  engine::Scene& scene = *game.scene;
-  auto& input = scene.System<engine::Input>();
-  engine::ScriptedTouchSource* source = nullptr;
-  std::optional<InputRecordWriter> record;
+  // The record is opened before the game is built: the SDK's first transfers go into it.
+  std::shared_ptr<InputRecordWriter> record;
+  NetworkTapScope tap;
   if (!options.recordFile.empty())
   {
     std::string error;
-    record.emplace();
+    record = std::make_shared<InputRecordWriter>();
     if (!record->Open(options.recordFile, options, ResolveContentDir(options), error))
     {
       err << "stitchworks autoplay: --record: " << error << "\n";
       return 2;
     }
+    if (!options.withoutSdk)
+    {
+      record->RecordNetwork();
+      tap.Set(record);
+    }
+  }
+  content::GameScene game = BuildGameForRun(options, err);
+  if (!game.ok())
+    return 1;
+  if (record)
+    SeedSdkRetries(options.seed);
+
+  engine::Scene& scene = *game.scene;
+  auto& input = scene.System<engine::Input>();
+  engine::ScriptedTouchSource* source = nullptr;
+  if (record)
+  {
     auto& recording = input.UseSource<engine::RecordingTouchSource>(
         std::make_unique<engine::ScriptedTouchSource>(),
         [&record](long frame, const std::vector<engine::Touch>& t) { record->Touches(frame, t); });
@@ -134,6 +146,8 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
       return 1;
     }
   }
+  if (record)
+    record->EndRun(frames);
   // The SDK's last requests get their answers before the run ends (at most about 5 s).
   content::FinishSdkRequests(scene, 250);
   out << "autoplay: " << bot.LevelsFinished() << " level(s) finished in " << frames << " frames"

@@ -1,7 +1,10 @@
 #include "app/InputRecord.h"
 
+#include "vela/analytics/EventQueue.h"
+
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <sstream>
 
 namespace app
@@ -26,6 +29,77 @@ std::string Number(float value)
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, end);
+}
+
+constexpr const char* kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// "-" for no bytes.
+std::string Base64(const std::string& bytes)
+{
+  if (bytes.empty())
+    return "-";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3)
+  {
+    uint32_t n = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (i + 1 < bytes.size())
+      n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size())
+      n |= static_cast<unsigned char>(bytes[i + 2]);
+    text += kBase64[(n >> 18) & 63];
+    text += kBase64[(n >> 12) & 63];
+    text += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+  }
+  return text;
+}
+
+bool FromBase64(const std::string& text, std::string& bytes)
+{
+  bytes.clear();
+  if (text == "-")
+    return true;
+  if (text.empty() || text.size() % 4 != 0)
+    return false;
+  for (size_t i = 0; i < text.size(); i += 4)
+  {
+    uint32_t n = 0;
+    int padding = 0;
+    for (size_t k = 0; k < 4; ++k)
+    {
+      const char c = text[i + k];
+      const char* at = c ? std::strchr(kBase64, c) : nullptr;
+      if (c == '=' && i + 4 == text.size() && k >= 2)
+        ++padding;
+      else if (!at || padding > 0)
+        return false;
+      n = (n << 6) | static_cast<uint32_t>(at ? at - kBase64 : 0);
+    }
+    bytes += static_cast<char>((n >> 16) & 0xff);
+    if (padding < 2)
+      bytes += static_cast<char>((n >> 8) & 0xff);
+    if (padding < 1)
+      bytes += static_cast<char>(n & 0xff);
+  }
+  return true;
+}
+
+// A URL as one word of a line: blanks and control bytes percent-escaped (a URL holding them
+// raw is not one the network takes; live and recorded URLs are compared in this form).
+std::string UrlWord(const std::string& url)
+{
+  static const char* digits = "0123456789ABCDEF";
+  std::string word;
+  for (const char c : url)
+  {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7f)
+      word += std::string{'%', digits[b >> 4], digits[b & 0xf]};
+    else
+      word += c;
+  }
+  return word;
 }
 
 template <class T> bool Read(const std::string& word, T& value)
@@ -165,6 +239,52 @@ bool ReadInputRecord(const std::filesystem::path& file, InputRecord& record, std
       record.adCloses.push_back(frame);
       continue;
     }
+    if (key == "network" && w.size() == 2 && w[1] == "recorded")
+    {
+      record.networkRecorded = true;
+      continue;
+    }
+    if (key == "net-start")
+    {
+      RecordedTransfer t;
+      uint64_t sequence = 0;
+      if (w.size() != 5 || !Read(w[1], sequence) || sequence != record.transfers.size() + 1 ||
+          !Read(w[2], t.startFrame) || t.startFrame < 0 || (w[3] != "Get" && w[3] != "Post"))
+        return fail("net-start wants SEQ (the next number) FRAME Get|Post URL, got '" + line + "'");
+      t.outcome.sequence = sequence;
+      t.outcome.method = w[3] == "Get" ? vela::HttpMethod::Get : vela::HttpMethod::Post;
+      t.outcome.url = w[4];
+      record.transfers.push_back(std::move(t));
+      continue;
+    }
+    if (key == "net-done")
+    {
+      uint64_t sequence = 0;
+      long frame = 0;
+      long status = 0;
+      std::string body;
+      std::string errorText;
+      const bool read = w.size() == 8 && Read(w[1], sequence) && sequence >= 1 &&
+                        sequence <= record.transfers.size() && Read(w[2], frame) && frame >= 0 &&
+                        Read(w[3], status) && (w[4] == "now" || w[4] == "later") &&
+                        (w[5] == "whole" || w[5] == "too-large" || w[5] == "omitted") &&
+                        FromBase64(w[6], body) && FromBase64(w[7], errorText);
+      if (!read || record.transfers[sequence - 1].handedOver ||
+          frame < record.transfers[sequence - 1].startFrame)
+        return fail("net-done wants SEQ (of a started transfer, once) FRAME (not before its "
+                    "start) STATUS now|later whole|too-large|omitted BODY ERROR, got '" +
+                    line.substr(0, 200) + "'");
+      RecordedTransfer& t = record.transfers[sequence - 1];
+      t.handedOver = true;
+      t.omitted = w[5] == "omitted";
+      t.outcome.frame = frame;
+      t.outcome.status = status;
+      t.outcome.atStart = w[4] == "now";
+      t.outcome.tooLarge = w[5] == "too-large";
+      t.outcome.body = std::move(body);
+      t.outcome.errorText = std::move(errorText);
+      continue;
+    }
     if (key == "end")
     {
       long frames = 0;
@@ -207,7 +327,8 @@ bool InputRecordWriter::Open(const std::filesystem::path& file, const Options& o
 
 void InputRecordWriter::Touches(long frame, const std::vector<engine::Touch>& touches)
 {
-  _frames = frame + 1;
+  if (!_runEnded)
+    _frames = frame + 1;
   for (const engine::Touch& t : touches)
     _out << "touch " << frame << " " << t.fingerId << " " << kPhases[static_cast<size_t>(t.phase)]
          << " " << Number(t.position.x) << " " << Number(t.position.y) << " "
@@ -219,6 +340,86 @@ void InputRecordWriter::Touches(long frame, const std::vector<engine::Touch>& to
 void InputRecordWriter::AdClose(long frame)
 {
   _out << "ad-close " << frame << "\n" << std::flush;
+}
+
+void InputRecordWriter::RecordNetwork()
+{
+  _out << "network recorded\n" << std::flush;
+}
+
+uint64_t InputRecordWriter::Started(vela::HttpMethod method, const std::string& url, long frame)
+{
+  _out << "net-start " << ++_started << " " << frame << " " << vela::HttpMethodName(method) << " "
+       << UrlWord(url) << "\n"
+       << std::flush;
+  return _started;
+}
+
+void InputRecordWriter::HandedOver(const vela::TransferOutcome& o)
+{
+  const bool omitted = o.body.size() > kMaxJournalBody;
+  _out << "net-done " << o.sequence << " " << o.frame << " " << o.status << " "
+       << (o.atStart ? "now" : "later") << " "
+       << (omitted      ? "omitted"
+           : o.tooLarge ? "too-large"
+                        : "whole")
+       << " " << (omitted ? "-" : Base64(o.body)) << " " << Base64(o.errorText) << "\n"
+       << std::flush;
+}
+
+vela::TransferTap::Replayed ReplayJournal::Replay(vela::HttpMethod method, const std::string& url,
+                                                  long frame)
+{
+  Replayed replayed;
+  const size_t index = _next++;
+  const std::string asked = std::string(vela::HttpMethodName(method)) + " " + UrlWord(url);
+  auto mismatch = [&](const std::string& what)
+  {
+    if (_mismatch.empty())
+      _mismatch = "transfer #" + std::to_string(index + 1) + " (" + asked + ", frame " +
+                  std::to_string(frame) + ") " + what;
+    return replayed;
+  };
+  if (!_mismatch.empty())
+    return replayed;
+  if (index >= _transfers.size())
+    return mismatch("is not in the record, which holds " + std::to_string(_transfers.size()) +
+                    " transfer(s)");
+  const RecordedTransfer& t = _transfers[index];
+  const std::string recorded =
+      std::string(vela::HttpMethodName(t.outcome.method)) + " " + t.outcome.url;
+  if (recorded != asked)
+    return mismatch("does not match the record's, " + recorded + " started in frame " +
+                    std::to_string(t.startFrame));
+  if (t.omitted)
+    return mismatch("had an answer larger than a record keeps (" + std::to_string(kMaxJournalBody) +
+                    " bytes)");
+  if (!t.handedOver)
+  {
+    replayed.kind = Replayed::Kind::Never;
+    return replayed;
+  }
+  replayed.kind = Replayed::Kind::Outcome;
+  replayed.outcome = t.outcome;
+  return replayed;
+}
+
+std::string ReplayJournal::Unstarted() const
+{
+  if (_next >= _transfers.size())
+    return {};
+  const RecordedTransfer& t = _transfers[_next];
+  return "transfer #" + std::to_string(_next + 1) + " of the record (" +
+         vela::HttpMethodName(t.outcome.method) + " " + t.outcome.url + ", frame " +
+         std::to_string(t.startFrame) + ") was never started";
+}
+
+bool SeedSdkRetries(uint64_t seed)
+{
+  vela::EventQueue* queue = vela::EventQueue::Registered();
+  if (queue)
+    queue->SetRetrySeed(seed);
+  return queue != nullptr;
 }
 
 InputRecordWriter::~InputRecordWriter()

@@ -42,9 +42,25 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err)
   run.seed = record.seed;
   run.levels = record.levels;
   run.adSwitches = record.adSwitches;
+  // A record that holds the SDK's transfers replays them: nothing goes on the network. An older
+  // one, without them, lets the SDK reach what the settings name.
+  std::shared_ptr<ReplayJournal> journal;
+  NetworkTapScope tap;
+  if (record.networkRecorded && !record.withoutSdk)
+  {
+    journal = std::make_shared<ReplayJournal>(std::move(record.transfers));
+    tap.Set(journal);
+  }
+  auto stopped = [&](const std::string& what)
+  {
+    err << "stitchworks autoplay: --replay: " << options.replayFile.string()
+        << ": the replay left the record: " << what << "\n";
+    return 1;
+  };
   content::GameScene game = BuildGameForRun(run, err);
   if (!game.ok())
     return 1;
+  SeedSdkRetries(run.seed);
 
   engine::Scene& scene = *game.scene;
   scene.System<engine::Input>().UseSource<engine::ReplayTouchSource>(std::move(record.touches));
@@ -67,8 +83,14 @@ int RunReplay(const Options& options, std::ostream& out, std::ostream& err)
     if (starting)
       if (vela::RequestRunner* runner = vela::RequestRunner::Registered())
         runner->WaitForActivity(20);
+    if (journal && !journal->Mismatch().empty())
+      return stopped(journal->Mismatch());
   }
   content::FinishSdkRequests(scene, 250);
+  if (journal && !journal->Mismatch().empty())
+    return stopped(journal->Mismatch());
+  if (journal && !journal->Unstarted().empty())
+    return stopped(journal->Unstarted());
   out << "autoplay: " << observer.LevelsFinished() << " level(s) finished in " << record.frames
       << " frames" << std::endl;
   return 0;

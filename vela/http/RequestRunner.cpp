@@ -50,6 +50,14 @@ struct RequestRunner::Transfer
   size_t maxBytes = 0;   // the answer's cap, counted after any content decoding
   bool tooLarge = false; // the answer passed the cap and was cut off
   bool done = false;
+  // Journal: its number, what was asked, and (replaying) the recorded outcome to hand over.
+  uint64_t sequence = 0;
+  HttpMethod method = HttpMethod::Get;
+  std::string url;
+  bool atStart = false;
+  bool replayed = false;
+  bool replayNever = false;
+  TransferOutcome recorded;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -153,11 +161,42 @@ RequestRunner::StartTransfer(const std::string& url, HttpMethod method, const ch
   auto t = std::make_shared<Transfer>();
   t->body = std::move(body);
   t->maxBytes = maxBytes;
+  t->method = method;
+  t->url = url;
+  const long frame = time().frameCount();
+  if (_tap && _tap->Replays())
+  {
+    t->replayed = true;
+    TransferTap::Replayed replayed = _tap->Replay(method, url, frame);
+    switch (replayed.kind)
+    {
+    case TransferTap::Replayed::Kind::Outcome:
+      t->recorded = std::move(replayed.outcome);
+      t->sequence = t->recorded.sequence;
+      if (t->recorded.atStart)
+        Arrived(*t); // handed over at once, whatever the frame
+      else
+        ++_replayWaiting;
+      break;
+    case TransferTap::Replayed::Kind::Never:
+      t->replayNever = true;
+      ++_replayWaiting;
+      break;
+    case TransferTap::Replayed::Kind::Mismatch:
+      t->errorText = "not in the replayed record";
+      t->done = true;
+      break;
+    }
+    return t;
+  }
+  if (_tap)
+    t->sequence = _tap->Started(method, url, frame);
   t->easy = curl_easy_init();
   if (!t->easy || !_multi->handle)
   {
     t->errorText = "the HTTP client could not be set up";
     t->done = true;
+    t->atStart = true;
     if (t->easy)
       curl_easy_cleanup(t->easy);
     t->easy = nullptr;
@@ -199,6 +238,7 @@ RequestRunner::StartTransfer(const std::string& url, HttpMethod method, const ch
   {
     t->errorText = "the request could not be started";
     t->done = true;
+    t->atStart = true;
     curl_slist_free_all(t->headers);
     t->headers = nullptr;
     curl_easy_cleanup(e);
@@ -226,6 +266,46 @@ void RequestRunner::Release(Transfer& t)
     curl_slist_free_all(t.headers);
     t.headers = nullptr;
   }
+}
+
+void RequestRunner::SetTap(std::shared_ptr<TransferTap> tap)
+{
+  _tap = std::move(tap);
+}
+
+bool RequestRunner::Arrived(Transfer& t)
+{
+  if (t.done)
+    return true;
+  if (!t.replayed || t.replayNever ||
+      (!t.recorded.atStart && time().frameCount() < t.recorded.frame))
+    return false;
+  t.status = t.recorded.status;
+  t.errorText = t.recorded.errorText;
+  t.tooLarge = t.recorded.tooLarge;
+  t.response = std::move(t.recorded.body);
+  t.done = true;
+  if (!t.recorded.atStart)
+    --_replayWaiting;
+  return true;
+}
+
+void RequestRunner::HandOver(Transfer& t)
+{
+  Release(t);
+  if (!_tap || t.replayed)
+    return;
+  TransferOutcome outcome;
+  outcome.sequence = t.sequence;
+  outcome.method = t.method;
+  outcome.url = t.url;
+  outcome.frame = time().frameCount();
+  outcome.atStart = t.atStart;
+  outcome.status = t.status;
+  outcome.errorText = t.errorText;
+  outcome.tooLarge = t.tooLarge;
+  outcome.body = t.response;
+  _tap->HandedOver(outcome);
 }
 
 void RequestRunner::MakeRequest(RequestType request, HttpMethod method, Body data,
@@ -315,8 +395,8 @@ engine::Routine RequestRunner::InternalHttpWorker(const char* service, std::stri
       StartTransfer(url, method, encrypted ? "text/plain" : "application/json", std::move(body),
                     RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
-    co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
-  Release(*transfer);
+    co_await engine::WaitUntil{[this, t = transfer.get()] { return Arrived(*t); }};
+  HandOver(*transfer);
 
   const int32_t status = static_cast<int32_t>(transfer->status);
   const std::string& response = transfer->response;
@@ -391,8 +471,8 @@ engine::Routine RequestRunner::Background(std::string url, bool encrypted, std::
       StartTransfer(url, HttpMethod::Post, encrypted ? "text/plain" : "application/json",
                     std::move(body), RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
-    co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
-  Release(*transfer);
+    co_await engine::WaitUntil{[this, t = transfer.get()] { return Arrived(*t); }};
+  HandOver(*transfer);
 }
 
 void RequestRunner::TrackUrl(const std::string& url)
@@ -405,8 +485,8 @@ engine::Routine RequestRunner::Track(std::string url)
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, HttpMethod::Get, nullptr, {}, RequestTimeoutMs(), kMaxAnswerBytes);
   if (!transfer->done)
-    co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
-  Release(*transfer);
+    co_await engine::WaitUntil{[this, t = transfer.get()] { return Arrived(*t); }};
+  HandOver(*transfer);
   Log& log = Log::Instance();
   if (transfer->errorText.empty() && transfer->status == 200)
   {
@@ -436,8 +516,8 @@ engine::Routine RequestRunner::DownloadFile(std::string url,
   std::shared_ptr<Transfer> transfer =
       StartTransfer(url, HttpMethod::Get, nullptr, {}, 0, kMaxDownloadBytes);
   if (!transfer->done)
-    co_await engine::WaitUntil{[t = transfer.get()] { return t->done; }};
-  Release(*transfer);
+    co_await engine::WaitUntil{[this, t = transfer.get()] { return Arrived(*t); }};
+  HandOver(*transfer);
   if (transfer->tooLarge)
     Log::Instance().Warn("File at " + url + " is larger than " + std::to_string(kMaxDownloadBytes) +
                              " bytes; not downloaded",

@@ -14,6 +14,46 @@
 namespace vela
 {
 
+// What one transfer came to, as a journal keeps it.
+struct TransferOutcome
+{
+  uint64_t sequence = 0; // in start order, from 1
+  HttpMethod method = HttpMethod::Get;
+  std::string url;
+  long frame = 0;        // the frame in which the runner handed the answer over
+  bool atStart = false;  // over as it was started (it could not be set up)
+  long status = 0;       // the HTTP status, 0 without an answer
+  std::string errorText; // the transport's error, empty when it succeeded
+  bool tooLarge = false; // the answer passed its cap
+  std::string body;      // the answer's bytes
+};
+
+// A journal of the runner's transfers. Recording, it hears each transfer as it starts and its
+// outcome as it is handed over; replaying, every transfer started takes its recorded outcome in
+// the recorded frame and nothing goes on the network.
+class TransferTap
+{
+public:
+  virtual ~TransferTap() = default;
+  virtual bool Replays() const = 0;
+  // Recording: a transfer starts in `frame`; returns its sequence number.
+  virtual uint64_t Started(HttpMethod method, const std::string& url, long frame) = 0;
+  virtual void HandedOver(const TransferOutcome& outcome) = 0;
+
+  // Replaying: what the record holds for the next transfer started.
+  struct Replayed
+  {
+    enum class Kind
+    {
+      Outcome,  // `outcome` is handed over in its frame
+      Never,    // recorded, never handed over
+      Mismatch, // not what the record holds next: the tap names it, the transfer fails at once
+    } kind = Kind::Mismatch;
+    TransferOutcome outcome;
+  };
+  virtual Replayed Replay(HttpMethod method, const std::string& url, long frame) = 0;
+};
+
 // The SDK's only way to talk to its services. A typed request object becomes a JSON body, sealed
 // with Crpyto unless debug or development mode is on, and is sent to HttpPaths' URL for its type;
 // the answer comes back as a typed object or as one RequestError. Transfers run on libcurl's multi
@@ -71,11 +111,15 @@ public:
   void Download(const std::string& url, std::function<void(std::vector<uint8_t>)> onComplete,
                 std::function<void()> onError);
 
+  // The journal every runner's transfers go through (none: the network as it is). Set before
+  // the SDK starts; a run's journal holds for the whole process until it is reset.
+  static void SetTap(std::shared_ptr<TransferTap> tap);
+
   // How long a transfer may stay below kStallBytesPerSecond (tests shorten it).
   void SetStallSeconds(long seconds) { _stallSeconds = seconds; }
 
   // Transfers not yet finished.
-  size_t InFlight() const { return _transfers.size(); }
+  size_t InFlight() const { return _transfers.size() + _replayWaiting; }
   // Transfers still on the network: in flight, and libcurl has not finished them yet (a refused
   // connection is finished at once; its answer is handed over in a later frame).
   size_t OnTheWire() const;
@@ -143,12 +187,18 @@ private:
                                           const char* contentType, std::string body, long timeoutMs,
                                           size_t maxBytes);
   void Release(Transfer& transfer);
+  // Whether the transfer's answer is there to hand over (a replayed one: its recorded frame came).
+  bool Arrived(Transfer& transfer);
+  // Releases a finished transfer whose answer is handed over now, and journals it.
+  void HandOver(Transfer& transfer);
   // Lets libcurl run and marks the transfers it has finished.
   void CollectFinished();
 
   std::unique_ptr<Multi> _multi;
   long _stallSeconds = kDefaultStallSeconds;
   std::unordered_map<void*, std::shared_ptr<Transfer>> _transfers; // by easy handle
+  size_t _replayWaiting = 0; // replayed transfers whose frame has not come
+  inline static std::shared_ptr<TransferTap> _tap;
 };
 
 } // namespace vela

@@ -6,6 +6,7 @@
 #include "vela/core/GameConfigMessages.h"
 #include "vela/http/IdentityMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -623,4 +624,109 @@ TEST_F(RequestRunnerHostileServer, ADownloadThatStallsFailsWithOneCallback)
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(runner->InFlight(), 0u);
   runner->SetStallSeconds(RequestRunner::kDefaultStallSeconds);
+}
+
+namespace
+{
+// Keeps what it records and gives it back on replay, `shift` frames later.
+struct MemoryTap : TransferTap
+{
+  bool replaying = false;
+  long shift = 0;
+  std::vector<std::pair<HttpMethod, std::string>> started;
+  std::vector<TransferOutcome> outcomes;
+  size_t next = 0;
+
+  bool Replays() const override { return replaying; }
+  uint64_t Started(HttpMethod method, const std::string& url, long) override
+  {
+    started.emplace_back(method, url);
+    return started.size();
+  }
+  void HandedOver(const TransferOutcome& outcome) override { outcomes.push_back(outcome); }
+  Replayed Replay(HttpMethod method, const std::string& url, long) override
+  {
+    Replayed r;
+    auto found = std::find_if(outcomes.begin(), outcomes.end(),
+                              [&](const TransferOutcome& o) { return o.sequence == next + 1; });
+    ++next;
+    if (found == outcomes.end() || found->method != method || found->url != url)
+      return r;
+    r.kind = Replayed::Kind::Outcome;
+    r.outcome = *found;
+    r.outcome.frame += shift;
+    return r;
+  }
+};
+} // namespace
+
+// Recorded, a transfer's outcome and the frame it was handed over in go to the tap; replayed, the
+// same answers come back in the same frames (relative to the start) with the services down.
+TEST_F(RequestRunnerTest, ATappedRunnerRecordsEachOutcomeAndReplaysItWithoutTheNetwork)
+{
+  UseSealed(false);
+  auto tap = std::make_shared<MemoryTap>();
+  RequestRunner::SetTap(tap);
+  struct Reset
+  {
+    ~Reset() { RequestRunner::SetTap(nullptr); }
+  } reset;
+  const std::string base = testsupport::ServicesProcess::Base(_services.ports().crossPromo);
+  RequestRunner& runner = *RequestRunner::Instance();
+
+  // One run: a location, a download and a refused fetch, each handed over in some frame.
+  auto play = [&](long& locationFrame, long& downloadFrame, std::string& country,
+                  std::vector<uint8_t>& bytes, int& errors)
+  {
+    const long start = scene().time().frameCount();
+    Outcome<GetLocationResponse> location;
+    runner.Get<GetLocationResponse>(
+        RequestType::IdentityGeoLocation,
+        [&](const GetLocationResponse* answer)
+        {
+          locationFrame = scene().time().frameCount() - start;
+          country = answer ? answer->Country : "";
+        },
+        OnError(location));
+    runner.Download(
+        base + "/videos/testcard.mp4",
+        [&](std::vector<uint8_t> b)
+        {
+          bytes = std::move(b);
+          downloadFrame = scene().time().frameCount() - start;
+        },
+        [&] { ++errors; });
+    runner.Download(
+        "file:///etc/hostname", [&](std::vector<uint8_t>) { ADD_FAILURE(); }, [&] { ++errors; });
+    ASSERT_TRUE(PumpUntil([&] { return runner.InFlight() == 0; }));
+    EXPECT_EQ(location.errors, 0);
+  };
+  long locationFrame = -1, downloadFrame = -1;
+  std::string country;
+  std::vector<uint8_t> bytes;
+  int errors = 0;
+  const long recordStart = scene().time().frameCount();
+  play(locationFrame, downloadFrame, country, bytes, errors);
+  ASSERT_EQ(tap->started.size(), 3u);
+  ASSERT_EQ(tap->outcomes.size(), 3u);
+  EXPECT_EQ(tap->started[1].second, base + "/videos/testcard.mp4");
+  EXPECT_EQ(errors, 1);
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_FALSE(country.empty());
+
+  ASSERT_EQ(_services.Stop(), 0);
+  Pump(5);
+  tap->replaying = true;
+  tap->shift = scene().time().frameCount() - recordStart;
+  long replayLocation = -1, replayDownload = -1;
+  std::string replayCountry;
+  std::vector<uint8_t> replayBytes;
+  int replayErrors = 0;
+  play(replayLocation, replayDownload, replayCountry, replayBytes, replayErrors);
+  EXPECT_EQ(replayLocation, locationFrame);
+  EXPECT_EQ(replayDownload, downloadFrame);
+  EXPECT_EQ(replayCountry, country);
+  EXPECT_EQ(replayBytes, bytes);
+  EXPECT_EQ(replayErrors, 1);
+  EXPECT_EQ(tap->started.size(), 3u) << "nothing started on the network";
 }
