@@ -285,7 +285,7 @@ class WindowRun
 public:
   // `record`, when given, takes the player's touches and ad closes as the game reads them.
   WindowRun(content::GameScene& game, Window& window, const Options& options, std::ostream& out,
-            std::ostream& err, std::unique_ptr<InputRecordWriter> record)
+            std::ostream& err, std::shared_ptr<InputRecordWriter> record)
       : _game(game), _scene(*game.scene), _window(window), _options(options), _out(out), _err(err),
         _screenSize(_scene.System<engine::Screen>().size()), _dataDir(ResolveDataDir(options)),
         _record(std::move(record))
@@ -596,7 +596,7 @@ private:
   std::ostream& _err;
   const engine::Vec2 _screenSize;
   const std::filesystem::path _dataDir;
-  std::unique_ptr<InputRecordWriter> _record;
+  std::shared_ptr<InputRecordWriter> _record;
   std::unique_ptr<WindowBot> _bot;
   std::unique_ptr<MouseTouch> _mouse;
   engine::Connections _connections;
@@ -615,23 +615,33 @@ private:
 
 WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostream& err)
 {
-  content::GameScene game = BuildGameForRun(options, err);
-  if (!game.ok())
-    return {true, 1};
-  Window window;
-  if (!window.Open(game.scene->System<engine::Screen>().size(), err))
-    return {false, 1};
-  std::unique_ptr<InputRecordWriter> record;
+  // The record is opened before the game is built: the SDK's first transfers go into it, so a
+  // run against the services replays without them.
+  std::shared_ptr<InputRecordWriter> record;
+  NetworkTapScope tap;
   if (!options.bot && !options.recordFile.empty())
   {
     std::string error;
-    record = std::make_unique<InputRecordWriter>();
+    record = std::make_shared<InputRecordWriter>();
     if (!record->Open(options.recordFile, options, ResolveContentDir(options), error))
     {
       err << "stitchworks play: --record: " << error << "\n";
       return {true, 2};
     }
+    if (!options.withoutSdk)
+    {
+      record->RecordNetwork();
+      tap.Set(record);
+    }
   }
+  content::GameScene game = BuildGameForRun(options, err);
+  if (!game.ok())
+    return {true, 1};
+  if (record)
+    SeedSdkRetries(options.seed);
+  Window window;
+  if (!window.Open(game.scene->System<engine::Screen>().size(), err))
+    return {false, 1};
   WindowRun run(game, window, options, out, err, std::move(record));
   return {true, run.Run()};
 }
