@@ -113,7 +113,21 @@ protected:
     _ports = _services.ports();
     UseSealed(true);
   }
-  void UseSealed(bool sealed) { VelaSettings::Use(testsupport::SettingsFor(_ports, sealed, _key)); }
+  void UseSealed(bool sealed)
+  {
+    _sealed = sealed;
+    VelaSettings::Use(testsupport::SettingsFor(_ports, sealed, _key));
+  }
+  // Brings the service back after a Stop on ports of its own, which the SDK then uses: the old
+  // ones may have been taken meanwhile by another program, and the stand-in refuses a taken port.
+  bool RestartServices()
+  {
+    if (!_services.Start(_servicesDir.path(), _key))
+      return false;
+    _ports = _services.ports();
+    UseSealed(_sealed);
+    return true;
+  }
   engine::PreferenceStore& Store() { return PreferenceStorage::Instance().Store(); }
   bool Idle() { return RequestRunner::Instance()->InFlight() == 0; }
 
@@ -121,6 +135,7 @@ protected:
   ServicesProcess _services;
   ServicesProcess::Ports _ports;
   std::string _key;
+  bool _sealed = true;
 };
 } // namespace
 
@@ -179,7 +194,7 @@ TEST_F(EventQueueTest, EventsWaitWhileTheServiceIsDownAndAreSentOnceAtTheNextChe
     EXPECT_GE(item.Attempts, 2);
   }
 
-  ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
+  ASSERT_TRUE(RestartServices());
   const size_t before = retries;
   const float previous = lastRetry;
   ASSERT_TRUE(PumpUntil(
@@ -428,7 +443,7 @@ TEST_P(EventQueueKilled, EventsSurviveAKilledProcessAndArriveOnce)
   {
     ASSERT_EQ(_services.Stop(), 0);
   }
-  ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
+  ASSERT_TRUE(RestartServices());
   PreferenceStorage::Instance().Use(std::make_shared<engine::PreferenceStore>(data.path()));
   EventQueue* queue = EventQueue::Instance();
   EXPECT_EQ(queue->WaitingCount(), 5u);
@@ -457,7 +472,7 @@ TEST_F(EventQueueTest, AfterASlowOutageTheCollectorListsEachEventOnce)
   }
   ASSERT_TRUE(PumpUntil([&] { return Idle() && queue->WaitingCount() == 0; }, 100000));
   ASSERT_EQ(_services.Stop(), 0); // every late answer has been given
-  ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
+  ASSERT_TRUE(RestartServices());
   std::vector<std::string> received = ReceivedIds(_services);
   EXPECT_EQ(received.size(), 3u);
   EXPECT_EQ(std::set<std::string>(received.begin(), received.end()), expected);
@@ -545,7 +560,7 @@ TEST_F(EventQueueTest, FortyPhonesThroughATwentySecondOutageReturnSpreadOutAndLo
     }
     if (down && !back && t >= kOutageEnd)
     {
-      ASSERT_TRUE(_services.Start(_servicesDir.path(), _key, {}, _ports));
+      ASSERT_TRUE(RestartServices());
       back = true;
     }
     for (int i = 0; i < kPhones && t < kStopAdding; ++i)
