@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadGender", "levels/level_056.json", "\"Female\"", "\"Woman\"",
                 "levelTemplate.characterData.gender"},
         BadCase{"ShortVector", "levels/level_057.json",
-                "\"cameraOffset\": [\n      0.0,\n      0.0\n    ]", "\"cameraOffset\": [0.05]",
+                "\"cameraOffset\": [\n      0.0,\n      -0.1\n    ]", "\"cameraOffset\": [0.05]",
                 "levelTemplate.cameraOffset"},
         BadCase{
             "GameplayCount", "levels/level_057.json", "\"gameplayStages\": [",
