@@ -178,10 +178,12 @@ std::vector<Digit> GloveDigits(bool pointing)
 }
 
 // The wrist inside the cuff.
-const Digit kWrist{{{0.0f, 0.0f, -0.014f}, 0.0098f}, {{0.0f, 0.0004f, -0.034f}, 0.0102f}};
-// The cuff: a short sleeve flaring towards the arm, its rolled edge on the hand's side.
-const Digit kCuffSleeve{{{0.0f, 0.0004f, -0.027f}, 0.0112f}, {{0.0f, 0.0008f, -0.047f}, 0.0126f}};
-constexpr float kCuffRollZ = -0.027f;
+const Digit kWrist{{{0.0f, 0.0f, -0.014f}, 0.0098f}, {{0.0f, 0.0004f, -0.032f}, 0.0102f}};
+// The cuff: a short sleeve flaring towards the arm, its rolled edge on the hand's side, cut off
+// square at the arm's end (so it reads as a sleeve, not a ball, seen end on).
+const Digit kCuffSleeve{{{0.0f, 0.0004f, -0.026f}, 0.0112f}, {{0.0f, 0.0008f, -0.040f}, 0.0124f}};
+constexpr float kCuffRollZ = -0.026f;
+constexpr float kCuffEndZ = -0.039f;
 
 // How the glove's axes sit in the hand's object: a pointing glove leans forward about x so the
 // index points down at the origin, where its tip touches; a flat one lies a little above it.
@@ -248,14 +250,16 @@ GloveMeshes BuildGloveMeshes(bool pointing)
         d, primitives::EllipsoidDistance(p, {0.0f, 0.0012f, 0.0f}, {0.0155f, 0.0062f, 0.0170f}),
         0.003f);
     d = primitives::SmoothUnion(d, DigitDistance(p, kWrist), 0.006f);
-    return primitives::SmoothUnion(d, fingers, 0.0035f);
+    d = primitives::SmoothUnion(d, fingers, 0.0035f);
+    return std::max(d, kCuffEndZ + 0.001f - p.z);
   };
   const auto cuff = [](const engine::Vec3& p)
   {
     const engine::Vec2 ring(glm::length(engine::Vec2(p.x, p.y - 0.0004f)) - 0.0114f,
                             p.z - kCuffRollZ);
-    return primitives::SmoothUnion(DigitDistance(p, kCuffSleeve), glm::length(ring) - 0.0022f,
-                                   0.002f);
+    return std::max(
+        primitives::SmoothUnion(DigitDistance(p, kCuffSleeve), glm::length(ring) - 0.0022f, 0.002f),
+        kCuffEndZ - p.z);
   };
   GloveMeshes meshes;
   meshes.glove = GlovePart(glove, pose, {-0.036f, -0.020f, -0.040f}, {0.026f, 0.012f, 0.056f});
