@@ -7,6 +7,8 @@
 #include "game/core/GameCamera.h"
 #include "game/stages/Wound.h"
 
+#include <array>
+#include <cmath>
 #include <string_view>
 
 namespace content
@@ -89,53 +91,203 @@ void ReadStageIdentity(Fields& f, StageIdentity& out)
   ReadToolData(f, out.toolData, true);
 }
 
+namespace
+{
+// The hull of a ball of radius `ra` at `a` and one of `rb` at `b`: a tapering finger bone.
+float TaperedCapsuleDistance(const engine::Vec3& p, const engine::Vec3& a, const engine::Vec3& b,
+                             float ra, float rb)
+{
+  const engine::Vec3 ba = b - a;
+  const float l2 = glm::dot(ba, ba);
+  const float rr = ra - rb;
+  const float a2 = l2 - rr * rr;
+  const engine::Vec3 pa = p - a;
+  const float y = glm::dot(pa, ba);
+  const float z = y - l2;
+  const engine::Vec3 across = pa * l2 - ba * y;
+  const float x2 = glm::dot(across, across);
+  const float y2 = y * y * l2;
+  const float z2 = z * z * l2;
+  const float k = (rr < 0.0f ? -1.0f : 1.0f) * rr * rr * x2;
+  if ((z < 0.0f ? -1.0f : 1.0f) * a2 * z2 > k)
+    return std::sqrt(x2 + z2) / l2 - rb;
+  if ((y < 0.0f ? -1.0f : 1.0f) * a2 * y2 < k)
+    return std::sqrt(x2 + y2) / l2 - ra;
+  return (std::sqrt(x2 * a2 / l2) + y * rr) / l2 - ra;
+}
+
+// A ball on a finger's line. The glove's own axes: x across the back of the hand (the thumb on
+// -x), y out of its back, z along the fingers; the palm's middle at the origin.
+struct Joint
+{
+  engine::Vec3 at;
+  float radius;
+};
+using Digit = std::vector<Joint>;
+
+float DigitDistance(const engine::Vec3& p, const Digit& digit)
+{
+  float d = 1e9f;
+  for (size_t i = 0; i + 1 < digit.size(); ++i)
+    d = primitives::SmoothUnion(d,
+                                TaperedCapsuleDistance(p, digit[i].at, digit[i + 1].at,
+                                                       digit[i].radius, digit[i + 1].radius),
+                                0.0015f);
+  return d;
+}
+
+// The palm: a flat rounded slab, a little longer than wide, its back domed.
+constexpr engine::Vec3 kPalmHalf{0.0165f, 0.0062f, 0.0175f};
+constexpr float kKnuckleZ = 0.016f;
+constexpr std::array<float, 4> kKnuckleX{-0.0115f, -0.0038f, 0.0038f, 0.0115f};
+constexpr std::array<float, 4> kFingerLength{0.029f, 0.032f, 0.030f, 0.024f};
+
+// The fingers and the thumb of a hand laid flat (a rub, a sweep) or pointing with the index (the
+// first finger, on the thumb's side) with the others curled under the palm.
+std::vector<Digit> GloveDigits(bool pointing)
+{
+  std::vector<Digit> digits;
+  for (size_t i = 0; i < kKnuckleX.size(); ++i)
+  {
+    const float x = kKnuckleX[i];
+    const float length = kFingerLength[i];
+    const Joint knuckle{{x, 0.0f, kKnuckleZ}, 0.0039f};
+    if (!pointing || i == 0)
+      // Out along z, spreading a little and bending gently towards the palm's side.
+      digits.push_back({knuckle,
+                        {{x * 1.2f, -0.0008f, kKnuckleZ + length * 0.55f}, 0.0035f},
+                        {{x * 1.4f, -0.0030f, kKnuckleZ + length}, 0.0029f}});
+    else
+      // Curled into a fist: forward, down and back under the palm.
+      digits.push_back({knuckle,
+                        {{x, -0.0035f, kKnuckleZ + 0.009f}, 0.0037f},
+                        {{x, -0.0110f, kKnuckleZ + 0.007f}, 0.0034f},
+                        {{x, -0.0120f, kKnuckleZ - 0.001f}, 0.0030f}});
+  }
+  if (pointing)
+    // Tucked along the curled middle finger.
+    digits.push_back({{{-0.0130f, -0.0025f, -0.008f}, 0.0048f},
+                      {{-0.0195f, -0.0065f, 0.004f}, 0.0041f},
+                      {{-0.0130f, -0.0105f, 0.014f}, 0.0034f}});
+  else
+    // Out to the side, a little below the palm.
+    digits.push_back({{{-0.0130f, -0.0020f, -0.010f}, 0.0048f},
+                      {{-0.0220f, -0.0025f, 0.000f}, 0.0041f},
+                      {{-0.0275f, -0.0035f, 0.011f}, 0.0034f}});
+  return digits;
+}
+
+// The wrist inside the cuff.
+const Digit kWrist{{{0.0f, 0.0f, -0.014f}, 0.0098f}, {{0.0f, 0.0004f, -0.032f}, 0.0102f}};
+// The cuff: a short sleeve flaring towards the arm, its rolled edge on the hand's side, cut off
+// square at the arm's end (so it reads as a sleeve, not a ball, seen end on).
+const Digit kCuffSleeve{{{0.0f, 0.0004f, -0.026f}, 0.0112f}, {{0.0f, 0.0008f, -0.040f}, 0.0124f}};
+constexpr float kCuffRollZ = -0.026f;
+constexpr float kCuffEndZ = -0.039f;
+
+// How the glove's axes sit in the hand's object: a pointing glove leans forward about x so the
+// index points down at the origin, where its tip touches; a flat one lies a little above it.
+struct GlovePose
+{
+  glm::mat3 turn{1.0f};
+  engine::Vec3 shift{0.0f};
+
+  engine::Vec3 Out(const engine::Vec3& p) const { return turn * p + shift; }
+  engine::Vec3 In(const engine::Vec3& p) const { return glm::transpose(turn) * (p - shift); }
+};
+
+GlovePose PoseOf(bool pointing, const std::vector<Digit>& digits)
+{
+  GlovePose pose;
+  if (!pointing)
+  {
+    pose.shift = {0.0f, kPalmHalf.y + 0.0025f, -0.010f};
+    return pose;
+  }
+  pose.turn = glm::mat3_cast(engine::math::AngleAxis(50.0f, engine::math::kRight));
+  const Joint& tip = digits.front().back();
+  pose.shift = -(pose.turn * tip.at) + engine::Vec3(0.0f, tip.radius, 0.0f);
+  return pose;
+}
+
+struct GloveMeshes
+{
+  primitives::MeshData glove;
+  primitives::MeshData cuff;
+};
+
+// Polygonises `field` (in the glove's axes) where it lies in the hand's object: over the box
+// round `reach` (glove axes, padded) seen through `pose`.
+template <class F>
+primitives::MeshData GlovePart(const F& field, const GlovePose& pose, const engine::Vec3& low,
+                               const engine::Vec3& high)
+{
+  constexpr float kCell = 0.0007f;
+  engine::Vec3 min(1e9f), max(-1e9f);
+  for (int corner = 0; corner < 8; ++corner)
+  {
+    const engine::Vec3 p{corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                         corner & 4 ? high.z : low.z};
+    min = glm::min(min, pose.Out(p));
+    max = glm::max(max, pose.Out(p));
+  }
+  const engine::Vec3 pad(kCell * 3.0f);
+  return primitives::IsosurfaceData([&](const engine::Vec3& p) { return field(pose.In(p)); },
+                                    min - pad, max + pad, kCell);
+}
+
+GloveMeshes BuildGloveMeshes(bool pointing)
+{
+  const std::vector<Digit> digits = GloveDigits(pointing);
+  const GlovePose pose = PoseOf(pointing, digits);
+  const auto glove = [&digits](const engine::Vec3& p)
+  {
+    float fingers = 1e9f;
+    for (const Digit& digit : digits)
+      fingers = std::min(fingers, DigitDistance(p, digit));
+    float d = primitives::RoundBoxDistance(p, engine::Vec3(0.0f), kPalmHalf, 0.0058f);
+    d = primitives::SmoothUnion(
+        d, primitives::EllipsoidDistance(p, {0.0f, 0.0012f, 0.0f}, {0.0155f, 0.0062f, 0.0170f}),
+        0.003f);
+    d = primitives::SmoothUnion(d, DigitDistance(p, kWrist), 0.006f);
+    d = primitives::SmoothUnion(d, fingers, 0.0035f);
+    return std::max(d, kCuffEndZ + 0.001f - p.z);
+  };
+  const auto cuff = [](const engine::Vec3& p)
+  {
+    const engine::Vec2 ring(glm::length(engine::Vec2(p.x, p.y - 0.0004f)) - 0.0114f,
+                            p.z - kCuffRollZ);
+    return std::max(
+        primitives::SmoothUnion(DigitDistance(p, kCuffSleeve), glm::length(ring) - 0.0022f, 0.002f),
+        kCuffEndZ - p.z);
+  };
+  GloveMeshes meshes;
+  meshes.glove = GlovePart(glove, pose, {-0.036f, -0.020f, -0.040f}, {0.026f, 0.012f, 0.056f});
+  meshes.cuff = GlovePart(cuff, pose, {-0.018f, -0.018f, -0.052f}, {0.018f, 0.018f, -0.022f});
+  return meshes;
+}
+
+// Each pose is polygonised once; every hand gets meshes of its own made from it.
+const GloveMeshes& GloveMeshesOf(bool pointing)
+{
+  static const GloveMeshes flat = BuildGloveMeshes(false);
+  static const GloveMeshes pointer = BuildGloveMeshes(true);
+  return pointing ? pointer : flat;
+}
+} // namespace
+
 engine::Object& AddHintHand(engine::Scene& scene, engine::Object& parent, const HintLook& look)
 {
+  // One smooth glove (a rounded palm, tapering fingers and thumb, the wrist) in a cuff of a
+  // darker shade; seen from above, its back faces the camera and its fingers the screen's top.
   engine::Object& root = scene.CreateObject("Hand", &parent);
-  // A pointing hand leans back about its fingertip, the wrist towards the screen's bottom, so
-  // that in the view from above the fingertip shows beyond the palm.
-  engine::Object& hand = look.pointing ? scene.CreateObject("Lean", &root) : root;
-  if (look.pointing)
-    hand.transform().SetLocalRotation(engine::math::Euler(-50.0f, 0.0f, 0.0f));
+  const GloveMeshes& meshes = GloveMeshesOf(look.pointing);
   const engine::Color glove = look.glove;
   const engine::Color cuff{glove.r * 0.75f, glove.g * 0.75f, glove.b * 0.75f, 1.0f};
-  // The palm lies above the fingertip, the wrist towards the screen's bottom (-z).
-  const float palmY = look.pointing ? 0.05f : 0.012f;
-  const float fingerTipZ = look.pointing ? 0.0f : 0.045f;
-  AddToolPart(scene, hand, "Palm", primitives::Box({0.032f, 0.012f, 0.036f}, "HintPalm"), glove,
-              {0.0f, palmY, -0.02f});
-  AddToolPart(scene, hand, "Cuff", primitives::Capsule(0.013f, 0.03f, 10, 2, "HintCuff"), cuff,
-              {0.0f, palmY + 0.004f, -0.05f},
-              engine::math::FromToRotation(engine::math::kUp, {0.0f, 0.0f, 1.0f}));
-  const float fingerX[4] = {-0.012f, -0.004f, 0.004f, 0.012f};
-  for (int i = 0; i < 4; ++i)
-  {
-    const bool index = i == 1;
-    const bool extended = !look.pointing || index;
-    const std::string name = "Finger" + std::to_string(i);
-    engine::Vec3 position{fingerX[i], palmY, 0.012f};
-    engine::Quat rotation = engine::math::FromToRotation(engine::math::kUp, {0.0f, 0.0f, 1.0f});
-    float length = 0.012f;
-    if (extended && look.pointing)
-    {
-      // The index finger points down to the touch at the origin.
-      position = {fingerX[i] * 0.5f, palmY * 0.5f, 0.0f};
-      rotation = engine::math::FromToRotation(engine::math::kUp,
-                                              glm::normalize(engine::Vec3(0.0f, 1.0f, -0.4f)));
-      length = palmY * 0.8f;
-    }
-    else if (extended)
-    {
-      position = {fingerX[i], palmY, fingerTipZ * 0.5f};
-      length = fingerTipZ * 0.6f;
-    }
-    AddToolPart(scene, hand, name.c_str(), primitives::Capsule(0.0035f, length, 8, 2, name), glove,
-                position, rotation);
-  }
-  AddToolPart(scene, hand, "Thumb", primitives::Capsule(0.004f, 0.018f, 8, 2, "HintThumb"), glove,
-              {-0.02f, palmY, -0.008f},
-              engine::math::FromToRotation(engine::math::kUp,
-                                           glm::normalize(engine::Vec3(-0.6f, 0.0f, 1.0f))));
+  AddToolPart(scene, root, "Glove", primitives::MakeMesh(meshes.glove, "HintGlove"), glove,
+              engine::Vec3(0.0f));
+  AddToolPart(scene, root, "Cuff", primitives::MakeMesh(meshes.cuff, "HintCuff"), cuff,
+              engine::Vec3(0.0f));
   return root;
 }
 

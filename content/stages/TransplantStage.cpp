@@ -1,6 +1,7 @@
-// The transplant's registry entry: a stage with no tool and no designer values of its own, and
-// the donor organ it shows in the wound (a scene root, hidden; drawn only, so a tap's rays never
-// hit it): a kidney with its vessels, lying along the wound's local x.
+// The transplant's registry entry: a stage with no tool in the scene and no designer values past
+// its id and its button (stages/TransplantStage.json: the name and icon of its stage bar cell and
+// tool button), and the donor organ it shows in the wound (a scene root, hidden; drawn only, so a
+// tap's rays never hit it): a kidney with its vessels, lying along the wound's local x.
 
 #include "game/stages/TransplantStage.h"
 
@@ -49,7 +50,15 @@ engine::Object& BuildOrgan(engine::Scene& scene)
   return organ;
 }
 
-TransplantStage& BuildTransplant(engine::Scene& scene, engine::Object* parent)
+// The stage file holds only the stageId and toolData, which every stage file has.
+struct TransplantSettings
+{
+};
+
+void ReadTransplant(detail::Fields&, const StageSettings&, TransplantSettings&) {}
+
+TransplantStage& BuildTransplant(engine::Scene& scene, engine::Object* parent,
+                                 const TransplantSettings&)
 {
   auto& stage = scene.CreateObject("TransplantStage", parent).AddComponent<TransplantStage>();
   stage.organ = &BuildOrgan(scene);
@@ -60,7 +69,7 @@ TransplantStage& BuildTransplant(engine::Scene& scene, engine::Object* parent)
 StageType RegisterTransplantStage()
 {
   // Tap the organ in the wound: press and lift.
-  return WithHint(MakeStageType("TransplantStage", BuildTransplant),
+  return WithHint(MakeStageType("TransplantStage", ReadTransplant, BuildTransplant),
                   {.path = {{0.0f, 0.03f, 0.0f},
                             {0.0f, 0.004f, 0.0f},
                             {0.0f, 0.03f, 0.0f},

@@ -12,6 +12,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Character.h"
@@ -36,6 +37,8 @@
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/OperationToolItem.h"
 #include "game/ui/OperationToolsWidget.h"
+#include "game/ui/ProgressBar.h"
+#include "game/ui/ProgressBarItem.h"
 #include "game/ui/UIManager.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/spline/TubeGenerator.h"
@@ -343,6 +346,70 @@ TEST_F(GameSceneBuilderTest, TheGlassPickingsToolButtonNamesTheHandWhenItPicksBy
   const OperationToolItem* item = items.at(static_cast<size_t>(at - stages.begin()));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->toolName->text, "Hand");
+}
+
+// Level 60 opens with the transplant: its stage bar cell and its tool button name it and show its
+// icon (they were blank), its button selects it, and a tap on the patient then finishes it.
+TEST_F(GameSceneBuilderTest, TheTransplantsCellAndButtonNameItAndItsButtonSelectsIt)
+{
+  {
+    engine::PreferenceStore store(dataDir);
+    store.SetString("SaveData", "{\"currentLevelIndex\":2}");
+    ASSERT_TRUE(store.Save());
+  }
+  content::GameScene game = Build();
+  ASSERT_TRUE(game.ok());
+  auto& touches = game.scene->System<engine::Input>().UseSource<engine::ScriptedTouchSource>();
+  StepToMenu(game);
+  ASSERT_EQ(game.levelManager->CurrentLevelId(), 60);
+  TapButton(game, touches, game.ui.disclaimerCloseButton.Get());
+  TapButton(game, touches, game.ui.playButton.Get());
+  for (int i = 0; i < 600 && game.gameManager->CurrentGameState() == GameState::Menu; ++i)
+    game.scene->Step();
+  ASSERT_EQ(game.gameManager->CurrentGameState(), GameState::Gameplay);
+  GameplayController& controller = *game.gameplayController;
+  const auto& stages = controller.gameplayStages;
+  const auto indexOf = [&stages](const BaseGameplayStage* wanted)
+  {
+    const auto at = std::find_if(stages.begin(), stages.end(),
+                                 [wanted](const auto& stage) { return stage.Get() == wanted; });
+    return static_cast<size_t>(at - stages.begin());
+  };
+  TransplantStage* transplant = game.Find<TransplantStage>();
+  SewWoundGameplayStage* sew = game.Find<SewWoundGameplayStage>();
+  ASSERT_TRUE(transplant && sew);
+  ASSERT_EQ(controller.LevelRequiredGameplayStage(), transplant);
+
+  const auto cells = game.ui.gameplayPanel->progressBar->ActiveStages();
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells.front()->toolName->text, "Transplant");
+  EXPECT_EQ(cells.front()->toolImage->sprite.name, "ToolIconOrgan");
+  const auto items = game.ui.gameplayPanel->operationToolsWidget->Items();
+  OperationToolItem* transplantButton = items.at(indexOf(transplant));
+  OperationToolItem* sewButton = items.at(indexOf(sew));
+  ASSERT_TRUE(transplantButton && sewButton);
+  EXPECT_EQ(transplantButton->toolName->text, "Transplant");
+  EXPECT_EQ(transplantButton->toolImage->sprite.name, "ToolIconOrgan");
+  EXPECT_EQ(transplantButton->toolActivatedImage->sprite.name, "ToolIconOrganActivated");
+
+  const auto tapItem = [&](OperationToolItem* item)
+  {
+    touches.Tap(item->GetComponent<engine::ui::RectTransform>()->ScreenRect().center());
+    for (int i = 0; i < 5; ++i)
+      game.scene->Step();
+  };
+  for (int i = 0; i < 120; ++i)
+    game.scene->Step(); // the camera flies to the wound, the HUD comes in
+  tapItem(sewButton);
+  ASSERT_EQ(controller.ActiveGameplayStage(), sew);
+  tapItem(transplantButton);
+  ASSERT_EQ(controller.ActiveGameplayStage(), transplant);
+  EXPECT_TRUE(transplant->IsActive());
+  // A tap on the patient, away from the HUD.
+  touches.Tap(ScreenOf(game, controller.ActiveLevelGameplay().wound->transform().position()));
+  for (int i = 0; i < 30; ++i)
+    game.scene->Step();
+  EXPECT_EQ(controller.LevelRequiredGameplayStage(), sew) << "the transplant did not finish";
 }
 
 // The bone stages' tray slides in at the view's left edge, where the patient's body lies when the

@@ -440,12 +440,42 @@ void PaintBoneIcon(ImDrawList& list, const Quad& q, const Color& tint)
   }
 }
 
+void PaintOrganIcon(ImDrawList& list, const Quad& q, const Color& tint)
+{
+  const IconFrame at{q.center(), std::min(q.width(), q.height()) * 0.5f};
+  const Ink ink{tint};
+  constexpr float kPi = 3.14159265f;
+  // A kidney: a bean (a thick arc with round ends) curled about its hilum on the right, where its
+  // artery, vein and ureter leave it.
+  const ImVec2 bend = at(0.42f, 0.0f);
+  const float arc = at.r * 0.68f;
+  const float from = kPi * 0.70f;
+  const float to = kPi * 1.30f;
+  const auto end = [&](float angle)
+  { return ImVec2(bend.x + std::cos(angle) * arc, bend.y + std::sin(angle) * arc); };
+  const auto bean = [&](ImU32 colour, float thickness)
+  {
+    list.PathArcTo(bend, arc, from, to, 24);
+    list.PathStroke(colour, 0, thickness);
+    list.AddCircleFilled(end(from), thickness * 0.5f, colour, 20);
+    list.AddCircleFilled(end(to), thickness * 0.5f, colour, 20);
+  };
+  list.AddLine(at(0.06f, -0.08f), at(0.86f, -0.46f), ink(0.80f, 0.14f, 0.14f), at.r * 0.14f);
+  list.AddLine(at(0.06f, 0.02f), at(0.88f, -0.12f), ink(0.28f, 0.34f, 0.78f), at.r * 0.15f);
+  list.AddLine(at(0.06f, 0.12f), at(0.58f, 0.86f), ink(0.92f, 0.86f, 0.62f), at.r * 0.09f);
+  bean(ink(0.36f, 0.08f, 0.08f), at.r * 0.74f);
+  bean(ink(0.72f, 0.22f, 0.20f), at.r * 0.60f);
+  // A sheen along the outer curve.
+  list.PathArcTo(bend, arc + at.r * 0.14f, kPi * 0.86f, kPi * 1.10f, 12);
+  list.PathStroke(ink(0.93f, 0.55f, 0.50f), 0, at.r * 0.10f);
+}
+
 using IconPainter = void (*)(ImDrawList&, const Quad&, const Color&);
 
 // The tool pictures by the sprite name's stem ("ToolIconLance", "ToolIconLanceActivated", ...).
 IconPainter ToolIcon(const std::string& sprite)
 {
-  static const std::array<std::pair<std::string_view, IconPainter>, 10> kIcons{{
+  static const std::array<std::pair<std::string_view, IconPainter>, 11> kIcons{{
       {"ToolIconLance", PaintLanceIcon},
       {"ToolIconNeedle", PaintNeedleIcon},
       {"ToolIconStaples", PaintStaplesIcon},
@@ -456,6 +486,7 @@ IconPainter ToolIcon(const std::string& sprite)
       {"ToolIconSuction", PaintSuctionIcon},
       {"ToolIconSyringe", PaintSyringeIcon},
       {"ToolIconBone", PaintBoneIcon},
+      {"ToolIconOrgan", PaintOrganIcon},
   }};
   for (const auto& [stem, painter] : kIcons)
     if (sprite.starts_with(stem))
