@@ -4,12 +4,19 @@
 //   BM_EventQueueAdd        Add alone, with no analytics host (the send fails at once), so the
 //                           duplicate check and the session list are most of the cost.
 // The per-event cost must not grow with the session: compare the two session sizes.
+//   BM_EventQueuePersist    The end of a frame in which one event was added to a full queue (the
+//                           cap, restored from the store, offline so nothing is retried): the
+//                           stored list made /0 by serialising every waiting event again (the
+//                           former way) or /1 by joining each event's stored text, then written
+//                           /x/0 to an in-memory store or /x/1 to a file store (its SQLite commit).
 
 #include "bench/RandomKey.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "vela/analytics/EventQueue.h"
 #include "vela/analytics/Events.h"
+#include "vela/core/Constants.h"
+#include "vela/core/Device.h"
 #include "vela/core/Ids.h"
 #include "vela/core/Log.h"
 #include "vela/core/PreferenceStorage.h"
@@ -171,6 +178,92 @@ void BM_EventQueueAdd(benchmark::State& state)
 }
 // A fixed count keeps the session near its starting size for the whole measurement.
 BENCHMARK(BM_EventQueueAdd)->Arg(100)->Arg(10000)->Iterations(kAdds)->Unit(benchmark::kMicrosecond);
+
+// A queue of kMaxWaitingEvents stored events, restored offline, on a memory or a file store.
+struct FullQueueScene
+{
+  std::filesystem::path dataDir;
+  engine::Scene scene;
+  vela::EventQueue* queue = nullptr;
+
+  explicit FullQueueScene(bool onFile)
+  {
+    engine::Log::SetSink([](engine::LogSeverity, std::string_view) {});
+    vela::Log::Instance().SetLogLevel(vela::LogLevel::Error);
+    std::shared_ptr<engine::PreferenceStore> store;
+    if (onFile)
+    {
+      char dirTemplate[] = "/tmp/stitchworks-bench-queue-XXXXXX";
+      if (mkdtemp(dirTemplate))
+        dataDir = dirTemplate;
+    }
+    store = dataDir.empty() ? std::make_shared<engine::PreferenceStore>()
+                            : std::make_shared<engine::PreferenceStore>(dataDir);
+    vela::PreferenceStorage::Instance().Use(store);
+    engine::Json::Value list = engine::Json::Value::array();
+    for (size_t i = 0; i < vela::EventQueue::kMaxWaitingEvents; ++i)
+      list.push_back(engine::Json::ToValue(vela::EventQueueItem{
+          vela::LevelEvent(static_cast<int32_t>(i), 3, vela::LevelStatus::Success, 37.5), 2}));
+    vela::PreferenceStorage::Instance().SetString(vela::Constants::EventData,
+                                                  engine::Json::Dump(list));
+    vela::Device::SetReachability(vela::NetworkReachability::NotReachable);
+    vela::VelaRuntime::Attach(scene);
+    vela::VelaSettings::Use(Settings(false));
+    queue = vela::EventQueue::Instance();
+  }
+  ~FullQueueScene()
+  {
+    vela::VelaRuntime::Detach();
+    vela::Device::SetReachability(vela::NetworkReachability::ViaLocalAreaNetwork);
+    vela::PreferenceStorage::Instance().Use(nullptr);
+    std::error_code ec;
+    if (!dataDir.empty())
+      std::filesystem::remove_all(dataDir, ec);
+  }
+};
+
+void BM_EventQueuePersist(benchmark::State& state)
+{
+  const bool joined = state.range(0) == 1;
+  FullQueueScene s(state.range(1) == 1);
+  if (s.queue->WaitingCount() != vela::EventQueue::kMaxWaitingEvents)
+  {
+    state.SkipWithError("the stored queue was not restored");
+    return;
+  }
+  if (s.queue->StoredText() != s.queue->DumpedText())
+  {
+    state.SkipWithError("the joined list differs from the whole dump");
+    return;
+  }
+  std::vector<vela::EventBase> events;
+  for (int64_t i = 0; i < kAdds; ++i)
+    events.push_back(vela::LevelEvent(static_cast<int32_t>(i), 1, vela::LevelStatus::Fail, 12.0));
+  vela::PreferenceStorage& prefs = vela::PreferenceStorage::Instance();
+  size_t next = 0;
+  size_t bytes = 0;
+  for (auto _ : state)
+  {
+    s.queue->Add(events[next++]);
+    // Joined, the list lives in the queue's buffer, as the end of a frame stores it.
+    const std::string dumped = joined ? std::string() : s.queue->DumpedText();
+    const std::string& text = joined ? s.queue->StoredText() : dumped;
+    bytes = text.size();
+    prefs.SetString(vela::Constants::EventData, text);
+  }
+  state.counters["waiting"] = static_cast<double>(s.queue->WaitingCount());
+  state.counters["stored_bytes"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EventQueuePersist)
+    ->ArgNames({"joined", "file"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(kAdds)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

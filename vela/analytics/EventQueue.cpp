@@ -10,6 +10,16 @@
 
 namespace vela
 {
+namespace
+{
+// One event's stored text: the very text it has inside the stored list (the list is written
+// compact, so an element's text does not depend on where it stands).
+std::string ItemText(const EventQueueItem& item)
+{
+  return engine::Json::Dump(engine::Json::ToValue(item));
+}
+} // namespace
+
 void EventQueue::Awake()
 {
   AutoSingletonComponent::Awake();
@@ -89,8 +99,7 @@ void EventQueue::OnPushDataSuccess(const std::string& id)
   auto it = _waiting.find(id);
   if (it == _waiting.end())
     return;
-  _waitingOrder.erase(it->second.order);
-  _waiting.erase(it);
+  RemoveWaiting(it);
   _dirty = true;
 }
 
@@ -106,8 +115,7 @@ void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
     // Not a transport failure: sending it again would fail the same way.
     if (it != _waiting.end())
     {
-      _waitingOrder.erase(it->second.order);
-      _waiting.erase(it);
+      RemoveWaiting(it);
       _dirty = true;
     }
     return;
@@ -115,6 +123,10 @@ void EventQueue::OnPushError(const RequestError& error, const EventBase& item)
   if (it == _waiting.end())
     return; // dropped while its push was under way
   ++it->second.item.Attempts;
+  std::string& text = _waitingOrder.at(it->second.order).text;
+  _storedBytes -= text.size();
+  text = ItemText(it->second.item);
+  _storedBytes += text.size();
   if (_failedIds.insert(item.EventId).second)
     _failedEvents.push_back(item.EventId);
   _dirty = true;
@@ -124,16 +136,24 @@ void EventQueue::AddWaiting(EventQueueItem item)
 {
   const std::string id = item.Data.EventId;
   const uint64_t order = _nextOrder++;
+  std::string text = ItemText(item);
+  _storedBytes += text.size();
+  _waitingOrder.emplace(order, Stored{id, std::move(text)});
   _waiting.emplace(id, Waiting{order, std::move(item)});
-  _waitingOrder.emplace(order, id);
+}
+
+void EventQueue::RemoveWaiting(std::unordered_map<std::string, Waiting>::iterator it)
+{
+  auto stored = _waitingOrder.find(it->second.order);
+  _storedBytes -= stored->second.text.size();
+  _waitingOrder.erase(stored);
+  _waiting.erase(it);
 }
 
 void EventQueue::DropOldest(const char* tag)
 {
-  auto oldest = _waitingOrder.begin();
-  const std::string id = oldest->second;
-  _waitingOrder.erase(oldest);
-  _waiting.erase(id);
+  const std::string id = _waitingOrder.begin()->second.id;
+  RemoveWaiting(_waiting.find(id));
   // Constant time: its entry in the retry list stays and is skipped, as it is no longer failed.
   _failedIds.erase(id);
   Log::Instance().Warn("Dropping analytics event " + id + ": more than " +
@@ -254,10 +274,31 @@ void EventQueue::Persist()
       prefs.Delete(Constants::EventData);
     return;
   }
+  prefs.SetString(Constants::EventData, StoredText());
+}
+
+const std::string& EventQueue::StoredText() const
+{
+  std::string& text = _storedText;
+  text.clear();
+  text.reserve(_storedBytes + _waitingOrder.size() + 2);
+  text += '[';
+  for (const auto& [order, stored] : _waitingOrder)
+  {
+    if (text.size() > 1)
+      text += ',';
+    text += stored.text;
+  }
+  text += ']';
+  return text;
+}
+
+std::string EventQueue::DumpedText() const
+{
   engine::Json::Value list = engine::Json::Value::array();
-  for (const auto& [order, id] : _waitingOrder)
-    list.push_back(engine::Json::ToValue(_waiting.at(id).item));
-  prefs.SetString(Constants::EventData, engine::Json::Dump(list));
+  for (const auto& [order, stored] : _waitingOrder)
+    list.push_back(engine::Json::ToValue(_waiting.at(stored.id).item));
+  return engine::Json::Dump(list);
 }
 
 } // namespace vela

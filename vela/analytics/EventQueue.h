@@ -65,6 +65,16 @@ public:
   // Events accepted and not yet delivered (in flight, waiting, or being retried): what is stored.
   size_t WaitingCount() const { return _waiting.size(); }
 
+  // The waiting events as the end of a frame stores them: a JSON list, oldest first, joined
+  // from each event's own text (written once, when it was added or its attempts changed), so a
+  // frame costs what changed rather than the whole queue.
+  // The text is kept in a buffer of the queue's (valid until the next call), whose room is
+  // reused from frame to frame.
+  const std::string& StoredText() const;
+  // The same list serialised whole from the events: the text StoredText must equal byte for
+  // byte (tests and the benchmark compare the two).
+  std::string DumpedText() const;
+
 protected:
   void Awake() override;
   void LateUpdate() override;
@@ -75,6 +85,12 @@ private:
   {
     uint64_t order;
     EventQueueItem item;
+  };
+  // A waiting event's place in the stored list, with its stored JSON text.
+  struct Stored
+  {
+    std::string id;
+    std::string text;
   };
 
   // False when nothing could be posted (no running application).
@@ -87,6 +103,7 @@ private:
   void Restore();
   void Persist();
   void AddWaiting(EventQueueItem item);
+  void RemoveWaiting(std::unordered_map<std::string, Waiting>::iterator it);
   void DropOldest(const char* tag);
 
   std::vector<EventBase> _sessionEvents;
@@ -97,7 +114,9 @@ private:
   std::unordered_set<std::string> _failedIds;
   // Every accepted event not delivered yet, by id; `order` ranks them oldest first.
   std::unordered_map<std::string, Waiting> _waiting;
-  std::map<uint64_t, std::string> _waitingOrder;
+  std::map<uint64_t, Stored> _waitingOrder;
+  size_t _storedBytes = 0;         // the texts in _waitingOrder, together
+  mutable std::string _storedText; // the last list StoredText joined
   uint64_t _nextOrder = 0;
   bool _dirty = false;
   RetryPacer _pacer{std::random_device{}()};

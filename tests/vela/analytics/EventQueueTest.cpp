@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -312,6 +313,67 @@ TEST_F(EventQueueTest, AtMostAThousandEventsWaitAndTheOldestGoesFirst)
   ASSERT_EQ(stored.size(), EventQueue::kMaxWaitingEvents);
   EXPECT_EQ(stored.front().Data.EventId, ids[2]);
   EXPECT_EQ(stored.back().Data.EventId, ids.back());
+  EXPECT_EQ(Store().GetString(Constants::EventData), queue->DumpedText());
+}
+
+// The stored list is joined from each event's own text; it must be the very text a whole dump
+// of the waiting events gives, or stored queues of earlier and later versions would differ.
+TEST_F(EventQueueTest, TheStoredListIsTheWholeDumpOfTheWaitingEventsByteForByte)
+{
+  ASSERT_EQ(_services.Stop(), 0); // every send fails, so the attempts go up
+  const std::string odd = std::string("say \"hi\" \\ / \b\f\n\r\t") + '\x01' + '\x1f' + '\x7f';
+  const std::string unicode =
+      "h\xc3\xa9llo \xe2\x9c\x82 \xf0\x9d\x84\x9e \xe2\x80\xa8 \xef\xbf\xbd";
+  // One event an earlier run stored, with failed attempts behind it.
+  GenericEventWithParams restored("restored " + unicode, {{"note", odd}, {"k\"ey\\", 2.5}});
+  engine::Json::Value list = engine::Json::Value::array();
+  list.push_back(engine::Json::ToValue(EventQueueItem{restored, 4}));
+  Store().SetString(Constants::EventData, engine::Json::Dump(list));
+
+  engine::LogCapture log;
+  EventQueue* queue = EventQueue::Instance();
+  std::map<std::string, EventBase> added = {{restored.EventId, restored}};
+  const std::vector<EventBase> events = {
+      GenericEventWithParams("odd", {{"text", odd},
+                                     {"unicode", unicode},
+                                     {"empty", std::string()},
+                                     {"small", 1e-7},
+                                     {"float", 0.1f},
+                                     {"big", int64_t{1} << 53},
+                                     {"negative", int32_t{-7}},
+                                     {"flag", false}}),
+      LevelEvent(unicode, 3, LevelStatus::Fail, 12.25, {{"tool", odd}}), GenericEvent("plain")};
+  for (const EventBase& event : events)
+  {
+    added.emplace(event.EventId, event);
+    queue->Add(event);
+  }
+  // Stored in the frame they were added, before any answer.
+  Pump(1);
+  EXPECT_EQ(StoredItems(Store()).size(), 4u);
+  EXPECT_EQ(Store().GetString(Constants::EventData), queue->DumpedText());
+  // Through the failed sends and a retry pass, so the events differ in their attempts.
+  ASSERT_TRUE(
+      PumpUntil([&] { return log.Contains("Retrying") && Idle() && queue->FailedCount() == 4; }));
+  Pump(2);
+
+  const std::string text = Store().GetString(Constants::EventData);
+  EXPECT_EQ(text, queue->DumpedText());
+  EXPECT_EQ(text, queue->StoredText());
+  // The whole dump made here from the events as they were given.
+  engine::Json::Value expected = engine::Json::Value::array();
+  std::set<int32_t> attempts;
+  for (const EventQueueItem& item : StoredItems(Store()))
+  {
+    ASSERT_TRUE(added.count(item.Data.EventId)) << item.Data.EventId;
+    expected.push_back(
+        engine::Json::ToValue(EventQueueItem{added.at(item.Data.EventId), item.Attempts}));
+    attempts.insert(item.Attempts);
+  }
+  EXPECT_EQ(expected.size(), 4u);
+  EXPECT_EQ(text, engine::Json::Dump(expected));
+  EXPECT_GE(attempts.size(), 2u) << "the events should differ in their attempts";
+  EXPECT_GE(*attempts.rbegin(), 5);
 }
 
 TEST_F(EventQueueTest, StoredEventsAreSentAfterStartUpAndUnreadableOnesAreKept)
