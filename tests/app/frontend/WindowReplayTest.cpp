@@ -18,7 +18,8 @@
 #include <vector>
 
 // A player's run recorded in the window (on a virtual display) replays headless to the same save,
-// with the SDK as the run had it: on with its services refusing, or off.
+// with the SDK as the run had it: on with its services refusing, or off; and so does a run the
+// mouse played, pressed and dragged through the X server with xdotool.
 namespace
 {
 // The game's own lines of a run: its state changes, which the window and a replay both print.
