@@ -144,15 +144,23 @@ struct ProgramRun
   std::string err;
 };
 
-// Runs `program` with `args` to its end, with `environment` added to this process's own
-// ("NAME=value" sets, a bare "NAME" removes); its output is collected through files in `dir`.
-inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::string>& environment,
-                             const std::filesystem::path& dir)
+// A program started and not yet waited for; its output goes to the files `out` and `err`.
+struct StartedProgram
 {
-  ProgramRun run;
-  const std::filesystem::path outPath = dir / "stdout.txt";
-  const std::filesystem::path errPath = dir / "stderr.txt";
+  pid_t pid = -1;
+  std::filesystem::path out;
+  std::filesystem::path err;
+};
+
+// Starts `program` with `args`, with `environment` added to this process's own ("NAME=value"
+// sets, a bare "NAME" removes); its output is collected through the files `dir/<name>stdout.txt`
+// and `dir/<name>stderr.txt`, so programs of other names run side by side.
+inline StartedProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& environment,
+                                   const std::filesystem::path& dir, const std::string& name = "")
+{
+  const std::filesystem::path outPath = dir / (name + "stdout.txt");
+  const std::filesystem::path errPath = dir / (name + "stderr.txt");
   const pid_t pid = fork();
   if (pid == 0)
   {
@@ -177,10 +185,17 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  if (pid < 0)
+  return {pid, outPath, errPath};
+}
+
+// Waits for `started` to end and collects what it wrote.
+inline ProgramRun AwaitProgram(const StartedProgram& started)
+{
+  ProgramRun run;
+  if (started.pid < 0)
     return run;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+  while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR)
   {
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -191,9 +206,17 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     text << file.rdbuf();
     return text.str();
   };
-  run.out = slurp(outPath);
-  run.err = slurp(errPath);
+  run.out = slurp(started.out);
+  run.err = slurp(started.err);
   return run;
+}
+
+// Runs `program` to its end (as StartProgram starts it).
+inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& environment,
+                             const std::filesystem::path& dir, const std::string& name = "")
+{
+  return AwaitProgram(StartProgram(program, args, environment, dir, name));
 }
 
 } // namespace window_test
