@@ -38,23 +38,11 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err)
     return RunReplay(options, out, err);
   ArmCrashSwitches(options, out);
   // The record is opened before the game is built: the SDK's first transfers go into it.
-  std::shared_ptr<InputRecordWriter> record;
   NetworkTapScope tap;
-  if (!options.recordFile.empty())
-  {
-    std::string error;
-    record = std::make_shared<InputRecordWriter>();
-    if (!record->Open(options.recordFile, options, ResolveContentDir(options), error))
-    {
-      err << "stitchworks autoplay: --record: " << error << "\n";
-      return 2;
-    }
-    if (!options.withoutSdk)
-    {
-      record->RecordNetwork();
-      tap.Set(record);
-    }
-  }
+  OpenedRecord opened = OpenRunRecord(options, "autoplay", tap, err);
+  if (!opened.ok)
+    return 2;
+  std::shared_ptr<InputRecordWriter> record = std::move(opened.record);
   content::GameScene game = BuildGameForRun(options, err);
   if (!game.ok())
     return 1;

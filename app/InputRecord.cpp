@@ -1,5 +1,6 @@
 #include "app/InputRecord.h"
 
+#include "app/DataDir.h"
 #include "vela/analytics/EventQueue.h"
 
 #include <algorithm>
@@ -426,6 +427,29 @@ InputRecordWriter::~InputRecordWriter()
 {
   if (_out.is_open())
     _out << "end " << _frames << "\n" << std::flush;
+}
+
+OpenedRecord OpenRunRecord(const Options& options, const char* command, NetworkTapScope& tap,
+                           std::ostream& err)
+{
+  OpenedRecord opened;
+  if (options.recordFile.empty())
+    return opened;
+  std::string error;
+  auto record = std::make_shared<InputRecordWriter>();
+  if (!record->Open(options.recordFile, options, ResolveContentDir(options), error))
+  {
+    err << "stitchworks " << command << ": --record: " << error << "\n";
+    opened.ok = false;
+    return opened;
+  }
+  if (!options.withoutSdk)
+  {
+    record->RecordNetwork();
+    tap.Set(record);
+  }
+  opened.record = std::move(record);
+  return opened;
 }
 
 } // namespace app

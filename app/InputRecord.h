@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,18 @@ public:
   ~NetworkTapScope() { vela::RequestRunner::SetTap(nullptr); }
   void Set(std::shared_ptr<vela::TransferTap> tap) { vela::RequestRunner::SetTap(std::move(tap)); }
 };
+
+// Opens the record of a run that is about to be built, when `options` ask for one: before the
+// game is built, so the SDK's first transfers go into it (the tap, which `tap` holds, when the
+// SDK runs). `ok` is false, with the reason on `err` under `command`'s name, when it cannot be
+// written; the record is empty when none is asked for.
+struct OpenedRecord
+{
+  bool ok = true;
+  std::shared_ptr<InputRecordWriter> record;
+};
+OpenedRecord OpenRunRecord(const Options& options, const char* command, NetworkTapScope& tap,
+                           std::ostream& err);
 
 // The runner's tap on a replay: each transfer started takes the next recorded one's outcome.
 // The first transfer that is not the record's next (method and url) is named in Mismatch().

@@ -617,23 +617,12 @@ WindowOutcome RunSdlWindow(const Options& options, std::ostream& out, std::ostre
 {
   // The record is opened before the game is built: the SDK's first transfers go into it, so a
   // run against the services replays without them.
-  std::shared_ptr<InputRecordWriter> record;
   NetworkTapScope tap;
-  if (!options.bot && !options.recordFile.empty())
-  {
-    std::string error;
-    record = std::make_shared<InputRecordWriter>();
-    if (!record->Open(options.recordFile, options, ResolveContentDir(options), error))
-    {
-      err << "stitchworks play: --record: " << error << "\n";
-      return {true, 2};
-    }
-    if (!options.withoutSdk)
-    {
-      record->RecordNetwork();
-      tap.Set(record);
-    }
-  }
+  // A bot's run is not recorded: the bot plays it again from the seed.
+  OpenedRecord opened = options.bot ? OpenedRecord{} : OpenRunRecord(options, "play", tap, err);
+  if (!opened.ok)
+    return {true, 2};
+  std::shared_ptr<InputRecordWriter> record = std::move(opened.record);
   content::GameScene game = BuildGameForRun(options, err);
   if (!game.ok())
     return {true, 1};
